@@ -1,0 +1,29 @@
+// The ten operations of the logger's device library, as one table the program calls through.
+// The program uses the loaded library; tests put a scripted fake in its place.
+#pragma once
+
+#include <cstdint>
+
+#include "LoggerConfig.h"
+
+class Device {
+public:
+    virtual ~Device() = default;
+
+    virtual int32_t LoggerIsAttached() = 0;
+    virtual int32_t LoggerOpen() = 0;   // -1: failure
+    virtual int32_t LoggerClose() = 0;
+    virtual int32_t LoggerGetRecordSize(uint32_t *dwRead) = 0;
+    virtual uint16_t LoggerReadRecords(uint8_t *destination, uint32_t offset, uint16_t count) = 0;
+    virtual int32_t LoggerReadCurrent(float curVal[4]) = 0;
+    virtual int32_t LoggerReadConfig(LoggerConfigRecord *config) = 0;
+    virtual int32_t LoggerWriteConfig(LoggerConfigRecord *config) = 0;
+    virtual int32_t LoggerStartErase() = 0;
+    virtual char LoggerEraseStatus() = 0;
+};
+
+// The device every window talks to. Never null: until one is installed it is a device that is
+// never attached.
+Device &TheDevice();
+// Installs the device the program talks to; nullptr puts the never-attached device back.
+void SetTheDevice(Device *device);

@@ -1,0 +1,71 @@
+#include "LibraryDevice.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+
+namespace {
+
+// The one place that turns an ordinal into an address; a Windows build would call
+// GetProcAddress with MAKEINTRESOURCE(ordinal) here instead.
+void *ResolveOrdinal(void *handle, unsigned ordinal) {
+    auto procByOrdinal =
+        reinterpret_cast<logger_abi::ProcByOrdinalFn>(dlsym(handle, logger_abi::kProcByOrdinalSymbol));
+    return procByOrdinal ? procByOrdinal(ordinal) : nullptr;
+}
+
+template <typename Fn>
+bool Resolve(void *handle, unsigned ordinal, Fn &target, unsigned &missing) {
+    target = reinterpret_cast<Fn>(ResolveOrdinal(handle, ordinal));
+    if (!target && missing == 0) missing = ordinal;
+    return target != nullptr;
+}
+
+}  // namespace
+
+LibraryDevice::LibraryDevice(const std::string &path) {
+    m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!m_handle) {
+        const char *why = dlerror();
+        std::fprintf(stderr, "qm471: cannot load the logger library %s (%s); running with no logger attached\n",
+                     path.c_str(), why ? why : "unknown error");
+        return;
+    }
+    unsigned missing = 0;
+    Resolve(m_handle, logger_abi::kIsAttached, m_isAttached, missing);
+    Resolve(m_handle, logger_abi::kOpen, m_open, missing);
+    Resolve(m_handle, logger_abi::kClose, m_close, missing);
+    Resolve(m_handle, logger_abi::kGetRecordSize, m_getRecordSize, missing);
+    Resolve(m_handle, logger_abi::kReadRecords, m_readRecords, missing);
+    Resolve(m_handle, logger_abi::kReadCurrent, m_readCurrent, missing);
+    Resolve(m_handle, logger_abi::kReadConfig, m_readConfig, missing);
+    Resolve(m_handle, logger_abi::kWriteConfig, m_writeConfig, missing);
+    Resolve(m_handle, logger_abi::kStartErase, m_startErase, missing);
+    Resolve(m_handle, logger_abi::kEraseStatus, m_eraseStatus, missing);
+    if (missing != 0) {
+        std::fprintf(stderr,
+                     "qm471: the logger library %s lacks operation %u; running with no logger attached\n",
+                     path.c_str(), missing);
+        return;
+    }
+    m_loaded = true;
+}
+
+LibraryDevice::~LibraryDevice() {
+    if (m_handle) dlclose(m_handle);
+}
+
+int32_t LibraryDevice::LoggerIsAttached() { return m_loaded ? m_isAttached() : 0; }
+int32_t LibraryDevice::LoggerOpen() { return m_loaded ? m_open() : -1; }
+int32_t LibraryDevice::LoggerClose() { return m_loaded ? m_close() : 0; }
+int32_t LibraryDevice::LoggerGetRecordSize(uint32_t *dwRead) { return m_loaded ? m_getRecordSize(dwRead) : 0; }
+uint16_t LibraryDevice::LoggerReadRecords(uint8_t *destination, uint32_t offset, uint16_t count) {
+    return m_loaded ? m_readRecords(destination, offset, count) : 0;
+}
+int32_t LibraryDevice::LoggerReadCurrent(float curVal[4]) { return m_loaded ? m_readCurrent(curVal) : 0; }
+int32_t LibraryDevice::LoggerReadConfig(LoggerConfigRecord *config) { return m_loaded ? m_readConfig(config) : 0; }
+int32_t LibraryDevice::LoggerWriteConfig(LoggerConfigRecord *config) {
+    return m_loaded ? m_writeConfig(config) : 0;
+}
+int32_t LibraryDevice::LoggerStartErase() { return m_loaded ? m_startErase() : 0; }
+char LibraryDevice::LoggerEraseStatus() { return m_loaded ? m_eraseStatus() : 0; }

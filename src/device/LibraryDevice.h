@@ -1,0 +1,45 @@
+// The device library loaded from a file, its ten operations resolved by ordinal.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Device.h"
+#include "LoggerAbi.h"
+
+class LibraryDevice final : public Device {
+public:
+    // Loads the library at `path`. When the file cannot be loaded or lacks an operation, one line
+    // naming the file goes to stderr and the device behaves as if no logger were attached.
+    explicit LibraryDevice(const std::string &path);
+    ~LibraryDevice() override;
+    LibraryDevice(const LibraryDevice &) = delete;
+    LibraryDevice &operator=(const LibraryDevice &) = delete;
+
+    bool IsLoaded() const { return m_loaded; }
+
+    int32_t LoggerIsAttached() override;
+    int32_t LoggerOpen() override;
+    int32_t LoggerClose() override;
+    int32_t LoggerGetRecordSize(uint32_t *dwRead) override;
+    uint16_t LoggerReadRecords(uint8_t *destination, uint32_t offset, uint16_t count) override;
+    int32_t LoggerReadCurrent(float curVal[4]) override;
+    int32_t LoggerReadConfig(LoggerConfigRecord *config) override;
+    int32_t LoggerWriteConfig(LoggerConfigRecord *config) override;
+    int32_t LoggerStartErase() override;
+    char LoggerEraseStatus() override;
+
+private:
+    void *m_handle = nullptr;
+    bool m_loaded = false;
+    logger_abi::IsAttachedFn m_isAttached = nullptr;
+    logger_abi::OpenFn m_open = nullptr;
+    logger_abi::CloseFn m_close = nullptr;
+    logger_abi::GetRecordSizeFn m_getRecordSize = nullptr;
+    logger_abi::ReadRecordsFn m_readRecords = nullptr;
+    logger_abi::ReadCurrentFn m_readCurrent = nullptr;
+    logger_abi::ReadConfigFn m_readConfig = nullptr;
+    logger_abi::WriteConfigFn m_writeConfig = nullptr;
+    logger_abi::StartEraseFn m_startErase = nullptr;
+    logger_abi::EraseStatusFn m_eraseStatus = nullptr;
+};

@@ -1,0 +1,45 @@
+// The binary contract of the logger's device library: ordinals and the C signatures behind them.
+// On Linux the library offers its operations through one export, RH_Temp_ProcByOrdinal.
+#pragma once
+
+#include <cstdint>
+
+struct LoggerConfigRecord;
+
+namespace logger_abi {
+
+constexpr unsigned kIsAttached = 1;
+constexpr unsigned kOpen = 2;
+constexpr unsigned kClose = 3;
+constexpr unsigned kGetRecordSize = 6;
+constexpr unsigned kReadRecords = 7;
+constexpr unsigned kReadCurrent = 8;
+constexpr unsigned kReadConfig = 9;
+constexpr unsigned kWriteConfig = 10;
+constexpr unsigned kStartErase = 12;
+constexpr unsigned kEraseStatus = 13;
+
+constexpr unsigned kOrdinals[] = {kIsAttached,  kOpen,        kClose,       kGetRecordSize, kReadRecords,
+                                  kReadCurrent, kReadConfig,  kWriteConfig, kStartErase,    kEraseStatus};
+
+// Largest byte count one LoggerReadRecords call may ask for.
+constexpr uint16_t kMaxReadChunk = 8192;
+
+extern "C" {
+using IsAttachedFn = int32_t (*)();
+using OpenFn = int32_t (*)();                      // -1: failure
+using CloseFn = int32_t (*)();
+using GetRecordSizeFn = int32_t (*)(uint32_t *);   // nonzero: success
+using ReadRecordsFn = uint16_t (*)(uint8_t *destination, uint32_t offset, uint16_t count);  // 0: failure
+using ReadCurrentFn = int32_t (*)(float *values);  // four floats: °C, %RH, unused, battery
+using ReadConfigFn = int32_t (*)(LoggerConfigRecord *);
+using WriteConfigFn = int32_t (*)(LoggerConfigRecord *);
+using StartEraseFn = int32_t (*)();
+using EraseStatusFn = char (*)();                  // '1' erasing, '3' finished, else failed
+using ProcByOrdinalFn = void *(*)(unsigned ordinal);
+}
+
+constexpr const char *kProcByOrdinalSymbol = "RH_Temp_ProcByOrdinal";
+constexpr const char *kLibraryFileName = "libRH_Temp.so";
+
+}  // namespace logger_abi

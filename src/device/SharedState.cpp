@@ -1,0 +1,4 @@
+#include "SharedState.h"
+
+LoggerConfigRecord LoggerConfig{};
+uint8_t loggerConnected = 0;
