@@ -1,0 +1,10 @@
+// Replacing a file's content all at once, so a failed write never leaves a partial file behind.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+// Writes `bytes` to a new file in the same folder, flushes it to disk and renames it over `path`.
+// On any failure the new file is removed, `path` is left as it was, and the result is false.
+bool WriteFileAtomically(const std::filesystem::path &path, std::span<const uint8_t> bytes);
