@@ -1,0 +1,79 @@
+#include "LiveReadings.h"
+
+#include <cstring>
+
+#include "Device.h"
+#include "MainWindowTemplate.h"
+#include "QM471Dlg.h"
+#include "ReadingFormat.h"
+#include "SharedState.h"
+
+using namespace main_ids;
+
+int32_t deviceState = 0;
+float batteryReference = kBatteryFullReference;
+
+namespace {
+
+constexpr char kSupportedModel[5] = {'Q', 'M', '4', '7', '1'};
+
+void FirstContact(CQM471Dlg &window, Device &device) {
+    if (device.LoggerOpen() != -1) {
+        const int32_t read = device.LoggerReadConfig(&LoggerConfig);
+        device.LoggerClose();
+        if (read) deviceState = 1;
+    }
+    if (std::memcmp(LoggerConfig.modelCode, kSupportedModel, sizeof kSupportedModel) == 0) {
+        if (deviceState == 2) return;
+        loggerConnected = 1;
+        deviceState = 1;
+        window.ShowConnectionState();
+    } else {
+        window.ShowConnectionState();
+        device.LoggerClose();
+    }
+}
+
+void ShowReading(CQM471Dlg &window, Device &device) {
+    if (device.LoggerOpen() == -1) {
+        deviceState = 2;
+        return;
+    }
+    float curVal[4] = {};
+    if (!device.LoggerReadCurrent(curVal)) {
+        device.LoggerClose();
+        deviceState = 2;
+        return;
+    }
+    window.SetItemText(kTemperature, FormatTemperature(curVal[0], LoggerConfig.temperatureUnit));
+    window.SetItemText(kHumidity, FormatHumidity(curVal[1]));
+    if (const std::optional<int> gauge = BatteryGaugeFor(curVal[3], batteryReference))
+        window.SetProgressPos(kBatteryGauge, *gauge);
+    window.SetItemText(kBatteryPercent, QString::number(window.ProgressPos(kBatteryGauge)) + QLatin1Char('%'));
+    device.LoggerClose();
+}
+
+void ShowNoReading(CQM471Dlg &window) {
+    window.SetItemText(kTemperature, QStringLiteral("0\u00B0C"));
+    window.SetItemText(kHumidity, QStringLiteral("0%RH"));
+    window.SetProgressPos(kBatteryGauge, 0);
+    batteryReference = kBatteryFullReference;
+    window.SetItemText(kBatteryPercent, QStringLiteral("0%"));
+}
+
+}  // namespace
+
+void RunLiveReadingsCycle(CQM471Dlg &window) {
+    Device &device = TheDevice();
+    if (!device.LoggerIsAttached()) {
+        if (loggerConnected == 1) {
+            loggerConnected = 0;
+            deviceState = 2;
+            window.ShowConnectionState();
+        }
+        return;
+    }
+    if (loggerConnected == 0) FirstContact(window, device);
+    if (deviceState == 1) ShowReading(window, device);
+    else if (deviceState == 2) ShowNoReading(window);
+}

@@ -1,0 +1,8 @@
+// The application: starts the main window and ends the program when it closes.
+#pragma once
+
+class CQM471App {
+public:
+    // Shows the main window modally; false means the program ends once it has closed.
+    bool InitInstance();
+};

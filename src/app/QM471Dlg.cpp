@@ -1,0 +1,106 @@
+#include "QM471Dlg.h"
+
+#include "ExeFolder.h"
+#include "ItemCaption.h"
+#include "Language.h"
+#include "LiveReadings.h"
+#include "MainWindowTemplate.h"
+#include "Settings.h"
+#include "Shell.h"
+#include "SharedState.h"
+#include "StringTable.h"
+
+using namespace main_ids;
+
+namespace {
+constexpr int kReadingsTimer = 1;
+constexpr int kReadingsPeriodMs = 1000;
+}  // namespace
+
+CQM471Dlg::CQM471Dlg()
+    : Dialog(MainWindowTemplate()),
+      m_setupDlg(this),
+      m_downloadDlg(this) {
+    OnClicked(kSetup, [this] { OnSetup(); });
+    OnClicked(kDownload, [this] { OnDownload(); });
+    OnClicked(kChart, [this] { OnChartAnalysis(); });
+    OnClicked(kHelp, [this] { OnHelpButton(); });
+    OnClicked(kSetupPicture, [this] { OnSetupPicture(); });
+    OnClicked(kDownloadPicture, [this] { OnDownloadPicture(); });
+    OnClicked(kChartPicture, [this] { OnChartPicture(); });
+    OnSelectionChanged(kLanguage, [this] { OnLanguageChanged(); });
+    m_icon.addFile(QStringLiteral(":/icons/logger-32.png"));
+    m_icon.addFile(QStringLiteral(":/icons/logger-16.png"));
+}
+
+bool CQM471Dlg::OnInitDialog() {
+    setWindowIcon(m_icon);
+    languageIndex = ReadLanguageSetting(SettingsPath());
+    AddComboEntry(kLanguage, LoadText(189).value_or(QString()));
+    AddComboEntry(kLanguage, LoadText(190).value_or(QString()));
+    SetComboSelection(kLanguage, languageIndex);
+    OnLanguageChanged();
+    loggerConnected = 0;
+    ShowConnectionState();
+    SetTimer(kReadingsTimer, kReadingsPeriodMs);
+    return true;
+}
+
+void CQM471Dlg::OnTimer(int timerId) {
+    if (timerId == kReadingsTimer) RunLiveReadingsCycle(*this);
+}
+
+void CQM471Dlg::ShowConnectionState() {
+    const bool connected = loggerConnected == 1;
+    SetItemCaption(*this, kStatus, connected ? 141 : 142);
+    for (int id : {kSetupPicture, kSetup, kDownloadPicture, kDownload}) EnableItem(id, connected);
+    EnableItem(kChartPicture, true);
+    EnableItem(kChart, true);
+    for (int id : {kTemperature, kBatteryGauge, kBatteryPercent, kHumidity}) ShowItem(id, connected);
+}
+
+void CQM471Dlg::ShowModal(Dialog &window) {
+    KillTimer(kReadingsTimer);
+    window.DoModal();
+    ShowConnectionState();
+    SetTimer(kReadingsTimer, kReadingsPeriodMs);
+}
+
+void CQM471Dlg::OnSetup() { ShowModal(m_setupDlg); }
+void CQM471Dlg::OnDownload() { ShowModal(m_downloadDlg); }
+
+void CQM471Dlg::OnChartAnalysis() {
+    ShellExecute({ShellRequest::Kind::StartProgram, ExeFolder() + QStringLiteral("report"), {}, ExeFolder()});
+}
+
+void CQM471Dlg::OnHelpButton() {
+    const QString help = HelpFileName(languageIndex);
+    if (!help.isEmpty()) ShellExecute({ShellRequest::Kind::OpenDocument, ExeFolder() + help, {}, ExeFolder()});
+}
+
+void CQM471Dlg::OnSetupPicture() {
+    if (IsItemEnabled(kSetup)) OnSetup();
+}
+void CQM471Dlg::OnDownloadPicture() {
+    if (IsItemEnabled(kDownload)) OnDownload();
+}
+void CQM471Dlg::OnChartPicture() {
+    if (IsItemEnabled(kChart)) OnChartAnalysis();
+}
+
+void CQM471Dlg::OnLanguageChanged() {
+    ApplyLanguage(ComboSelection(kLanguage));
+    WriteLanguageSetting(SettingsPath(), ComboSelection(kLanguage));
+}
+
+void CQM471Dlg::ApplyLanguage(int index) {
+    if (index == 0) SetInterfaceLanguage(kLanguageEnglishUK);
+    else if (index == 1) SetInterfaceLanguage(kLanguageFrench);
+    languageIndex = index;
+    SetTitle(LoadText(133).value_or(QString()));
+    const std::pair<int, int> captions[] = {{kHelp, 134},          {kDownload, 135},     {kChart, 136},
+                                            {kSetup, 137},         {kTemperatureLabel, 138}, {kHumidityLabel, 139},
+                                            {kHumidityUnit, 191},  {kBatteryLabel, 140}};
+    for (const auto &[control, text] : captions) SetItemCaption(*this, control, text);
+    SetItemCaption(*this, kStatus, loggerConnected ? 141 : 142);
+}

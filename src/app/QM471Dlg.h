@@ -1,0 +1,38 @@
+// The main window: live readings, the way to the setup and download windows, chart and help.
+#pragma once
+
+#include <QIcon>
+
+#include "Dialog.h"
+#include "DownLoadDlg.h"
+#include "SetupDlg.h"
+
+class CQM471Dlg : public Dialog {
+    Q_OBJECT
+public:
+    CQM471Dlg();
+
+    bool OnInitDialog() override;
+    void OnTimer(int timerId) override;
+
+    void ShowConnectionState();
+    void OnSetup();
+    void OnDownload();
+    void OnChartAnalysis();
+    void OnHelpButton();
+    void OnSetupPicture();
+    void OnDownloadPicture();
+    void OnChartPicture();
+    void OnLanguageChanged();
+    void ApplyLanguage(int index);
+
+    CSetupDlg &SetupWindow() { return m_setupDlg; }
+    CDownLoadDlg &DownloadWindow() { return m_downloadDlg; }
+
+private:
+    void ShowModal(Dialog &window);
+
+    QIcon m_icon;
+    CSetupDlg m_setupDlg;
+    CDownLoadDlg m_downloadDlg;
+};

@@ -1,0 +1,5 @@
+#include "DownLoadDlg.h"
+
+#include "DownLoadTemplate.h"
+
+CDownLoadDlg::CDownLoadDlg(QWidget *parent) : Dialog(DownLoadTemplate(), parent) {}

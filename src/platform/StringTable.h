@@ -1,0 +1,18 @@
+// The program's texts by number, in the interface language last set.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+constexpr int kLanguageEnglishUK = 2057;
+constexpr int kLanguageFrench = 1036;
+
+// Sets the language every later lookup answers in. A French identifier of any country finds the
+// French table; an identifier with no table leaves lookups in the language they were in.
+void SetInterfaceLanguage(int languageId);
+
+// The text with this number, or nothing when there is none. English until a language is set.
+std::optional<QString> LoadText(int id);
+
+// The numbers present in a language's table, for checks that both tables are complete.
+QList<int> TextNumbers(int languageId);

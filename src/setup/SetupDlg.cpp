@@ -1,0 +1,5 @@
+#include "SetupDlg.h"
+
+#include "SetupTemplate.h"
+
+CSetupDlg::CSetupDlg(QWidget *parent) : Dialog(SetupTemplate(), parent) {}

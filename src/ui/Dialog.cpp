@@ -1,0 +1,322 @@
+#include "Dialog.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "ControlText.h"
+#include "DialogUnits.h"
+#include "PictureControl.h"
+
+namespace {
+
+// The text a control was given, kept as written: labels show it transformed.
+const char *const kTextProperty = "templateText";
+
+void ShowText(QWidget *control, const QString &text) {
+    control->setProperty(kTextProperty, text);
+    if (qobject_cast<PictureControl *>(control)) return;  // shows its bitmap only
+    if (auto *button = qobject_cast<QAbstractButton *>(control)) button->setText(text);
+    else if (auto *label = qobject_cast<QLabel *>(control)) label->setText(LabelDisplayText(text));
+    else if (auto *group = qobject_cast<QGroupBox *>(control)) group->setTitle(text);
+    else if (auto *edit = qobject_cast<QLineEdit *>(control)) edit->setText(text);
+    else if (auto *multi = qobject_cast<QPlainTextEdit *>(control)) multi->setPlainText(text);
+    else if (auto *combo = qobject_cast<QComboBox *>(control)) {
+        if (combo->isEditable()) combo->setEditText(text);
+    }
+}
+
+}  // namespace
+
+Dialog::Dialog(DialogTemplate dialogTemplate, QWidget *parent)
+    : QDialog(parent), m_template(std::move(dialogTemplate)) {
+    if (m_template.frame == FrameKind::MainWindow) {
+        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                       Qt::WindowCloseButtonHint);
+    } else {
+        setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    }
+    setFont(DialogFont(m_template.fontFamily, m_template.pointSize));
+    BuildControls();
+}
+
+Dialog::~Dialog() = default;
+
+void Dialog::BuildControls() {
+    for (QWidget *control : m_controls) delete control;
+    for (QButtonGroup *group : m_radioGroups) delete group;
+    m_controls.clear();
+    m_radioGroups.clear();
+
+    setWindowTitle(m_template.caption);
+    const DialogBaseUnits units = BaseUnitsOf(font());
+    const QSize size = DialogUnitsToPixels(units, 0, 0, m_template.width, m_template.height).size();
+    if (m_template.frame == FrameKind::Modal) setFixedSize(size);
+    else resize(size);
+
+    QButtonGroup *radioGroup = nullptr;
+    for (const ControlSpec &spec : m_template.controls) {
+        QWidget *control = CreateControl(spec, radioGroup);
+        control->setObjectName(spec.id == kNoId ? QString() : QString::number(spec.id));
+        QRect place = DialogUnitsToPixels(units, spec.x, spec.y, spec.width, spec.height);
+        if (spec.kind == ControlKind::Picture) place.setSize(control->sizeHint());  // sized by its bitmap
+        if (spec.kind == ControlKind::ComboList || spec.kind == ControlKind::ComboEditable)
+            place.setHeight(control->sizeHint().height());  // the template height is the dropped list's
+        control->setGeometry(place);
+        control->setEnabled(!(spec.styles & style::kDisabled));
+        control->show();
+        if (spec.id != kNoId) ConnectHandlers(control, spec.id);
+        m_controls.push_back(control);
+    }
+}
+
+QWidget *Dialog::CreateControl(const ControlSpec &spec, QButtonGroup *&radioGroup) {
+    if (spec.styles & style::kGroupStart) radioGroup = nullptr;
+    QWidget *control = nullptr;
+    switch (spec.kind) {
+    case ControlKind::PushButton: {
+        auto *button = new QPushButton(this);
+        button->setFlat(spec.styles & style::kFlat);
+        button->setAutoDefault(false);
+        control = button;
+        break;
+    }
+    case ControlKind::Static: {
+        auto *label = new QLabel(this);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment((spec.styles & style::kRightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+        control = label;
+        break;
+    }
+    case ControlKind::Picture: {
+        auto *picture = new PictureControl(this);
+        picture->setPixmap(QPixmap(spec.text));
+        if (spec.styles & style::kBorder) picture->setFrameStyle(QFrame::Box | QFrame::Plain);
+        if (spec.styles & style::kReportsClicks) picture->setCursor(Qt::PointingHandCursor);
+        control = picture;
+        break;
+    }
+    case ControlKind::GroupBox: control = new QGroupBox(this); break;
+    case ControlKind::ComboList:
+    case ControlKind::ComboEditable: {
+        auto *combo = new QComboBox(this);
+        combo->setEditable(spec.kind == ControlKind::ComboEditable);
+        if (combo->isEditable()) combo->setInsertPolicy(QComboBox::NoInsert);
+        control = combo;
+        break;
+    }
+    case ControlKind::Edit: {
+        auto *edit = new QLineEdit(this);
+        if (spec.styles & style::kDigitsOnly)
+            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+        control = edit;
+        break;
+    }
+    case ControlKind::MultiLineEdit: {
+        auto *edit = new QPlainTextEdit(this);
+        edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        control = edit;
+        break;
+    }
+    case ControlKind::CheckBox: control = new QCheckBox(this); break;
+    case ControlKind::Radio: {
+        auto *radio = new QRadioButton(this);
+        radio->setAutoExclusive(false);  // exclusive within its group only
+        if (!radioGroup) {
+            radioGroup = new QButtonGroup(this);
+            m_radioGroups.push_back(radioGroup);
+        }
+        radioGroup->addButton(radio);
+        control = radio;
+        break;
+    }
+    case ControlKind::Progress: {
+        auto *bar = new QProgressBar(this);
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        bar->setTextVisible(false);
+        control = bar;
+        break;
+    }
+    }
+    ShowText(control, spec.text);
+    return control;
+}
+
+void Dialog::ConnectHandlers(QWidget *control, int id) {
+    auto clicked = [this, id] {
+        const auto handler = m_clickHandlers.find(id);
+        if (handler != m_clickHandlers.end()) handler->second();
+    };
+    if (auto *button = qobject_cast<QAbstractButton *>(control)) connect(button, &QAbstractButton::clicked, this, clicked);
+    else if (auto *picture = qobject_cast<PictureControl *>(control))
+        connect(picture, &PictureControl::clicked, this, clicked);
+    else if (auto *combo = qobject_cast<QComboBox *>(control)) {
+        connect(combo, &QComboBox::activated, this, [this, id] {
+            const auto handler = m_selectionHandlers.find(id);
+            if (handler != m_selectionHandlers.end()) handler->second();
+        });
+    }
+}
+
+void Dialog::OnClicked(int id, std::function<void()> handler) { m_clickHandlers[id] = std::move(handler); }
+
+void Dialog::OnSelectionChanged(int id, std::function<void()> handler) {
+    m_selectionHandlers[id] = std::move(handler);
+}
+
+int Dialog::DoModal() {
+    BuildControls();
+    OnInitDialog();
+    return exec();
+}
+
+void Dialog::EndDialog(int result) {
+    for (auto &[id, timer] : m_timers) timer->stop();
+    OnDestroy();
+    done(result);
+}
+
+void Dialog::OnCancel() { EndDialog(QDialog::Rejected); }
+void Dialog::OnOK() { EndDialog(QDialog::Accepted); }
+void Dialog::reject() { OnCancel(); }
+
+void Dialog::keyPressEvent(QKeyEvent *event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !qobject_cast<QPushButton *>(focusWidget())) {
+        OnOK();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void Dialog::OnTimer(int) {}
+
+QWidget *Dialog::Item(int id) const {
+    const QString name = QString::number(id);
+    for (QWidget *control : m_controls)
+        if (control->objectName() == name) return control;
+    return nullptr;
+}
+
+void Dialog::SetItemText(int id, const QString &text) {
+    if (QWidget *control = Item(id)) ShowText(control, text);
+}
+
+QString Dialog::ItemText(int id) const {
+    QWidget *control = Item(id);
+    if (!control) return {};
+    if (auto *edit = qobject_cast<QLineEdit *>(control)) return edit->text();
+    if (auto *multi = qobject_cast<QPlainTextEdit *>(control)) return multi->toPlainText();
+    if (auto *combo = qobject_cast<QComboBox *>(control)) return combo->currentText();
+    return control->property(kTextProperty).toString();
+}
+
+void Dialog::EnableItem(int id, bool enable) {
+    if (QWidget *control = Item(id)) control->setEnabled(enable);
+}
+
+bool Dialog::IsItemEnabled(int id) const {
+    QWidget *control = Item(id);
+    return control && control->isEnabled();
+}
+
+void Dialog::ShowItem(int id, bool show) {
+    if (QWidget *control = Item(id)) control->setVisible(show);
+}
+
+bool Dialog::IsItemShown(int id) const {
+    QWidget *control = Item(id);
+    return control && !control->isHidden();
+}
+
+void Dialog::CheckItem(int id, bool check) {
+    auto *button = qobject_cast<QAbstractButton *>(Item(id));
+    if (!button) return;
+    QButtonGroup *group = button->group();
+    if (!check && group && group->exclusive()) {
+        // An exclusive group refuses to leave every button unchecked.
+        group->setExclusive(false);
+        button->setChecked(false);
+        group->setExclusive(true);
+        return;
+    }
+    button->setChecked(check);
+}
+
+bool Dialog::IsItemChecked(int id) const {
+    auto *button = qobject_cast<QAbstractButton *>(Item(id));
+    return button && button->isChecked();
+}
+
+void Dialog::AddComboEntry(int id, const QString &text) {
+    auto *combo = qobject_cast<QComboBox *>(Item(id));
+    if (!combo) return;
+    const bool wasEmpty = combo->count() == 0;
+    combo->addItem(text);
+    if (wasEmpty) combo->setCurrentIndex(-1);  // adding an entry selects nothing
+}
+
+void Dialog::SetComboSelection(int id, int index) {
+    if (auto *combo = qobject_cast<QComboBox *>(Item(id))) combo->setCurrentIndex(index < combo->count() ? index : -1);
+}
+
+int Dialog::ComboSelection(int id) const {
+    auto *combo = qobject_cast<QComboBox *>(Item(id));
+    if (!combo) return -1;
+    const int index = combo->currentIndex();
+    if (index >= 0 && combo->isEditable() && combo->currentText() != combo->itemText(index)) return -1;
+    return index;
+}
+
+void Dialog::SetProgressPos(int id, int position) {
+    if (auto *bar = qobject_cast<QProgressBar *>(Item(id)))
+        bar->setValue(std::clamp(position, bar->minimum(), bar->maximum()));
+}
+
+int Dialog::ProgressPos(int id) const {
+    auto *bar = qobject_cast<QProgressBar *>(Item(id));
+    return bar ? bar->value() : 0;
+}
+
+void Dialog::ScrollToLastLine(int id) {
+    if (auto *edit = qobject_cast<QPlainTextEdit *>(Item(id)))
+        edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
+}
+
+void Dialog::SetTitle(const QString &title) { setWindowTitle(title); }
+QString Dialog::Title() const { return windowTitle(); }
+
+void Dialog::SetTimer(int timerId, int milliseconds) {
+    QTimer *&timer = m_timers[timerId];
+    if (!timer) {
+        timer = new QTimer(this);
+        timer->setTimerType(Qt::PreciseTimer);
+        connect(timer, &QTimer::timeout, this, [this, timerId] { OnTimer(timerId); });
+    }
+    timer->start(milliseconds);
+}
+
+void Dialog::KillTimer(int timerId) {
+    const auto found = m_timers.find(timerId);
+    if (found != m_timers.end()) found->second->stop();
+}
+
+bool Dialog::IsTimerRunning(int timerId) const {
+    const auto found = m_timers.find(timerId);
+    return found != m_timers.end() && found->second->isActive();
+}

@@ -1,0 +1,19 @@
+// Starting other programs and opening documents, never through a shell. Tests record the requests.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+struct ShellRequest {
+    enum class Kind { OpenDocument, StartProgram } kind;
+    QString path;
+    QStringList arguments;  // programs only, passed as they are
+    QString workingFolder;  // programs only
+};
+
+// A missing document or program does nothing; failures are not reported.
+void ShellExecute(const ShellRequest &request);
+
+// Replaces the shell for tests; an empty function restores the real one.
+void SetShellHandlerForTesting(std::function<void(const ShellRequest &)> handler);
