@@ -1,9 +1,15 @@
-# qm471_test(name SOURCES files... LIBS targets...)
+# qm471_test(name [WIDGETS] SOURCES files... LIBS targets... ENV vars...)
 # A GoogleTest executable kept out of the executable folder, run offscreen by ctest.
+# WIDGETS gives it an entry point that creates the QApplication widgets need.
 function(qm471_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "WIDGETS" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(T_WIDGETS)
+    set(entry qm471_qt_test_main)
+  else()
+    set(entry GTest::gtest_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS} qm471_test_support GTest::gtest GTest::gmock ${entry})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
