@@ -1,0 +1,108 @@
+#include "StateFiles.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+std::string Failure(const std::string &what, const std::string &path) {
+    return what + " " + path + ": " + std::strerror(errno);
+}
+
+// Closes the descriptor when it goes out of scope.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    int Get() const { return m_fd; }
+    // Closes now, so that a failing close can be reported.
+    int Close() {
+        const int result = ::close(m_fd);
+        m_fd = -1;
+        return result;
+    }
+
+private:
+    int m_fd;
+};
+
+void WriteAll(int fd, std::string_view bytes, const std::string &path) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) throw StateError(Failure("cannot write", path));
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+}  // namespace
+
+void EnsureFolder(const std::string &folder) {
+    if (folder.empty()) throw StateError("the state folder's name is empty");
+    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
+        throw StateError(Failure("cannot create the state folder", folder));
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) throw StateError(Failure("cannot reach the state folder", folder));
+    if (!S_ISDIR(info.st_mode)) throw StateError("the state folder " + folder + " is not a folder");
+}
+
+std::optional<std::string> ReadWholeFile(const std::string &path, std::size_t maxBytes) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0) {
+        if (errno == ENOENT) return std::nullopt;
+        throw StateError(Failure("cannot open", path));
+    }
+    struct stat info {};
+    if (::fstat(file.Get(), &info) != 0) throw StateError(Failure("cannot inspect", path));
+    if (!S_ISREG(info.st_mode)) throw StateError(path + " is not a plain file");
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw StateError(Failure("cannot read", path));
+        if (got == 0) break;
+        if (bytes.size() + static_cast<std::size_t>(got) > maxBytes)
+            throw StateError(path + " is larger than " + std::to_string(maxBytes) + " bytes");
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    return bytes;
+}
+
+void WriteFileAtomically(const std::string &path, std::string_view bytes) {
+    const std::string temporary = path + ".new";
+    FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (file.Get() < 0) throw StateError(Failure("cannot create", temporary));
+    WriteAll(file.Get(), bytes, temporary);
+    if (file.Close() != 0) throw StateError(Failure("cannot write", temporary));
+    if (::rename(temporary.c_str(), path.c_str()) != 0) throw StateError(Failure("cannot replace", path));
+}
+
+void AppendToFile(const std::string &path, std::string_view bytes) {
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+    if (file.Get() < 0) throw StateError(Failure("cannot open", path));
+    WriteAll(file.Get(), bytes, path);
+}
+
+FolderLock::FolderLock(const std::string &folder) {
+    const std::string path = folder + "/lock";
+    m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (m_fd < 0) throw StateError(Failure("cannot open the lock file", path));
+    while (::flock(m_fd, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        const std::string message = Failure("cannot lock", path);
+        ::close(m_fd);
+        throw StateError(message);
+    }
+}
+
+FolderLock::~FolderLock() { ::close(m_fd); }

@@ -1,0 +1,39 @@
+// Plain file access for the state folder: bounded reads, atomic replacement, the folder lock.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// The state folder or one of its files cannot be used; the text is one line for the user.
+class StateError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Creates the folder when it is missing (not its parents).
+void EnsureFolder(const std::string &folder);
+
+// The file's bytes, or nullopt when it does not exist. Throws StateError when it cannot be read
+// or is larger than `maxBytes`.
+std::optional<std::string> ReadWholeFile(const std::string &path, std::size_t maxBytes);
+
+// Writes a temporary file beside `path` and renames it over `path`, so a reader sees the old
+// bytes or the new ones, never a mix.
+void WriteFileAtomically(const std::string &path, std::string_view bytes);
+
+void AppendToFile(const std::string &path, std::string_view bytes);
+
+// Holds an exclusive lock on the folder's lock file for its lifetime; waits for other holders.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string &folder);
+    ~FolderLock();
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+
+private:
+    int m_fd = -1;
+};

@@ -1,0 +1,39 @@
+#include "StateSession.h"
+
+#include "DemoLogger.h"
+#include "EmulatorTime.h"
+#include "Recording.h"
+#include "StateStore.h"
+
+namespace {
+
+const std::string &PreparedFolder(const std::string &folder) {
+    EnsureFolder(folder);
+    return folder;
+}
+
+}  // namespace
+
+StateSession::StateSession(std::string folder, Start start)
+    : m_folder(std::move(folder)), m_lock(PreparedFolder(m_folder)) {
+    if (start == Start::Load) {
+        m_stored = LoadState(m_folder);
+    } else {
+        try {
+            m_stored = LoadState(m_folder);
+        } catch (const StateError &problem) {
+            m_repairedProblem = problem.what();
+        }
+    }
+    if (m_stored) m_state = *m_stored;
+    m_now = EmulatorNow(m_state.clock);
+    if (!m_stored || start == Start::DemoLogger) ResetToDemoLogger(m_state, m_now);
+    CatchUpRecording(m_state, m_now);
+}
+
+void StateSession::RefreshNow() { m_now = EmulatorNow(m_state.clock); }
+
+void StateSession::Save() {
+    SaveState(m_folder, m_state, m_stored);
+    m_stored = m_state;
+}

@@ -1,0 +1,8 @@
+// Where the library keeps the logger's state.
+#pragma once
+
+#include <string>
+
+// $QM471_EMU_STATE when set and not empty, else the folder "emulated-logger" beside the library
+// file. Read at every call, so a test can point each case at a fresh folder.
+std::string StateFolder();

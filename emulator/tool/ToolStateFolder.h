@@ -1,0 +1,7 @@
+// Where the tool finds the logger's state: the same folder the library beside it uses.
+#pragma once
+
+#include <string>
+
+// $QM471_EMU_STATE when set and not empty, else "emulated-logger" beside the tool's executable.
+std::string ToolStateFolder();
