@@ -21,13 +21,14 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes) {
     return true;
 }
 
-// A new hidden file beside the target, so that the rename stays within one file system. Created
-// with the usual 0666 less umask, the mode the target would get if it were created directly.
+// A new hidden file beside the target, so that the rename stays within one file system. Its name
+// does not grow with the target's, which may already be as long as a name can be. Created with the
+// usual 0666 less umask, the mode the target would get if it were created directly.
 int CreateBeside(const std::filesystem::path &target, std::filesystem::path &created) {
-    const std::string stem = "." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-";
+    const std::string stem = ".qm471-" + std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         created = target;
-        created.replace_filename(stem + std::to_string(attempt));
+        created.replace_filename(stem + std::to_string(attempt) + ".tmp");
         const int fd = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }

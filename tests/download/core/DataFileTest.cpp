@@ -113,6 +113,16 @@ TEST_F(DataFileTest, ReplacesAnExistingFileWholly) {
     EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"run.dat"}));
 }
 
+// The temporary file beside it must not need a longer name than the chosen one.
+TEST_F(DataFileTest, WritesUnderANameOfTheLongestLength) {
+    const std::string name = std::string(251, 'n') + ".dat";
+    const std::vector<uint8_t> data = {4, 5};
+
+    ASSERT_TRUE(WriteDataFile(folder / name, data));
+    EXPECT_EQ(ReadFile(folder / name), DataFileBytes(data));
+    EXPECT_EQ(NamesIn(folder), (std::set<std::string>{name}));
+}
+
 TEST_F(DataFileTest, MissingFolderFailsAndCreatesNothing) {
     const fs::path missing = folder / "missing";
     EXPECT_FALSE(WriteDataFile(missing / "run.dat", std::vector<uint8_t>{1, 2, 3}));
