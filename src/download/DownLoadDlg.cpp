@@ -1,5 +1,275 @@
 #include "DownLoadDlg.h"
 
-#include "DownLoadTemplate.h"
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <optional>
+#include <span>
 
-CDownLoadDlg::CDownLoadDlg(QWidget *parent) : Dialog(DownLoadTemplate(), parent) {}
+#include "ConvertRecords.h"
+#include "CountSamples.h"
+#include "DataFile.h"
+#include "Device.h"
+#include "DownLoadTemplate.h"
+#include "DownloadState.h"
+#include "ExeFolder.h"
+#include "FileSaveDialog.h"
+#include "ItemCaption.h"
+#include "Language.h"
+#include "SharedState.h"
+#include "Shell.h"
+#include "StringTable.h"
+
+using namespace download_ids;
+
+namespace {
+
+constexpr int kPollTimer = 1;
+constexpr int kPollPeriodMs = 250;
+constexpr int kStepTimer = 2;
+constexpr int kStepPeriodMs = 1;
+
+constexpr uint32_t kReceiveBufferSize = 1048576;
+constexpr uint32_t kChunkSize = 8192;  // also fits the 16-bit count of a read
+constexpr int eraseSteps = 14;
+
+const QString kLineEnd = QStringLiteral("\r\n");
+
+QString Text(int stringId) { return LoadText(stringId).value_or(QString()); }
+
+}  // namespace
+
+CDownLoadDlg::CDownLoadDlg(QWidget *parent) : Dialog(DownLoadTemplate(), parent) {
+    OnClicked(kDownload, [this] { OnDownloadClicked(); });
+    OnClicked(kErase, [this] { OnEraseClicked(); });
+    OnClicked(kHelp, [this] { OnHelpClicked(); });
+    OnClicked(kClose, [this] { OnCloseClicked(); });
+}
+
+bool CDownLoadDlg::OnInitDialog() {
+    SetTitle(Text(173));
+    const std::pair<int, int> captions[] = {{kStatusGroup, 172}, {kHelp, 134}, {kDownload, 173}, {kErase, 174},
+                                            {kClose, 164}};
+    for (const auto &[control, text] : captions) SetItemCaption(*this, control, text);
+    statusLog.clear();
+    m_recordBuffer.assign(kReceiveBufferSize, 0);
+    ResetDialogState();
+    return true;
+}
+
+void CDownLoadDlg::OnDestroy() {
+    m_recordBuffer = {};  // the buffer is held only while the window is open
+}
+
+void CDownLoadDlg::ResetDialogState() {
+    loggerConnected = 0;
+    m_transferMode = TransferMode::Idle;
+    SetProgressPos(kProgress, 0);
+    SetItemText(kPercent, QStringLiteral("0%"));
+    ShowStatusLog();
+    EnableTransferButtons(false);
+    SetTimer(kPollTimer, kPollPeriodMs);
+}
+
+void CDownLoadDlg::AppendStatusLine(int stringId) {
+    statusLog += Text(stringId) + kLineEnd;
+    ShowStatusLog();
+}
+
+void CDownLoadDlg::ShowStatusLog() {
+    SetItemText(kStatusLog, statusLog);
+    ScrollToLastLine(kStatusLog);
+}
+
+void CDownLoadDlg::OnTimer(int timerId) {
+    if (timerId == kPollTimer) PollAttachment();
+    if (timerId != kStepTimer) return;
+    if (m_transferMode == TransferMode::Downloading) TransferStep();
+    if (m_transferMode == TransferMode::Erasing) ErasePoll();
+}
+
+// One log line per change of attachment, never one per poll.
+void CDownLoadDlg::PollAttachment() {
+    const bool attached = TheDevice().LoggerIsAttached() != 0;
+    if (attached == (loggerConnected == 1)) return;
+    AppendStatusLine(attached ? 141 : 142);
+    loggerConnected = attached ? 1 : 0;
+    EnableTransferButtons(attached);
+}
+
+void CDownLoadDlg::OnDownloadClicked() {
+    const std::optional<QString> chosen = AskSaveFileName({this, QStringLiteral("dat"),
+                                                           QStringLiteral("Temp & RH Data Logger"),
+                                                           QStringLiteral("Data File(*.dat)"), QStringLiteral("*.dat"),
+                                                           ExeFolder() + QStringLiteral("data")});
+    if (!chosen) return;
+    dataFilePath = *chosen;
+    dataFileName = QFileInfo(*chosen).fileName();
+
+    Device &device = TheDevice();
+    if (device.LoggerOpen() == -1) {
+        AppendStatusLine(175);
+        return;
+    }
+    uint32_t dwRead = 0;
+    if (device.LoggerGetRecordSize(&dwRead) == 0) {
+        AppendStatusLine(176);
+        device.LoggerClose();
+        return;
+    }
+    if (dwRead > kReceiveBufferSize) {
+        // More than the receive buffer holds: refused, with the sizes, rather than cut short unseen.
+        statusLog += Text(176) + QStringLiteral(" (%1 > %2)").arg(dwRead).arg(kReceiveBufferSize) + kLineEnd;
+        ShowStatusLog();
+        device.LoggerClose();
+        return;
+    }
+
+    m_recordBuffer.resize(kReceiveBufferSize);  // the last download left its converted data here
+    m_totalBytes = dwRead;
+    m_chunkSize = kChunkSize;
+    m_receivedBytes = 0;
+    m_transferMode = TransferMode::Downloading;
+    AppendStatusLine(177);
+    EnableTransferButtons(false);
+    SetTimer(kStepTimer, kStepPeriodMs);
+}
+
+void CDownLoadDlg::TransferStep() {
+    if (m_receivedBytes >= m_totalBytes) {
+        CompleteDownload();
+        return;
+    }
+    const uint32_t asked = std::min(m_chunkSize, m_totalBytes - m_receivedBytes);
+    const uint16_t got = TheDevice().LoggerReadRecords(m_recordBuffer.data() + m_receivedBytes, m_receivedBytes,
+                                                       static_cast<uint16_t>(asked));
+    if (got == 0) {
+        AppendStatusLine(180);
+        EndTransfer();
+        return;
+    }
+    // A device that claims more than it was asked for must not make unread bytes count as data.
+    m_receivedBytes += std::min<uint32_t>(got, asked);
+    SetProgressPos(kProgress, static_cast<int>(m_receivedBytes * 100 / m_totalBytes));
+    ShowPercent();
+}
+
+void CDownLoadDlg::CompleteDownload() {
+    SetProgressPos(kProgress, 100);
+    ShowPercent();
+    m_transferMode = TransferMode::Idle;
+    ConvertRecords();
+    const std::size_t count = CountSamples();
+    SaveDataFile();
+    AppendStatusLine(181);
+    AppendCountLine(count);
+    EndTransfer();
+}
+
+// The converted data can be larger than what was received (108 bytes for every 32 when every
+// second step is a gap), so it gets a buffer of its exact size in place of the receive buffer.
+void CDownLoadDlg::ConvertRecords() {
+    m_recordBuffer = ::ConvertRecords(std::span(m_recordBuffer).first(m_totalBytes), LoggerConfig);
+    m_totalBytes = static_cast<uint32_t>(m_recordBuffer.size());
+}
+
+std::size_t CDownLoadDlg::CountSamples() {
+    const SampleCount count = ::CountSamples(std::span(m_recordBuffer).first(m_totalBytes));
+    m_totalBytes = static_cast<uint32_t>(count.length);
+    return count.samples;
+}
+
+void CDownLoadDlg::SaveDataFile() {
+    if (m_totalBytes == 0) return;
+    const bool saved =
+        WriteDataFile(QFile::encodeName(dataFilePath).toStdString(), std::span(m_recordBuffer).first(m_totalBytes));
+    statusLog += Text(185) + dataFileName + Text(saved ? 187 : 186) + kLineEnd;
+    ShowStatusLog();
+    if (!saved) return;
+    ShellExecute({ShellRequest::Kind::StartProgram, ExeFolder() + QStringLiteral("report"), {dataFilePath},
+                  ExeFolder()});
+}
+
+void CDownLoadDlg::AppendCountLine(std::size_t count) {
+    statusLog += (count != 0 ? QString::number(count) + Text(182) : Text(192)) + kLineEnd;
+    ShowStatusLog();
+}
+
+void CDownLoadDlg::EndTransfer() {
+    m_transferMode = TransferMode::Idle;
+    TheDevice().LoggerClose();
+    EnableTransferButtons(true);
+    KillTimer(kStepTimer);
+}
+
+void CDownLoadDlg::OnEraseClicked() {
+    SetProgressPos(kProgress, 0);
+    Device &device = TheDevice();
+    if (device.LoggerOpen() == -1) {
+        AppendStatusLine(175);
+        return;
+    }
+    if (device.LoggerStartErase() == 0) {
+        AppendStatusLine(178);
+        device.LoggerClose();
+        return;
+    }
+    m_transferMode = TransferMode::Erasing;
+    AppendStatusLine(179);
+    EnableTransferButtons(false);
+    EnableItem(kClose, false);
+    SetTimer(kStepTimer, kStepPeriodMs);
+}
+
+void CDownLoadDlg::ErasePoll() {
+    const char reply = TheDevice().LoggerEraseStatus();
+    if (reply == '1') {
+        SetProgressPos(kProgress, ProgressPos(kProgress) + 100 / eraseSteps);
+        ShowPercent();
+        return;
+    }
+    if (reply == '3') {
+        SetProgressPos(kProgress, 100);
+        ShowPercent();
+        AppendStatusLine(183);
+    } else {
+        AppendStatusLine(184);
+    }
+    EndErase();
+}
+
+void CDownLoadDlg::EndErase() {
+    m_transferMode = TransferMode::Idle;
+    TheDevice().LoggerClose();
+    EnableTransferButtons(true);
+    EnableItem(kClose, true);
+    KillTimer(kStepTimer);
+}
+
+void CDownLoadDlg::OnHelpClicked() {
+    const QString help = HelpFileName(languageIndex);
+    if (!help.isEmpty()) ShellExecute({ShellRequest::Kind::OpenDocument, ExeFolder() + help, {}, ExeFolder()});
+}
+
+// A download in progress is abandoned: nothing is converted or written.
+void CDownLoadDlg::OnCloseClicked() {
+    KillTimer(kPollTimer);
+    KillTimer(kStepTimer);
+    TheDevice().LoggerClose();
+    EndDialog(QDialog::Rejected);
+}
+
+// Esc and the close box act as Close, and like it are unavailable while the logger erases.
+void CDownLoadDlg::OnCancel() {
+    if (IsItemEnabled(kClose)) OnCloseClicked();
+}
+
+// The label shows the bar's own position, which the bar holds within 0 to 100.
+void CDownLoadDlg::ShowPercent() {
+    SetItemText(kPercent, QString::number(ProgressPos(kProgress)) + QLatin1Char('%'));
+}
+
+void CDownLoadDlg::EnableTransferButtons(bool enable) {
+    EnableItem(kDownload, enable);
+    EnableItem(kErase, enable);
+}

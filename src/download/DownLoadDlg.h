@@ -1,10 +1,55 @@
 // The download window: transfers the logger's recorded data into a data file, erases the logger.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 #include "Dialog.h"
+
+enum class TransferMode : uint8_t { Idle = 0, Downloading = 1, Erasing = 2 };
 
 class CDownLoadDlg : public Dialog {
     Q_OBJECT
 public:
     explicit CDownLoadDlg(QWidget *parent = nullptr);
+
+    bool OnInitDialog() override;
+    void OnTimer(int timerId) override;
+
+    void OnDownloadClicked();
+    void OnEraseClicked();
+    void OnHelpClicked();
+    void OnCloseClicked();
+
+    void AppendStatusLine(int stringId);
+    void ShowStatusLog();
+    void ResetDialogState();
+
+    TransferMode CurrentTransferMode() const { return m_transferMode; }
+
+protected:
+    void OnCancel() override;
+    void OnDestroy() override;
+
+private:
+    void PollAttachment();
+    void TransferStep();
+    void CompleteDownload();
+    void ConvertRecords();
+    std::size_t CountSamples();
+    void SaveDataFile();
+    void AppendCountLine(std::size_t count);
+    void EndTransfer();
+    void ErasePoll();
+    void EndErase();
+    void ShowPercent();
+    void EnableTransferButtons(bool enable);
+
+    uint32_t m_chunkSize = 0;
+    uint32_t m_receivedBytes = 0;
+    uint32_t m_totalBytes = 0;
+    // The receive buffer while a download runs; after the conversion, the converted data.
+    std::vector<uint8_t> m_recordBuffer;
+    TransferMode m_transferMode = TransferMode::Idle;
 };

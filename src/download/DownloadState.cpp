@@ -1,0 +1,5 @@
+#include "DownloadState.h"
+
+QString statusLog;
+QString dataFilePath;
+QString dataFileName;
