@@ -76,7 +76,8 @@ std::string DescriptionText(const LoggerConfigRecord &config) {
         } else if (IsHighSurrogate(units[i]) || IsLowSurrogate(units[i])) {
             AppendUtf8(text, 0xFFFD);  // a lone surrogate has no UTF-8 form
         } else {
-            AppendUtf8(text, units[i]);
+            // Control characters would break the one-line-per-field status.
+            AppendUtf8(text, units[i] < 0x20 || units[i] == 0x7F ? u'?' : units[i]);
         }
     }
     return text;

@@ -91,6 +91,14 @@ bool ParseSetting(std::string_view key, std::string_view value, LoggerState &sta
     return false;
 }
 
+// The line as it can be shown on one terminal line.
+std::string Printable(std::string_view line) {
+    std::string text(line);
+    for (char &c : text)
+        if (c < ' ' || c > '~') c = '?';
+    return text;
+}
+
 }  // namespace
 
 std::string FloatText(float value) {
@@ -131,8 +139,8 @@ std::string ParseStateText(std::string_view text, LoggerState &state) {
         std::string faultError;
         if (equals == std::string_view::npos ||
             !ParseSetting(line.substr(0, equals), line.substr(equals + 1), state, faultError)) {
-            return "line " + std::to_string(lineNumber) + " \"" + std::string(line) + "\" is not understood" +
-                   (faultError.empty() ? "" : " (" + faultError + ")");
+            return Printable("line " + std::to_string(lineNumber) + " \"" + std::string(line) +
+                             "\" is not understood" + (faultError.empty() ? "" : " (" + faultError + ")"));
         }
     }
     return {};
