@@ -4,6 +4,13 @@
 #include <QHash>
 #include <QStringList>
 
+// The resources live in a static library: naming their initialiser keeps the linker from
+// dropping them.
+static bool InitResources() {
+    Q_INIT_RESOURCE(qm471_res);
+    return true;
+}
+
 namespace {
 
 constexpr int kPrimaryLanguageMask = 0x3FF;  // the low bits of an identifier name the language
@@ -30,6 +37,8 @@ Table LoadTable(const QString &resource) {
 }
 
 const Table *TableFor(int languageId) {
+    static const bool resourcesReady = InitResources();
+    Q_UNUSED(resourcesReady);
     static const Table english = LoadTable(QStringLiteral(":/strings/en.txt"));
     static const Table french = LoadTable(QStringLiteral(":/strings/fr.txt"));
     switch (languageId & kPrimaryLanguageMask) {

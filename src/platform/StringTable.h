@@ -1,6 +1,7 @@
 // The program's texts by number, in the interface language last set.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <optional>
 

@@ -1,0 +1,118 @@
+#include <QFile>
+#include <QTest>
+
+#include "MainWindowFixture.h"
+#include "Snapshot.h"
+
+namespace {
+
+TEST_F(MainWindowTest, FirstStartCreatesSettingsAndShowsTheNotConnectedView) {
+    device.attached = 0;
+    Start();
+    EXPECT_EQ(window->Title(), QStringLiteral("Temp&RH Data Logger V3.4"));
+    EXPECT_EQ(window->ComboSelection(kLanguage), 0);
+    EXPECT_EQ(Setting("LoggerLanguage"), 0);
+    EXPECT_EQ(Setting("reportLanguage"), 0);
+    EXPECT_TRUE(window->IsTimerRunning(1));
+    ExpectConnectedView(false);
+    EXPECT_EQ(window->ItemText(kChart), QStringLiteral("Graphic&&Chart Analysis for Saved Data"));
+    SaveSnapshot(*window, QStringLiteral("main-english-not-connected"));
+}
+
+TEST_F(MainWindowTest, ShowConnectionStateFollowsTheFlag) {
+    device.attached = 0;
+    Start();
+    for (uint8_t flag : {1, 0, 1}) {
+        loggerConnected = flag;
+        window->ShowConnectionState();
+        ExpectConnectedView(flag == 1);
+    }
+}
+
+TEST_F(MainWindowTest, PicturesActOnlyWhileTheirButtonIsEnabled) {
+    device.attached = 0;
+    Start();
+    EXPECT_TRUE(window->IsItemEnabled(kChartPicture)) << "enabled by the first ShowConnectionState";
+    window->OnSetupPicture();     // would open a modal window if it acted
+    window->OnDownloadPicture();
+    EXPECT_TRUE(window->IsTimerRunning(1));
+    window->OnChartPicture();
+    ASSERT_EQ(shell.size(), 1u);
+    EXPECT_EQ(shell[0].kind, ShellRequest::Kind::StartProgram);
+    EXPECT_EQ(shell[0].path, folder.filePath(QStringLiteral("report")));
+    EXPECT_TRUE(shell[0].arguments.isEmpty());
+
+    // A real click on a disabled picture never reaches the window.
+    QTest::mouseClick(window->Item(kSetupPicture), Qt::LeftButton);
+    EXPECT_TRUE(window->IsTimerRunning(1));
+}
+
+TEST_F(MainWindowTest, HelpOpensTheDocumentOfTheLanguage) {
+    device.attached = 0;
+    Start();
+    window->OnHelpButton();
+    languageIndex = 1;
+    window->OnHelpButton();
+    languageIndex = 2;
+    window->OnHelpButton();
+    ASSERT_EQ(shell.size(), 2u);
+    EXPECT_EQ(shell[0].kind, ShellRequest::Kind::OpenDocument);
+    EXPECT_EQ(shell[0].path, folder.filePath(QStringLiteral("help_english.chm")));
+    EXPECT_EQ(shell[1].path, folder.filePath(QStringLiteral("help_french.chm")));
+}
+
+TEST_F(MainWindowTest, StoredFrenchStartsInFrenchAndRewritesTheChartCopy) {
+    WriteSetting("LoggerLanguage", "1");
+    WriteSetting("reportLanguage", "0");
+    WritePrivateProfileString(QStringLiteral("Other"), QStringLiteral("kept"), QStringLiteral("yes"), SettingsFile());
+    device.attached = 0;
+    Start();
+    EXPECT_EQ(window->Title(), QStringLiteral("Data Logger Temp. et HR V3.4"));
+    EXPECT_EQ(window->ItemText(kSetup), QStringLiteral("Configuration"));
+    EXPECT_EQ(window->ItemText(kStatus), QStringLiteral("Pas de connexion"));
+    EXPECT_EQ(window->ItemText(kHumidityUnit), QStringLiteral("%HR"));
+    EXPECT_EQ(Setting("reportLanguage"), 1);
+    QFile file(SettingsFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("[Other]\r\nkept=yes")) << "other sections are left alone";
+    SaveSnapshot(*window, QStringLiteral("main-french-not-connected"));
+}
+
+TEST_F(MainWindowTest, UnknownStoredLanguageSelectsNothingUntilTheUserChooses) {
+    WriteSetting("LoggerLanguage", "2");
+    device.attached = 0;
+    Start();
+    EXPECT_EQ(window->ComboSelection(kLanguage), -1);
+    EXPECT_EQ(languageIndex, -1);
+    EXPECT_EQ(Setting("LoggerLanguage"), -1);
+    EXPECT_EQ(Setting("reportLanguage"), -1);
+    window->OnHelpButton();
+    EXPECT_TRUE(shell.empty());
+
+    window->SetComboSelection(kLanguage, 1);
+    window->OnLanguageChanged();
+    EXPECT_EQ(languageIndex, 1);
+    EXPECT_EQ(Setting("LoggerLanguage"), 1);
+    EXPECT_EQ(Setting("reportLanguage"), 1);
+}
+
+TEST_F(MainWindowTest, UnwritableSettingsStillStartInEnglish) {
+    SetExeFolderForTesting(folder.filePath(QStringLiteral("missing")) + QLatin1Char('/'));
+    device.attached = 0;
+    Start();
+    EXPECT_EQ(window->ComboSelection(kLanguage), 0);
+    EXPECT_EQ(window->Title(), QStringLiteral("Temp&RH Data Logger V3.4"));
+}
+
+TEST_F(MainWindowTest, SwitchingLanguageWhileConnectedChangesTheStatusAtOnce) {
+    Start();
+    Tick();
+    ASSERT_EQ(window->ItemText(kStatus), QStringLiteral("Connected"));
+    window->SetComboSelection(kLanguage, 1);
+    window->OnLanguageChanged();
+    EXPECT_EQ(window->ItemText(kStatus), QStringLiteral("Connect\u00E9"));
+    EXPECT_EQ(window->ItemText(kHelp), QStringLiteral("Aide"));
+    SaveSnapshot(*window, QStringLiteral("main-french-connected"));
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "LibraryDevice.h"
+
+namespace {
+
+std::string Library(const char *name) { return std::string(TEST_LIBRARY_DIR) + "/" + name; }
+
+TEST(LibraryDevice, CallsEveryOperationThroughItsOrdinal) {
+    LibraryDevice device(Library("libtest_logger_full.so"));
+    ASSERT_TRUE(device.IsLoaded());
+    EXPECT_EQ(device.LoggerIsAttached(), 7);
+    EXPECT_EQ(device.LoggerOpen(), 11);
+    EXPECT_EQ(device.LoggerClose(), 1);
+    uint32_t size = 0;
+    EXPECT_EQ(device.LoggerGetRecordSize(&size), 1);
+    EXPECT_EQ(size, 4242u);
+    uint8_t chunk[4] = {};
+    EXPECT_EQ(device.LoggerReadRecords(chunk, 0x105, 4), 3);
+    EXPECT_EQ(chunk[3], 0x05);
+    float current[4] = {};
+    EXPECT_EQ(device.LoggerReadCurrent(current), 1);
+    EXPECT_FLOAT_EQ(current[0], 21.5f);
+    EXPECT_FLOAT_EQ(current[3], 0.5f);
+    LoggerConfigRecord config{};
+    EXPECT_EQ(device.LoggerReadConfig(&config), 1);
+    EXPECT_EQ(std::string(config.modelCode, 5), "QM471");
+    EXPECT_EQ(config.alarmState, 1);
+    config.intervalSeconds = 60;
+    EXPECT_EQ(device.LoggerWriteConfig(&config), 1);
+    EXPECT_EQ(device.LoggerStartErase(), 1);
+    EXPECT_EQ(device.LoggerEraseStatus(), '3');
+}
+
+// A library that cannot be used leaves the program running as if no logger were attached.
+TEST(LibraryDevice, UnusableLibraryActsAsNoLoggerAndSaysWhichFile) {
+    const std::string cases[] = {Library("libtest_logger_without_13.so"), Library("no-such-library.so")};
+    for (const std::string &path : cases) {
+        testing::internal::CaptureStderr();
+        LibraryDevice device(path);
+        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(device.IsLoaded()) << path;
+        EXPECT_NE(message.find(path), std::string::npos) << message;
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+        EXPECT_EQ(device.LoggerIsAttached(), 0);
+        EXPECT_EQ(device.LoggerOpen(), -1);
+        uint32_t size = 99;
+        EXPECT_EQ(device.LoggerGetRecordSize(&size), 0);
+        EXPECT_EQ(size, 99u);
+        LoggerConfigRecord config{};
+        EXPECT_EQ(device.LoggerReadConfig(&config), 0);
+        EXPECT_EQ(device.LoggerEraseStatus(), 0);
+    }
+    testing::internal::CaptureStderr();
+    LibraryDevice missingOrdinal(Library("libtest_logger_without_13.so"));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("operation 13"), std::string::npos);
+}
+
+}  // namespace
