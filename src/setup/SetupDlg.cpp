@@ -1,5 +1,246 @@
 #include "SetupDlg.h"
 
+#include "Clock.h"
+#include "ClockText.h"
+#include "Description.h"
+#include "Device.h"
+#include "ExeFolder.h"
+#include "IntervalTable.h"
+#include "ItemCaption.h"
+#include "Language.h"
+#include "ParseInteger.h"
 #include "SetupTemplate.h"
+#include "SharedState.h"
+#include "Shell.h"
+#include "StringTable.h"
+#include "TemperatureLimits.h"
+#include "UnitFlags.h"
 
-CSetupDlg::CSetupDlg(QWidget *parent) : Dialog(SetupTemplate(), parent) {}
+using namespace setup_ids;
+
+namespace {
+
+constexpr int kPollTimer = 1;
+constexpr int kPollPeriodMs = 250;
+constexpr int kClockTimer = 2;
+constexpr int kClockPeriodMs = 1000;
+constexpr int kSaveDoneTimer = 3;
+constexpr int kSaveDonePeriodMs = 1000;
+
+constexpr int kBlankText = 165;
+constexpr int kWarningCaption = 166;
+
+QString Text(int stringId) { return LoadText(stringId).value_or(QString()); }
+
+QString UnitText(bool celsius) { return celsius ? QStringLiteral("\u00B0C") : QStringLiteral("\u00B0F"); }
+
+}  // namespace
+
+CSetupDlg::CSetupDlg(QWidget *parent) : Dialog(SetupTemplate(), parent) {
+    OnClicked(kClose, [this] { OnCloseClicked(); });
+    OnClicked(kSave, [this] { OnSaveClicked(); });
+    OnClicked(kHelp, [this] { OnHelpClicked(); });
+    OnClicked(kCelsius, [this] { OnCelsiusClicked(); });
+    OnClicked(kFahrenheit, [this] { OnFahrenheitClicked(); });
+}
+
+bool CSetupDlg::OnInitDialog() {
+    Dialog::OnInitDialog();
+    m_loadedConfig = LoggerConfig;
+    m_loggerOpenForSave = false;
+    SetTitle(Text(188));
+    const std::pair<int, int> captions[] = {
+        {kSettingsGroup, 143},   {kGeneralLabel, 144},     {kProductLabel, 145},     {kDateFormatLabel, 146},
+        {kClockLabel, 147},      {kDescriptionLabel, 150}, {kIntervalLabel, 151},    {kDateFormat, 157},
+        {kTimeSync, 153},        {kUnitGroup, 154},        {kAlarmGroup, 155},       {kAlarmLimitLabel, 158},
+        {kHighHumidityLabel, 159}, {kLowHumidityLabel, 160}, {kHighHumidityUnit, 191}, {kLowHumidityUnit, 191},
+        {kHighTemperatureLabel, 161}, {kLowTemperatureLabel, 162}, {kHelp, 134},     {kSave, 163},
+        {kClose, 164}};
+    for (const auto &[control, text] : captions) SetItemCaption(*this, control, text);
+    for (const char *fixed : {"5sec", "10sec", "30sec", "1min", "5min", "10min", "30min"})
+        AddComboEntry(kInterval, QString::fromLatin1(fixed));
+    AddComboEntry(kInterval, Text(193));
+    AddComboEntry(kInterval, Text(194));
+    LoadLoggerConfig();
+    // The clock ticks from the moment it is shown: a frozen display would be written back, setting
+    // the logger's clock behind by the time the window stayed open.
+    if (loggerConnected == 1) SetTimer(kClockTimer, kClockPeriodMs);
+    SetTimer(kPollTimer, kPollPeriodMs);
+    return true;
+}
+
+void CSetupDlg::LoadLoggerConfig() {
+    Device &device = TheDevice();
+    if (device.LoggerOpen() == -1) return;
+    if (device.LoggerReadConfig(&LoggerConfig) == 0) {
+        device.LoggerClose();
+        return;
+    }
+    device.LoggerClose();
+    m_loadedConfig = LoggerConfig;
+
+    SetItemCaption(*this, kProduct, 156);
+    SetItemText(kClock, FormatClock(LoggerConfig.clock));
+    SetItemText(kDescription, ShownDescription(LoggerConfig));
+    SetComboSelection(kInterval, IntervalIndex(LoggerConfig.intervalSeconds));
+    const bool fahrenheit = LoggerConfig.temperatureUnit == 0;
+    CheckItem(fahrenheit ? kFahrenheit : kCelsius, true);
+    fahrenheitActive = fahrenheit ? 1 : 0;
+    celsiusActive = fahrenheit ? 0 : 1;
+    CheckItem(LoggerConfig.alarmState == 0 ? kAlarmOn : kAlarmOff, true);
+    SetItemText(kHighHumidity, QString::number(LoggerConfig.highHumidityLimit));
+    SetItemText(kLowHumidity, QString::number(LoggerConfig.lowHumidityLimit));
+    SetItemText(kHighTemperature, QString::number(LoggerConfig.highTemperatureLimit));
+    SetItemText(kLowTemperature, QString::number(LoggerConfig.lowTemperatureLimit));
+    ShowTemperatureUnit(LoggerConfig.temperatureUnit);
+}
+
+void CSetupDlg::RefreshConnectionState() {
+    const bool connected = loggerConnected == 1;
+    if (!connected) {
+        for (int id : {kProduct, kClock, kDescription}) SetItemCaption(*this, id, kBlankText);
+        CheckItem(kTimeSync, true);
+        SetComboSelection(kInterval, -1);
+        CheckItem(kFahrenheit, false);
+        CheckItem(kCelsius, false);
+        for (int id : {kHighHumidity, kLowHumidity, kHighTemperature, kLowTemperature})
+            SetItemCaption(*this, id, kBlankText);
+    }
+    ShowTemperatureUnit(LoggerConfig.temperatureUnit);
+    EnableItem(kSave, connected);
+    if (connected) SetTimer(kClockTimer, kClockPeriodMs);
+    else KillTimer(kClockTimer);
+    SetTimer(kPollTimer, kPollPeriodMs);
+}
+
+void CSetupDlg::ShowTemperatureUnit(int32_t unit) {
+    SetItemText(kHighTemperatureUnit, UnitText(unit == 1));
+    SetItemText(kLowTemperatureUnit, UnitText(unit == 1));
+}
+
+void CSetupDlg::OnTimer(int timerId) {
+    switch (timerId) {
+    case kPollTimer: PollAttachment(); break;
+    case kClockTimer: TickClock(); break;
+    case kSaveDoneTimer: CompleteSave(); break;
+    default: Dialog::OnTimer(timerId);
+    }
+}
+
+void CSetupDlg::PollAttachment() {
+    if (TheDevice().LoggerIsAttached() == 0) {
+        if (loggerConnected == 1) {
+            loggerConnected = 0;
+            RefreshConnectionState();
+        }
+    } else if (loggerConnected == 0) {
+        loggerConnected = 1;
+        RefreshConnectionState();
+        LoadLoggerConfig();
+    }
+}
+
+void CSetupDlg::TickClock() {
+    ++LoggerConfig.clock;  // unsigned: wraps
+    SetItemText(kClock, FormatClock(LoggerConfig.clock));
+}
+
+void CSetupDlg::OnSaveClicked() {
+    StoreDescription(LoggerConfig, ItemText(kDescription));
+    // The clock written is the PC's when synchronisation is asked for, otherwise the one shown,
+    // which the tick keeps advancing.
+    if (IsItemChecked(kTimeSync)) LoggerConfig.clock = static_cast<uint32_t>(CurrentTime());
+    // With no entry chosen (an interval the list lacks, or typed text) the logger keeps its own.
+    const int interval = ComboSelection(kInterval);
+    if (interval >= 0 && interval < static_cast<int>(intervalTable.size()))
+        LoggerConfig.intervalSeconds = intervalTable[static_cast<std::size_t>(interval)];
+    if (IsItemChecked(kFahrenheit)) LoggerConfig.temperatureUnit = 0;
+    else if (IsItemChecked(kCelsius)) LoggerConfig.temperatureUnit = 1;
+    if (!TakeHumidityLimit(kHighHumidity, 168, LoggerConfig.highHumidityLimit)) return;
+    if (!TakeHumidityLimit(kLowHumidity, 169, LoggerConfig.lowHumidityLimit)) return;
+    LoggerConfig.highTemperatureLimit = ParseInteger(ItemText(kHighTemperature));
+    LoggerConfig.lowTemperatureLimit = ParseInteger(ItemText(kLowTemperature));
+
+    Device &device = TheDevice();
+    if (device.LoggerOpen() == -1) {
+        ShowWarning(170, MessageIcon::Error);
+        return;
+    }
+    if (IsItemChecked(kAlarmOn)) LoggerConfig.alarmState = 0;
+    else if (IsItemChecked(kAlarmOff)) LoggerConfig.alarmState = 1;
+    LoggerConfig.clearedValue = 0.0f;  // last, after every other field
+    if (device.LoggerWriteConfig(&LoggerConfig) == 0) {
+        ShowWarning(171, MessageIcon::Error);
+        device.LoggerClose();
+        return;
+    }
+    m_loadedConfig = LoggerConfig;
+    m_loggerOpenForSave = true;  // until the completion has shown its message
+    EnableItem(kSave, false);
+    EnableItem(kClose, false);
+    SetTimer(kSaveDoneTimer, kSaveDonePeriodMs);
+}
+
+bool CSetupDlg::TakeHumidityLimit(int editId, int messageId, int32_t &limit) {
+    const int32_t value = ParseInteger(ItemText(editId));
+    if (value < 0) {
+        ShowWarning(messageId, MessageIcon::Error);
+        return false;
+    }
+    limit = value;
+    return true;
+}
+
+void CSetupDlg::CompleteSave() {
+    KillTimer(kSaveDoneTimer);
+    EnableItem(kSave, true);
+    EnableItem(kClose, true);
+    RefreshConnectionState();
+    ShowWarning(167, MessageIcon::Information);
+    TheDevice().LoggerClose();
+    m_loggerOpenForSave = false;
+}
+
+void CSetupDlg::OnDestroy() {
+    if (m_loggerOpenForSave) {
+        TheDevice().LoggerClose();  // ended before the completion could close it
+        m_loggerOpenForSave = false;
+    }
+    LoggerConfig = m_loadedConfig;
+}
+
+void CSetupDlg::OnCelsiusClicked() {
+    if (fahrenheitActive == 0) return;  // already in °C: never convert twice
+    fahrenheitActive = fahrenheitActive == 0 ? 1 : 0;
+    celsiusActive = celsiusActive == 0 ? 1 : 0;
+    ConvertTemperatureLimits(FahrenheitLimitToCelsius, UnitText(true));
+}
+
+void CSetupDlg::OnFahrenheitClicked() {
+    if (celsiusActive == 0) return;
+    celsiusActive = celsiusActive == 0 ? 1 : 0;
+    fahrenheitActive = fahrenheitActive == 0 ? 1 : 0;
+    ConvertTemperatureLimits(CelsiusLimitToFahrenheit, UnitText(false));
+}
+
+void CSetupDlg::ConvertTemperatureLimits(int32_t (*convert)(int32_t), const QString &unitText) {
+    const int32_t high = convert(ParseInteger(ItemText(kHighTemperature)));
+    SetItemText(kHighTemperature, QString::number(high));
+    LoggerConfig.highTemperatureLimit = high;
+    const int32_t low = convert(ParseInteger(ItemText(kLowTemperature)));
+    SetItemText(kLowTemperature, QString::number(low));
+    LoggerConfig.lowTemperatureLimit = low;
+    SetItemText(kHighTemperatureUnit, unitText);
+    SetItemText(kLowTemperatureUnit, unitText);
+}
+
+void CSetupDlg::OnHelpClicked() {
+    const QString help = HelpFileName(languageIndex);
+    if (!help.isEmpty()) ShellExecute({ShellRequest::Kind::OpenDocument, ExeFolder() + help, {}, ExeFolder()});
+}
+
+void CSetupDlg::OnCloseClicked() { EndDialog(QDialog::Rejected); }
+
+void CSetupDlg::ShowWarning(int stringId, MessageIcon icon) {
+    ShowMessageBox({this, Text(stringId), Text(kWarningCaption), icon});
+}

@@ -1,10 +1,48 @@
 // The setup window: shows the logger's configuration and writes it back changed.
 #pragma once
 
+#include <cstdint>
+
 #include "Dialog.h"
+#include "LoggerConfig.h"
+#include "MessageBox.h"
 
 class CSetupDlg : public Dialog {
     Q_OBJECT
 public:
     explicit CSetupDlg(QWidget *parent = nullptr);
+
+    bool OnInitDialog() override;
+    void OnTimer(int timerId) override;
+
+    // Reads the logger into LoggerConfig and fills the controls; a failed open or read changes nothing.
+    void LoadLoggerConfig();
+    // Shows the connection state: blanks the logger's values while none is connected, enables Save
+    // and ticks the clock only while one is.
+    void RefreshConnectionState();
+    void ShowTemperatureUnit(int32_t unit);
+
+    void OnSaveClicked();
+    void OnCloseClicked();
+    void OnHelpClicked();
+    void OnCelsiusClicked();
+    void OnFahrenheitClicked();
+
+protected:
+    void OnDestroy() override;
+
+private:
+    void PollAttachment();
+    void TickClock();
+    void CompleteSave();
+    // Reads a humidity limit; a negative one is refused with its message.
+    bool TakeHumidityLimit(int editId, int messageId, int32_t &limit);
+    void ConvertTemperatureLimits(int32_t (*convert)(int32_t), const QString &unitText);
+    void ShowWarning(int stringId, MessageIcon icon);
+
+    // What LoggerConfig goes back to when the window ends: the record as last read from or written
+    // to the logger, so entries that never reached it do not outlive the window.
+    LoggerConfigRecord m_loadedConfig{};
+    // From a successful write until the completion closes the logger.
+    bool m_loggerOpenForSave = false;
 };

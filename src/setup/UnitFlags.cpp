@@ -1,0 +1,4 @@
+#include "UnitFlags.h"
+
+uint8_t fahrenheitActive = 0;
+uint8_t celsiusActive = 0;
