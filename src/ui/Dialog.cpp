@@ -88,7 +88,10 @@ QWidget *Dialog::CreateControl(const ControlSpec &spec, QButtonGroup *&radioGrou
     switch (spec.kind) {
     case ControlKind::PushButton: {
         auto *button = new QPushButton(this);
-        button->setFlat(spec.styles & style::kFlat);
+        // A flat template button keeps a thin frame; Qt's flat button would lose its frame entirely.
+        if (spec.styles & style::kFlat)
+            button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid palette(dark); background: palette(button); }"
+                                                 "QPushButton:pressed { background: palette(mid); }"));
         button->setAutoDefault(false);
         control = button;
         break;
