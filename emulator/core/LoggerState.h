@@ -14,6 +14,10 @@ constexpr uint32_t kDefaultCapacityRecords = 65536;
 // The largest memory the tool may give the logger: 16 MiB, far past the program's 1 MiB buffer.
 constexpr uint32_t kMaxCapacityRecords = 1048576;
 
+// Emulator times and clock offsets stay within this many seconds of 1970 either way (some 35,000
+// years), so no sum or difference of them can overflow, whatever a state file says.
+constexpr int64_t kTimeLimit = int64_t{1} << 40;
+
 // Where the emulated logger's time comes from. Tests shift or stop it instead of sleeping.
 struct EmulatorClock {
     int64_t offsetSeconds = 0;            // added to the real time

@@ -53,6 +53,12 @@ bool ParseErase(std::string_view text, EraseProgress &erase) {
     return true;
 }
 
+std::optional<int64_t> ParseTime(std::string_view text) {
+    const auto value = ParseInt64(text);
+    if (!value || *value < -kTimeLimit || *value > kTimeLimit) return std::nullopt;
+    return value;
+}
+
 template <typename T>
 bool Assign(std::optional<T> parsed, T &target) {
     if (parsed) target = *parsed;
@@ -63,14 +69,14 @@ bool Assign(std::optional<T> parsed, T &target) {
 bool ParseSetting(std::string_view key, std::string_view value, LoggerState &state, std::string &faultError) {
     if (key == "plugged") return Assign(ParseYesNo(value), state.plugged);
     if (key == "open") return Assign(ParseYesNo(value), state.open);
-    if (key == "clock-set-at") return Assign(ParseInt64(value), state.clockSetAt);
+    if (key == "clock-set-at") return Assign(ParseTime(value), state.clockSetAt);
     if (key == "capacity") {
         const auto capacity = ParseUint32(value);
         return capacity && *capacity <= kMaxCapacityRecords && Assign(capacity, state.capacityRecords);
     }
-    if (key == "recording-anchor") return Assign(ParseInt64(value), state.recordingAnchor);
+    if (key == "recording-anchor") return Assign(ParseTime(value), state.recordingAnchor);
     if (key == "current") return ParseCurrent(value, state.current);
-    if (key == "battery-since") return Assign(ParseInt64(value), state.batterySince);
+    if (key == "battery-since") return Assign(ParseTime(value), state.batterySince);
     if (key == "erase") return ParseErase(value, state.erase);
     if (key == "fault") {
         faultError = ApplyFault(state.faults, value);
@@ -78,13 +84,13 @@ bool ParseSetting(std::string_view key, std::string_view value, LoggerState &sta
     }
     if (key == "record-reads") return Assign(ParseUint32(value), state.recordReads);
     if (key == "trace") return Assign(ParseYesNo(value), state.trace);
-    if (key == "time-offset") return Assign(ParseInt64(value), state.clock.offsetSeconds);
+    if (key == "time-offset") return Assign(ParseTime(value), state.clock.offsetSeconds);
     if (key == "time-frozen-at") {
         if (value == "no") {
             state.clock.frozenAt.reset();
             return true;
         }
-        const auto at = ParseInt64(value);
+        const auto at = ParseTime(value);
         if (at) state.clock.frozenAt = *at;
         return at.has_value();
     }

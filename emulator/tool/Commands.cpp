@@ -157,10 +157,14 @@ void Clock(const Args &args, const std::string &folder, std::ostream &) {
     const int64_t seconds = args.size() == 3 ? SecondsArgument("clock " + action, args[2]) : 0;
 
     StateSession session(folder);
-    EmulatorClock &clock = session.State().clock;
+    EmulatorClock clock = session.State().clock;
     if (advance) AdvanceEmulatorTime(clock, seconds);
     if (freeze) FreezeEmulatorTime(clock, args.size() == 3 ? seconds : session.Now());
     if (run) RunEmulatorTime(clock);
+    if (clock.offsetSeconds > kTimeLimit || (clock.frozenAt && *clock.frozenAt > kTimeLimit))
+        throw UsageError("clock " + action + ": the emulator's time would pass " + std::to_string(kTimeLimit) +
+                         " seconds since 1970");
+    session.State().clock = clock;
     session.RefreshNow();
     CatchUpRecording(session.State(), session.Now());
     session.Save();

@@ -107,6 +107,7 @@ TEST_F(EmulatorFaults, DamagedStateAnswersNotAttachedUntilReset) {
         {"unknown key", "state.txt", "plugged=yes\nbogus=1\n"},
         {"bad value", "state.txt", "plugged=maybe\n"},
         {"capacity past the limit", "state.txt", "capacity=99999999\n"},
+        {"time past the limit", "state.txt", "clock-set-at=-9223372036854775808\n"},
         {"binary junk", "state.txt", std::string("\0\xff\x01=\n\x80", 6)},
         {"short record", "config.bin", std::string(10, 'x')},
         {"long record", "config.bin", std::string(249, 'x')},
