@@ -1,0 +1,101 @@
+// The setup window following the logger being pulled out and plugged in, and its clock tick.
+#include "SetupWindowFixture.h"
+
+using namespace setup_ids;
+
+namespace {
+
+TEST_F(SetupWindowTest, UnpluggingBlanksTheLoggersValuesAndKeepsTheAlarmRadios) {
+    Open();
+    window.SetItemText(kDescription, QStringLiteral("typed"));
+    device.attached = 0;
+    ClearCalls();
+    window.OnTimer(1);
+
+    EXPECT_EQ(loggerConnected, 0);
+    EXPECT_EQ(device.calls, std::vector<std::string>{"IsAttached"});
+    for (int id : {kProduct, kClock, kDescription, kHighHumidity, kLowHumidity, kHighTemperature, kLowTemperature})
+        EXPECT_EQ(Text(id), " ") << id;
+    EXPECT_TRUE(window.IsItemChecked(kTimeSync));
+    EXPECT_EQ(window.ComboSelection(kInterval), -1);
+    EXPECT_EQ(Text(kInterval), "");
+    EXPECT_FALSE(window.IsItemChecked(kFahrenheit));
+    EXPECT_FALSE(window.IsItemChecked(kCelsius));
+    EXPECT_TRUE(window.IsItemChecked(kAlarmOff));  // as loaded
+    EXPECT_FALSE(window.IsItemChecked(kAlarmOn));
+    EXPECT_EQ(Text(kHighTemperatureUnit), "\u00B0C");  // the unit still in the record
+    EXPECT_EQ(Text(kLowTemperatureUnit), "\u00B0C");
+    EXPECT_EQ(Text(kProductLabel), "Product#");  // labels stay
+    EXPECT_EQ(celsiusActive, 1);
+    EXPECT_FALSE(window.IsItemEnabled(kSave));
+    EXPECT_TRUE(window.IsItemEnabled(kClose));
+    EXPECT_FALSE(window.IsTimerRunning(2));
+    EXPECT_TRUE(window.IsTimerRunning(1));
+
+    ClearCalls();
+    window.OnTimer(1);  // still out: nothing more happens
+    EXPECT_EQ(device.calls, std::vector<std::string>{"IsAttached"});
+}
+
+TEST_F(SetupWindowTest, PluggingBackReloadsEveryControlAndDropsUnsavedEntries) {
+    Open();
+    device.attached = 0;
+    window.OnTimer(1);
+    LoggerConfigRecord other = LoggerWith(0);
+    std::copy_n(u"Attic", 6, other.description);
+    other.intervalSeconds = 30;
+    other.alarmState = 0;
+    device.config = other;
+    device.attached = 1;
+    window.SetItemText(kHighHumidity, QStringLiteral("55"));
+    ClearCalls();
+    window.OnTimer(1);
+
+    EXPECT_EQ(loggerConnected, 1);
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"IsAttached", "Open", "ReadConfig", "Close"}));
+    EXPECT_EQ(Text(kProduct), "Temp && RH Data Logger - USB");
+    EXPECT_EQ(Text(kDescription), "Attic");
+    EXPECT_EQ(window.ComboSelection(kInterval), 2);
+    EXPECT_TRUE(window.IsItemChecked(kFahrenheit));
+    EXPECT_TRUE(window.IsItemChecked(kAlarmOn));
+    EXPECT_FALSE(window.IsItemChecked(kAlarmOff));
+    EXPECT_EQ(Text(kHighHumidity), "80");
+    EXPECT_EQ(Text(kHighTemperature), "86");
+    EXPECT_EQ(Text(kHighTemperatureUnit), "\u00B0F");
+    EXPECT_EQ(fahrenheitActive, 1);
+    EXPECT_EQ(celsiusActive, 0);
+    EXPECT_TRUE(window.IsItemEnabled(kSave));
+    EXPECT_TRUE(window.IsTimerRunning(2));
+
+    ClearCalls();
+    window.OnTimer(1);  // still in: nothing more happens
+    EXPECT_EQ(device.calls, std::vector<std::string>{"IsAttached"});
+}
+
+TEST_F(SetupWindowTest, LoggerFoundButUnreadableStillCountsAsConnected) {
+    loggerConnected = 0;
+    device.attached = 0;
+    device.openResult = -1;
+    Open();
+    device.attached = 1;
+    window.OnTimer(1);
+    EXPECT_EQ(loggerConnected, 1);
+    EXPECT_TRUE(window.IsItemEnabled(kSave));
+    EXPECT_TRUE(window.IsTimerRunning(2));
+    EXPECT_EQ(Text(kProduct), "Product#");
+}
+
+TEST_F(SetupWindowTest, ClockTicksOneSecondAndWrapsWithoutAskingTheLogger) {
+    Open();
+    ClearCalls();
+    window.OnTimer(2);
+    EXPECT_EQ(LoggerConfig.clock, kLoggerClock + 1);
+    EXPECT_EQ(Text(kClock), "01/02/2023 03:04:06AM");
+    LoggerConfig.clock = 0xFFFFFFFF;
+    window.OnTimer(2);
+    EXPECT_EQ(LoggerConfig.clock, 0u);
+    EXPECT_EQ(Text(kClock), "01/01/1970 00:00:00AM");
+    EXPECT_TRUE(device.calls.empty());
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// The setup window against the scripted logger, with message boxes and the shell answered here.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Clock.h"
+#include "FakeDevice.h"
+#include "Language.h"
+#include "MessageBox.h"
+#include "SetupDlg.h"
+#include "SetupTemplate.h"
+#include "SharedState.h"
+#include "Shell.h"
+#include "StringTable.h"
+#include "UnitFlags.h"
+
+// 2024-03-05 14:07:09 UTC: the PC's time in every test.
+constexpr int64_t kPcTime = 1709647629;
+// 2023-01-02 03:04:05 UTC: the logger's clock as read.
+constexpr uint32_t kLoggerClock = 1672628645;
+
+// A logger whose every field, reserved bytes included, is recognisable.
+inline LoggerConfigRecord LoggerWith(int32_t unit) {
+    LoggerConfigRecord config;
+    std::memset(&config, 0xC3, sizeof config);
+    config.descriptionMarker[0] = u'Y';
+    config.descriptionMarker[1] = u'T';
+    std::memset(config.description, 0, sizeof config.description);
+    std::copy_n(u"Cellar", 6, config.description);
+    config.clock = kLoggerClock;
+    config.clearedValue = 12.5f;
+    std::memcpy(config.modelCode, "QM471", 5);
+    config.intervalSeconds = 600;
+    config.temperatureUnit = unit;
+    config.passThrough1 = 0x11223344;
+    config.passThrough2 = 0xA5B6C7D8;
+    config.highHumidityLimit = 80;
+    config.lowHumidityLimit = 20;
+    config.highTemperatureLimit = unit == 1 ? 30 : 86;
+    config.lowTemperatureLimit = unit == 1 ? -10 : 14;
+    config.alarmState = 1;
+    return config;
+}
+
+struct ShownMessage {
+    MessageBoxRequest request;
+    std::vector<std::string> callsBefore;  // device calls made before the box appeared
+    bool saveEnabled;
+    bool closeEnabled;
+};
+
+class SetupWindowTest : public testing::Test {
+protected:
+    SetupWindowTest() {
+        LoggerConfig = {};
+        loggerConnected = 1;
+        fahrenheitActive = 0;
+        celsiusActive = 0;
+        languageIndex = 0;
+        SetInterfaceLanguage(kLanguageEnglishUK);
+        SetCurrentTimeForTesting(kPcTime);
+        SetMessageBoxHandlerForTesting([this](const MessageBoxRequest &request) {
+            messages.push_back({request, device.calls, window.IsItemEnabled(setup_ids::kSave),
+                                window.IsItemEnabled(setup_ids::kClose)});
+        });
+        SetShellHandlerForTesting([this](const ShellRequest &request) { shellRequests.push_back(request); });
+        device.config = LoggerWith(1);
+    }
+    ~SetupWindowTest() override {
+        SetMessageBoxHandlerForTesting({});
+        SetShellHandlerForTesting({});
+        SetCurrentTimeForTesting(std::nullopt);
+        SetInterfaceLanguage(kLanguageEnglishUK);
+    }
+
+    void Open() { window.OnInitDialog(); }
+    void Click(int id) { qobject_cast<QAbstractButton *>(window.Item(id))->click(); }
+    std::string Text(int id) const { return window.ItemText(id).toStdString(); }
+    void ClearCalls() { device.calls.clear(); }
+
+    FakeDevice device;
+    ScopedDevice scopedDevice{device};
+    CSetupDlg window;
+    std::vector<ShownMessage> messages;
+    std::vector<ShellRequest> shellRequests;
+};
