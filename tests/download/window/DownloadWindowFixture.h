@@ -1,0 +1,113 @@
+// The download window opened offscreen in front of a scripted logger, with the file-save dialog
+// and the shell answered by the test and the program's folder in a temporary place.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "DownLoadDlg.h"
+#include "DownLoadTemplate.h"
+#include "DownloadState.h"
+#include "ExeFolder.h"
+#include "FakeDevice.h"
+#include "FileSaveDialog.h"
+#include "Language.h"
+#include "SharedState.h"
+#include "Shell.h"
+#include "StringTable.h"
+
+using namespace download_ids;
+
+// `count` raw records: distinct sample bytes, time stamps from `firstStamp` in steps of `step`.
+inline std::vector<uint8_t> Records(std::size_t count, uint32_t firstStamp = 1000, uint32_t step = 10) {
+    std::vector<uint8_t> bytes(count * 16);
+    for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t b = 0; b < 12; ++b) bytes[i * 16 + b] = static_cast<uint8_t>(i * 7 + b);
+        const uint32_t stamp = firstStamp + static_cast<uint32_t>(i) * step;
+        for (std::size_t b = 0; b < 4; ++b) bytes[i * 16 + 12 + b] = static_cast<uint8_t>(stamp >> (8 * b));
+    }
+    return bytes;
+}
+
+class DownloadWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(exeFolder.isValid());
+        ASSERT_TRUE(QDir(exeFolder.path()).mkpath(QStringLiteral("data")));
+        SetExeFolderForTesting(exeFolder.path() + QLatin1Char('/'));
+        chosenPath = DataFolder() + QStringLiteral("/run.dat");
+        SetFileSaveHandlerForTesting([this](const FileSaveRequest &request) {
+            saveRequests.push_back(request);
+            return chosenPath;
+        });
+        SetShellHandlerForTesting([this](const ShellRequest &request) { shellRequests.push_back(request); });
+        SetLanguage(0);
+        LoggerConfig = FakeDevice::QM471Config();
+        window.OnInitDialog();
+    }
+
+    void TearDown() override {
+        SetFileSaveHandlerForTesting({});
+        SetShellHandlerForTesting({});
+        SetExeFolderForTesting({});
+        SetLanguage(0);
+        LoggerConfig = {};
+    }
+
+    static void SetLanguage(int index) {
+        languageIndex = index;
+        SetInterfaceLanguage(index == 1 ? kLanguageFrench : kLanguageEnglishUK);
+    }
+
+    QString DataFolder() const { return exeFolder.path() + QStringLiteral("/data"); }
+
+    // The first poll, with the logger attached: DownLoad and Erase Data become usable.
+    void Connect() {
+        window.OnTimer(1);
+        ASSERT_TRUE(window.IsItemEnabled(kDownload));
+    }
+
+    // Timer-2 events until the window stops the timer.
+    void RunSteps() {
+        for (int i = 0; i < 1000 && window.IsTimerRunning(2); ++i) window.OnTimer(2);
+        ASSERT_FALSE(window.IsTimerRunning(2));
+    }
+
+    void Download(std::vector<uint8_t> records) {
+        device.records = std::move(records);
+        window.OnDownloadClicked();
+        RunSteps();
+    }
+
+    // The status log, one entry per line; every line must end with "\r\n".
+    static std::vector<std::string> Lines() {
+        std::vector<std::string> lines;
+        const QStringList parts = statusLog.split(QStringLiteral("\r\n"));
+        EXPECT_TRUE(parts.last().isEmpty()) << "unterminated last line: " << parts.last().toStdString();
+        for (qsizetype i = 0; i + 1 < parts.size(); ++i) lines.push_back(parts[i].toStdString());
+        return lines;
+    }
+
+    std::vector<std::string> DeviceCalls() const {
+        std::vector<std::string> calls;
+        for (const std::string &call : device.calls)
+            if (call != "IsAttached") calls.push_back(call);
+        return calls;
+    }
+
+    std::string Percent() const { return window.ItemText(kPercent).toStdString(); }
+
+    FakeDevice device;
+    ScopedDevice scopedDevice{device};
+    QTemporaryDir exeFolder;
+    std::optional<QString> chosenPath;
+    std::vector<FileSaveRequest> saveRequests;
+    std::vector<ShellRequest> shellRequests;
+    CDownLoadDlg window;
+};
