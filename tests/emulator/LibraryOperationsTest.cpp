@@ -312,10 +312,15 @@ TEST_F(EmulatorLibrary, StateFolderIsReadAtEveryCall) {
 }
 
 TEST_F(EmulatorLibrary, WithoutTheVariableTheStateLivesBesideTheLibrary) {
+    // A copy of the library in a folder of the test's own, so the state of `make run` is left alone.
+    const std::filesystem::path folder = Scratch("exe");
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(std::string(QM471_EXE_FOLDER) + "libRH_Temp.so", folder / "libRH_Temp.so");
     unsetenv("QM471_EMU_STATE");
-    device.LoggerIsAttached();
-    EXPECT_TRUE(std::filesystem::exists(std::string(QM471_EXE_FOLDER) + "emulated-logger/state.txt"));
-    EXPECT_EQ(RunTool({"status"}).exitCode, 0);
+    LibraryDevice copy((folder / "libRH_Temp.so").string());
+    ASSERT_TRUE(copy.IsLoaded());
+    EXPECT_NE(copy.LoggerIsAttached(), 0) << "a new folder starts as the demo logger";
+    EXPECT_TRUE(std::filesystem::exists(folder / "emulated-logger/state.txt"));
 }
 
 TEST_F(EmulatorLibrary, TraceLogsEveryCallAndMarksThoseWithoutAnOpenLogger) {
