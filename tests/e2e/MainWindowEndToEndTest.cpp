@@ -1,0 +1,88 @@
+// The main window over the real loader and the emulated logger library, driven by qm471-emu.
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "Device.h"
+#include "ExeFolder.h"
+#include "LibraryDevice.h"
+#include "LiveReadings.h"
+#include "MainWindowTemplate.h"
+#include "QM471Dlg.h"
+#include "ReadingFormat.h"
+#include "SharedState.h"
+#include "StringTable.h"
+
+using namespace main_ids;
+
+namespace {
+
+class MainWindowEndToEnd : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(state.isValid() && files.isValid());
+        qputenv("QM471_EMU_STATE", state.path().toUtf8());
+        SetExeFolderForTesting(files.path() + QLatin1Char('/'));
+        LoggerConfig = {};
+        loggerConnected = 0;
+        deviceState = 0;
+        batteryReference = kBatteryFullReference;
+        ASSERT_TRUE(device.IsLoaded());
+        SetTheDevice(&device);
+        Emu({"reset"});
+    }
+    void TearDown() override {
+        SetTheDevice(nullptr);
+        SetExeFolderForTesting({});
+        qunsetenv("QM471_EMU_STATE");
+    }
+
+    void Emu(const QStringList &arguments) {
+        QProcess tool;
+        tool.start(QStringLiteral(QM471_EXE_FOLDER "qm471-emu"), arguments);
+        ASSERT_TRUE(tool.waitForFinished(30000));
+        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    }
+
+    QTemporaryDir state;
+    QTemporaryDir files;
+    LibraryDevice device{QM471_EXE_FOLDER "libRH_Temp.so"};
+};
+
+TEST_F(MainWindowEndToEnd, ConnectsShowsTheLoggersReadingsAndFollowsThePlug) {
+    Emu({"set-current", "23.47", "61.29", "0.5"});
+    SetInterfaceLanguage(kLanguageEnglishUK);
+    CQM471Dlg window;
+    window.OnInitDialog();
+    ASSERT_EQ(window.ItemText(kStatus), QStringLiteral("Not Connected"));
+
+    window.OnTimer(1);
+    EXPECT_EQ(window.ItemText(kStatus), QStringLiteral("Connected"));
+    EXPECT_EQ(window.ItemText(kTemperature), QStringLiteral("23.4\u00B0C"));
+    EXPECT_EQ(window.ItemText(kHumidity), QStringLiteral("61.2"));
+    EXPECT_EQ(window.ItemText(kBatteryPercent), QStringLiteral("52%"));
+
+    Emu({"unplug"});
+    window.OnTimer(1);
+    EXPECT_EQ(window.ItemText(kStatus), QStringLiteral("Not Connected"));
+    EXPECT_FALSE(window.IsItemEnabled(kSetup));
+
+    Emu({"plug"});
+    Emu({"set-config", "unit=f"});
+    window.OnTimer(1);
+    EXPECT_EQ(window.ItemText(kStatus), QStringLiteral("Connected"));
+    EXPECT_EQ(window.ItemText(kTemperature), QStringLiteral("74.2\u00B0F"));
+    EXPECT_EQ(window.ItemText(kBatteryPercent), QStringLiteral("52%")) << "the gauge stays where it was";
+}
+
+TEST_F(MainWindowEndToEnd, AnotherModelIsNeverConnected) {
+    Emu({"set-config", "model=QM470"});
+    CQM471Dlg window;
+    window.OnInitDialog();
+    window.OnTimer(1);
+    window.OnTimer(1);
+    EXPECT_EQ(window.ItemText(kStatus), QStringLiteral("Not Connected"));
+    EXPECT_FALSE(window.IsItemShown(kTemperature));
+}
+
+}  // namespace
