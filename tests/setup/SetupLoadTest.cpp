@@ -1,5 +1,7 @@
 // Opening the setup window: captions, the interval list and the logger's configuration shown.
 #include <QComboBox>
+#include <QLineEdit>
+#include <QValidator>
 
 #include "SetupWindowFixture.h"
 
@@ -45,6 +47,21 @@ TEST_F(SetupWindowTest, CaptionsAndIntervalListComeInTheInterfaceLanguage) {
         for (const auto &[control, text] : captions)
             EXPECT_EQ(opened.ItemText(control).toStdString(), LoadText(text).value().toStdString()) << control;
     }
+}
+
+TEST_F(SetupWindowTest, HumidityEditsTakeDigitsOnlyAndTheIntervalListTakesTyping) {
+    const auto accepts = [this](int id, QString typed) {
+        const QValidator *validator = qobject_cast<QLineEdit *>(window.Item(id))->validator();
+        int position = 0;
+        return !validator || validator->validate(typed, position) != QValidator::Invalid;
+    };
+    for (int id : {kHighHumidity, kLowHumidity}) {
+        EXPECT_TRUE(accepts(id, QStringLiteral("45"))) << id;
+        EXPECT_FALSE(accepts(id, QStringLiteral("-5"))) << id;
+        EXPECT_FALSE(accepts(id, QStringLiteral("4a"))) << id;
+    }
+    for (int id : {kHighTemperature, kLowTemperature}) EXPECT_TRUE(accepts(id, QStringLiteral("-10"))) << id;
+    EXPECT_TRUE(qobject_cast<QComboBox *>(window.Item(kInterval))->isEditable());
 }
 
 TEST_F(SetupWindowTest, LoadShowsTheLoggersConfiguration) {
