@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QScrollBar>
+#include <QTextBlock>
 #include <QTimer>
 
 #include "ControlText.h"
@@ -297,8 +297,15 @@ int Dialog::ProgressPos(int id) const {
 }
 
 void Dialog::ScrollToLastLine(int id) {
-    if (auto *edit = qobject_cast<QPlainTextEdit *>(Item(id)))
-        edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
+    auto *edit = qobject_cast<QPlainTextEdit *>(Item(id));
+    if (!edit) return;
+    // The line break that ends the last line opens an empty one; bring the last line with text
+    // into view, scrolling only as far as that needs.
+    QTextCursor cursor(edit->document());
+    cursor.movePosition(QTextCursor::End);
+    if (cursor.block().text().isEmpty()) cursor.movePosition(QTextCursor::PreviousBlock);
+    edit->setTextCursor(cursor);
+    edit->ensureCursorVisible();
 }
 
 void Dialog::SetTitle(const QString &title) { setWindowTitle(title); }

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
 
 #include "DownloadWindowFixture.h"
 #include "Snapshot.h"
@@ -136,13 +137,18 @@ TEST_F(WindowTest, UnpluggingDuringADownloadEndsItAtTheFailedRead) {
     EXPECT_TRUE(window.IsItemEnabled(kDownload));
 }
 
-TEST_F(WindowTest, NewestLineIsInView) {
+TEST_F(WindowTest, NewestLineIsInViewAndAShortLogIsNotScrolled) {
     window.show();
-    for (int i = 0; i < 30; ++i) window.AppendStatusLine(141);
     const auto *edit = qobject_cast<QPlainTextEdit *>(window.Item(kStatusLog));
     ASSERT_NE(edit, nullptr);
-    EXPECT_GT(edit->verticalScrollBar()->maximum(), 0);
-    EXPECT_EQ(edit->verticalScrollBar()->value(), edit->verticalScrollBar()->maximum());
+    for (int i = 0; i < 3; ++i) window.AppendStatusLine(141);
+    EXPECT_EQ(edit->verticalScrollBar()->value(), 0) << "every line fits: the first stays in view";
+
+    for (int i = 0; i < 30; ++i) window.AppendStatusLine(i % 2 ? 141 : 142);
+    QTextCursor last(edit->document()->lastBlock().previous());
+    EXPECT_EQ(last.block().text(), QStringLiteral("Connected"));
+    EXPECT_GT(edit->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(edit->viewport()->rect().contains(edit->cursorRect(last))) << "the newest line is in view";
     window.hide();
 }
 
