@@ -1,6 +1,7 @@
 #include "QM471Dlg.h"
 
 #include "ExeFolder.h"
+#include "HelpFile.h"
 #include "ItemCaption.h"
 #include "Language.h"
 #include "LiveReadings.h"
@@ -73,10 +74,7 @@ void CQM471Dlg::OnChartAnalysis() {
     ShellExecute({ShellRequest::Kind::StartProgram, ExeFolder() + QStringLiteral("report"), {}, ExeFolder()});
 }
 
-void CQM471Dlg::OnHelpButton() {
-    const QString help = HelpFileName(languageIndex);
-    if (!help.isEmpty()) ShellExecute({ShellRequest::Kind::OpenDocument, ExeFolder() + help, {}, ExeFolder()});
-}
+void CQM471Dlg::OnHelpButton() { OpenHelpFile(); }
 
 void CQM471Dlg::OnSetupPicture() {
     if (IsItemEnabled(kSetup)) OnSetup();

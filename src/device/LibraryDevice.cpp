@@ -14,11 +14,11 @@ void *ResolveOrdinal(void *handle, unsigned ordinal) {
     return procByOrdinal ? procByOrdinal(ordinal) : nullptr;
 }
 
+// Resolves one operation; `missing` keeps the first ordinal the library lacks.
 template <typename Fn>
-bool Resolve(void *handle, unsigned ordinal, Fn &target, unsigned &missing) {
+void Resolve(void *handle, unsigned ordinal, Fn &target, unsigned &missing) {
     target = reinterpret_cast<Fn>(ResolveOrdinal(handle, ordinal));
     if (!target && missing == 0) missing = ordinal;
-    return target != nullptr;
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 #include "DownloadState.h"
 #include "ExeFolder.h"
 #include "FileSaveDialog.h"
+#include "HelpFile.h"
 #include "ItemCaption.h"
-#include "Language.h"
 #include "SharedState.h"
 #include "Shell.h"
 #include "StringTable.h"
@@ -246,10 +246,7 @@ void CDownLoadDlg::EndErase() {
     KillTimer(kStepTimer);
 }
 
-void CDownLoadDlg::OnHelpClicked() {
-    const QString help = HelpFileName(languageIndex);
-    if (!help.isEmpty()) ShellExecute({ShellRequest::Kind::OpenDocument, ExeFolder() + help, {}, ExeFolder()});
-}
+void CDownLoadDlg::OnHelpClicked() { OpenHelpFile(); }
 
 // A download in progress is abandoned: nothing is converted or written.
 void CDownLoadDlg::OnCloseClicked() {

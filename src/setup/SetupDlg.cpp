@@ -4,14 +4,12 @@
 #include "ClockText.h"
 #include "Description.h"
 #include "Device.h"
-#include "ExeFolder.h"
 #include "IntervalTable.h"
+#include "HelpFile.h"
 #include "ItemCaption.h"
-#include "Language.h"
 #include "ParseInteger.h"
 #include "SetupTemplate.h"
 #include "SharedState.h"
-#include "Shell.h"
 #include "StringTable.h"
 #include "TemperatureLimits.h"
 #include "UnitFlags.h"
@@ -234,10 +232,7 @@ void CSetupDlg::ConvertTemperatureLimits(int32_t (*convert)(int32_t), const QStr
     SetItemText(kLowTemperatureUnit, unitText);
 }
 
-void CSetupDlg::OnHelpClicked() {
-    const QString help = HelpFileName(languageIndex);
-    if (!help.isEmpty()) ShellExecute({ShellRequest::Kind::OpenDocument, ExeFolder() + help, {}, ExeFolder()});
-}
+void CSetupDlg::OnHelpClicked() { OpenHelpFile(); }
 
 void CSetupDlg::OnCloseClicked() { EndDialog(QDialog::Rejected); }
 
