@@ -1,9 +1,9 @@
 // The main window over the real loader and the emulated logger library, driven by qm471-emu.
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "Device.h"
+#include "EmuTool.h"
 #include "ExeFolder.h"
 #include "LibraryDevice.h"
 #include "LiveReadings.h"
@@ -35,13 +35,6 @@ protected:
         SetTheDevice(nullptr);
         SetExeFolderForTesting({});
         qunsetenv("QM471_EMU_STATE");
-    }
-
-    void Emu(const QStringList &arguments) {
-        QProcess tool;
-        tool.start(QStringLiteral(QM471_EXE_FOLDER "qm471-emu"), arguments);
-        ASSERT_TRUE(tool.waitForFinished(30000));
-        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     }
 
     QTemporaryDir state;

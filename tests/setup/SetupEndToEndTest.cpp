@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../emulator/ToolRunner.h"
+#include "ToolRunner.h"
 #include "Clock.h"
 #include "ExeFolder.h"
 #include "FakeDevice.h"

@@ -4,11 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <span>
 
 #include "DownLoadDlg.h"
+#include "EmuTool.h"
 #include "DownloadState.h"
 #include "ExeFolder.h"
 #include "FileSaveDialog.h"
@@ -54,16 +54,6 @@ protected:
         SetExeFolderForTesting({});
         LoggerConfig = {};
         qunsetenv("QM471_EMU_STATE");
-    }
-
-    // Runs the tool; its output, or an empty text after a failure that was already reported.
-    QString Emu(const QStringList &arguments) {
-        QProcess tool;
-        tool.start(QStringLiteral(QM471_EXE_FOLDER "qm471-emu"), arguments);
-        const bool finished = tool.waitForFinished(30000);
-        EXPECT_TRUE(finished);
-        EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-        return finished ? QString::fromUtf8(tool.readAllStandardOutput()) : QString();
     }
 
     void RunSteps() {
