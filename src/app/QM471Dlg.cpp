@@ -92,6 +92,8 @@ void CQM471Dlg::OnLanguageChanged() {
 }
 
 void CQM471Dlg::ApplyLanguage(int index) {
+    // One way to set the interface language here: the text table's. An index naming no language
+    // leaves the texts in the language they were in.
     if (index == 0) SetInterfaceLanguage(kLanguageEnglishUK);
     else if (index == 1) SetInterfaceLanguage(kLanguageFrench);
     languageIndex = index;
