@@ -92,7 +92,6 @@ QWidget *Dialog::CreateControl(const ControlSpec &spec, QButtonGroup *&radioGrou
         if (spec.styles & style::kFlat)
             button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid palette(dark); background: palette(button); }"
                                                  "QPushButton:pressed { background: palette(mid); }"));
-        button->setAutoDefault(false);
         control = button;
         break;
     }

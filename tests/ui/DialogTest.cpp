@@ -103,4 +103,20 @@ TEST(Dialog, ClicksReachHandlersOnlyFromEnabledControlsAndTimersStopWithTheWindo
     EXPECT_FALSE(dialog.IsTimerRunning(1));
 }
 
+TEST(Dialog, EnterClicksTheFocusedButtonAndOtherwiseEndsTheWindow) {
+    TestDialog dialog;
+    dialog.show();
+    dialog.EnableItem(19, true);
+    dialog.Item(19)->setFocus();
+    QTest::keyClick(dialog.Item(19), Qt::Key_Return);
+    EXPECT_EQ(dialog.clicks, 1);
+    EXPECT_TRUE(dialog.isVisible());
+
+    dialog.Item(18)->setFocus();
+    QTest::keyClick(dialog.Item(18), Qt::Key_Return);
+    EXPECT_EQ(dialog.clicks, 1);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
 }  // namespace
