@@ -67,29 +67,29 @@ void Dialog::BuildControls() {
     else resize(size);
 
     QButtonGroup *radioGroup = nullptr;
-    for (const ControlSpec &spec : m_template.controls) {
-        QWidget *control = CreateControl(spec, radioGroup);
-        control->setObjectName(spec.id == kNoId ? QString() : QString::number(spec.id));
-        QRect place = DialogUnitsToPixels(units, spec.x, spec.y, spec.width, spec.height);
-        if (spec.kind == ControlKind::Picture) place.setSize(control->sizeHint());  // sized by its bitmap
-        if (spec.kind == ControlKind::ComboList || spec.kind == ControlKind::ComboEditable)
+    for (const ControlSpec &entry : m_template.controls) {
+        QWidget *control = CreateControl(entry, radioGroup);
+        control->setObjectName(entry.id == kNoId ? QString() : QString::number(entry.id));
+        QRect place = DialogUnitsToPixels(units, entry.x, entry.y, entry.width, entry.height);
+        if (entry.kind == ControlKind::Picture) place.setSize(control->sizeHint());  // sized by its bitmap
+        if (entry.kind == ControlKind::ComboList || entry.kind == ControlKind::ComboEditable)
             place.setHeight(control->sizeHint().height());  // the template height is the dropped list's
         control->setGeometry(place);
-        control->setEnabled(!(spec.styles & style::kDisabled));
+        control->setEnabled(!(entry.styles & style::kDisabled));
         control->show();
-        if (spec.id != kNoId) ConnectHandlers(control, spec.id);
+        if (entry.id != kNoId) ConnectHandlers(control, entry.id);
         m_controls.push_back(control);
     }
 }
 
-QWidget *Dialog::CreateControl(const ControlSpec &spec, QButtonGroup *&radioGroup) {
-    if (spec.styles & style::kGroupStart) radioGroup = nullptr;
+QWidget *Dialog::CreateControl(const ControlSpec &entry, QButtonGroup *&radioGroup) {
+    if (entry.styles & style::kGroupStart) radioGroup = nullptr;
     QWidget *control = nullptr;
-    switch (spec.kind) {
+    switch (entry.kind) {
     case ControlKind::PushButton: {
         auto *button = new QPushButton(this);
         // A flat template button keeps a thin frame; Qt's flat button would lose its frame entirely.
-        if (spec.styles & style::kFlat)
+        if (entry.styles & style::kFlat)
             button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid palette(dark); background: palette(button); }"
                                                  "QPushButton:pressed { background: palette(mid); }"));
         control = button;
@@ -98,15 +98,15 @@ QWidget *Dialog::CreateControl(const ControlSpec &spec, QButtonGroup *&radioGrou
     case ControlKind::Static: {
         auto *label = new QLabel(this);
         label->setTextFormat(Qt::PlainText);
-        label->setAlignment((spec.styles & style::kRightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+        label->setAlignment((entry.styles & style::kRightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
         control = label;
         break;
     }
     case ControlKind::Picture: {
         auto *picture = new PictureControl(this);
-        picture->setPixmap(QPixmap(spec.text));
-        if (spec.styles & style::kBorder) picture->setFrameStyle(QFrame::Box | QFrame::Plain);
-        if (spec.styles & style::kReportsClicks) picture->setCursor(Qt::PointingHandCursor);
+        picture->setPixmap(QPixmap(entry.text));
+        if (entry.styles & style::kBorder) picture->setFrameStyle(QFrame::Box | QFrame::Plain);
+        if (entry.styles & style::kReportsClicks) picture->setCursor(Qt::PointingHandCursor);
         control = picture;
         break;
     }
@@ -114,14 +114,14 @@ QWidget *Dialog::CreateControl(const ControlSpec &spec, QButtonGroup *&radioGrou
     case ControlKind::ComboList:
     case ControlKind::ComboEditable: {
         auto *combo = new QComboBox(this);
-        combo->setEditable(spec.kind == ControlKind::ComboEditable);
+        combo->setEditable(entry.kind == ControlKind::ComboEditable);
         if (combo->isEditable()) combo->setInsertPolicy(QComboBox::NoInsert);
         control = combo;
         break;
     }
     case ControlKind::Edit: {
         auto *edit = new QLineEdit(this);
-        if (spec.styles & style::kDigitsOnly)
+        if (entry.styles & style::kDigitsOnly)
             edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
         control = edit;
         break;
@@ -155,7 +155,7 @@ QWidget *Dialog::CreateControl(const ControlSpec &spec, QButtonGroup *&radioGrou
         break;
     }
     }
-    ShowText(control, spec.text);
+    ShowText(control, entry.text);
     return control;
 }
 

@@ -74,7 +74,7 @@ protected:
 
 private:
     void BuildControls();
-    QWidget *CreateControl(const ControlSpec &spec, QButtonGroup *&radioGroup);
+    QWidget *CreateControl(const ControlSpec &entry, QButtonGroup *&radioGroup);
     void ConnectHandlers(QWidget *control, int id);
 
     DialogTemplate m_template;
