@@ -6,9 +6,9 @@
 #include <span>
 
 #include "ByteOrder.h"
+#include "SampleSize.h"
 
 constexpr std::size_t kRawRecordSize = 16;
-constexpr std::size_t kSampleSize = 12;  // the record's sampleBytes, copied into the data file as they are
 constexpr std::size_t kTimeStampOffset = 12;
 
 // Record `index` of raw data that holds at least index + 1 whole records.

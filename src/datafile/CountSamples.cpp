@@ -1,6 +1,6 @@
 #include "CountSamples.h"
 
-#include "RawRecord.h"
+#include "SampleSize.h"
 #include "SegmentHeader.h"
 
 SampleCount CountSamples(std::span<const uint8_t> converted) {
