@@ -4,8 +4,9 @@
 #include "ClockText.h"
 #include "Description.h"
 #include "Device.h"
-#include "IntervalTable.h"
 #include "HelpFile.h"
+#include "IntervalTable.h"
+#include "IntervalText.h"
 #include "ItemCaption.h"
 #include "ParseInteger.h"
 #include "SetupTemplate.h"
@@ -27,6 +28,7 @@ constexpr int kSaveDonePeriodMs = 1000;
 
 constexpr int kBlankText = 165;
 constexpr int kWarningCaption = 166;
+constexpr int kIntervalRefused = 200;
 
 QString Text(int stringId) { return LoadText(stringId).value_or(QString()); }
 
@@ -148,10 +150,17 @@ void CSetupDlg::OnSaveClicked() {
     // The clock written is the PC's when synchronisation is asked for, otherwise the one shown,
     // which the tick keeps advancing.
     if (IsItemChecked(kTimeSync)) LoggerConfig.clock = static_cast<uint32_t>(CurrentTime());
-    // With no entry chosen (an interval the list lacks, or typed text) the logger keeps its own.
-    const int interval = ComboSelection(kInterval);
-    if (interval >= 0 && interval < static_cast<int>(intervalTable.size()))
-        LoggerConfig.intervalSeconds = intervalTable[static_cast<std::size_t>(interval)];
+    // An entry of the list, or an interval typed in its forms; an empty list (the loaded interval
+    // is not one of its entries) keeps the logger's own. Anything else is refused, nothing written.
+    const QString intervalText = ItemText(kInterval);
+    if (!intervalText.trimmed().isEmpty()) {
+        const std::optional<uint32_t> interval = ParseInterval(intervalText);
+        if (!interval) {
+            ShowWarning(kIntervalRefused, MessageIcon::Error);
+            return;
+        }
+        LoggerConfig.intervalSeconds = *interval;
+    }
     if (IsItemChecked(kFahrenheit)) LoggerConfig.temperatureUnit = 0;
     else if (IsItemChecked(kCelsius)) LoggerConfig.temperatureUnit = 1;
     if (!TakeHumidityLimit(kHighHumidity, 168, LoggerConfig.highHumidityLimit)) return;

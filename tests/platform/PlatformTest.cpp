@@ -16,13 +16,14 @@ TEST(ExeFolder, CutsAfterTheLastSeparator) {
 }
 
 TEST(StringTable, BothLanguagesHaveEveryNumber) {
-    for (int language : {kLanguageEnglishUK, kLanguageFrench}) {
-        const QList<int> numbers = TextNumbers(language);
-        const std::set<int> present(numbers.begin(), numbers.end());
-        std::set<int> expected;
-        for (int id = 133; id <= 194; ++id) expected.insert(id);
-        EXPECT_EQ(present, expected) << "language " << language;
-    }
+    const auto numbers = [](int language) {
+        const QList<int> list = TextNumbers(language);
+        return std::set<int>(list.begin(), list.end());
+    };
+    const std::set<int> english = numbers(kLanguageEnglishUK);
+    EXPECT_EQ(numbers(kLanguageFrench), english);
+    for (int id = 133; id <= 194; ++id) EXPECT_TRUE(english.count(id)) << id;  // the original texts
+    EXPECT_TRUE(english.count(200));                                            // the refused interval
 }
 
 TEST(StringTable, AnswersInTheLanguageLastSet) {

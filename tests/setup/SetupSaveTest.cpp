@@ -211,14 +211,18 @@ TEST_F(SetupWindowTest, WithSyncOffTheShownClockIsWritten) {
     EXPECT_EQ(device.written[0].clock, kLoggerClock + 3);
 }
 
-TEST_F(SetupWindowTest, WithoutAChosenEntryTheIntervalIsKept) {
+TEST_F(SetupWindowTest, AnIntervalTypedInTheListsFormsIsSavedAndAnEmptyListKeepsTheLoggersOwn) {
     const struct {
         const char *name;
         uint32_t loaded;
         QString typed;  // empty: nothing typed
+        uint32_t saved;
     } cases[] = {
-        {"interval not in the list", 120, QString()},
-        {"text typed into the list", 600, QStringLiteral("45sec")},
+        {"interval not in the list, nothing typed", 120, QString(), 120},
+        {"minutes", 600, QStringLiteral("15min"), 900},
+        {"seconds", 600, QStringLiteral("45sec"), 45},
+        {"hours", 600, QStringLiteral("3hours"), 10800},
+        {"plain seconds", 600, QStringLiteral("90"), 90},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,7 +234,45 @@ TEST_F(SetupWindowTest, WithoutAChosenEntryTheIntervalIsKept) {
         EXPECT_EQ(opened.ComboSelection(kInterval), -1);
         qobject_cast<QAbstractButton *>(opened.Item(kSave))->click();
         ASSERT_EQ(device.written.size(), 1u);
-        EXPECT_EQ(device.written[0].intervalSeconds, c.loaded);
+        EXPECT_EQ(device.written[0].intervalSeconds, c.saved);
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(SetupWindowTest, AnIntervalThatIsNotOneIsRefusedInTheWindowsLanguageAndNothingIsWritten) {
+    const struct {
+        int language;
+        QString typed;
+        const char *message;
+    } cases[] = {
+        {0, QStringLiteral("15 minutes"),
+         "The sampling interval must be a number of seconds, or a value such as 15min, 90sec or 3hours, from 1 "
+         "second to 24 hours."},
+        {0, QStringLiteral("25hours"), nullptr},
+        {0, QStringLiteral("0"), nullptr},
+        {1, QStringLiteral("soon"),
+         "L'intervalle d'échantillonnage doit être un nombre de secondes, ou une valeur comme 15min, 90sec ou "
+         "3heures, de 1 seconde à 24 heures."},
+    };
+    std::string english;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        languageIndex = c.language;
+        SetInterfaceLanguage(c.language == 1 ? kLanguageFrench : kLanguageEnglishUK);
+        messages.clear();
+        device.calls.clear();
+        CSetupDlg opened;
+        opened.OnInitDialog();
+        device.calls.clear();
+        opened.SetItemText(kInterval, c.typed);
+        qobject_cast<QAbstractButton *>(opened.Item(kSave))->click();
+        ASSERT_EQ(messages.size(), 1u);
+        if (c.language == 0 && english.empty()) english = messages[0].request.text.toStdString();
+        EXPECT_EQ(messages[0].request.text.toStdString(), c.message ? c.message : english);
+        EXPECT_EQ(messages[0].request.icon, MessageIcon::Error);
+        EXPECT_TRUE(device.calls.empty());
+        EXPECT_TRUE(device.written.empty());
+        EXPECT_EQ(opened.ItemText(kInterval), c.typed);
     }
 }
 
