@@ -18,8 +18,14 @@ std::optional<bool> ParseYesNo(std::string_view text) {
 
 std::string CurrentText(const CurrentSetting &current) {
     if (!current.fixed) return "auto";
-    std::string text = FloatText(current.temperature) + " " + FloatText(current.humidity);
-    if (current.battery) text += " " + FloatText(*current.battery);
+    // Appended piece by piece: GCC 12 at -O3 takes `" " + std::string` for an overlapping copy.
+    std::string text = FloatText(current.temperature);
+    text += ' ';
+    text += FloatText(current.humidity);
+    if (current.battery) {
+        text += ' ';
+        text += FloatText(*current.battery);
+    }
     return text;
 }
 
