@@ -1,0 +1,73 @@
+// Arbitrary bytes as a data file: the reader must stay inside them, keep its segments and samples
+// consistent, and give back exactly the input when it reports no problem. Statistics and CSV run
+// over whatever it read, NaN, infinities and absurd times included.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <vector>
+
+#include "CsvExport.h"
+#include "DataFile.h"
+#include "DataFileReader.h"
+#include "Statistics.h"
+
+namespace {
+
+void Require(bool condition) {
+    if (!condition) std::abort();
+}
+
+std::vector<uint8_t> WrittenBack(const DataFileContent &content) {
+    std::vector<uint8_t> bytes(kDataFileHeader.begin(), kDataFileHeader.end());
+    for (const DataSegment &segment : content.segments) {
+        std::size_t at = bytes.size();
+        bytes.resize(at + kSegmentHeaderSize + segment.SampleCount() * kSampleSize);
+        WriteSegmentHeader(std::span(bytes).subspan(at).first<kSegmentHeaderSize>(), segment.header);
+        at += kSegmentHeaderSize;
+        for (std::size_t k = 0; k < segment.SampleCount(); ++k, at += kSampleSize)
+            EncodeLoggerSample(std::span(bytes).subspan(at).first<kSampleSize>(),
+                               content.samples[segment.firstSample + k]);
+    }
+    return bytes;
+}
+
+void CheckSummary(const ValueSummary &values, const LimitSummary &limits, std::size_t samples) {
+    Require(values.count <= samples);
+    Require(limits.aboveCount + limits.belowCount <= values.count);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
+    const std::span<const uint8_t> input(data, size);
+    const DataFileContent content = ReadDataFile(input);
+
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < content.segments.size(); ++i) {
+        const DataSegment &segment = content.segments[i];
+        Require(segment.header.segmentIndex == i && segment.firstSample == next);
+        Require(segment.SampleCount() < 2 || segment.header.interval > 0);
+        next += segment.SampleCount();
+    }
+    Require(next == content.samples.size());
+    Require(content.samples.size() * kSampleSize <= size);
+    Require(content.Usable() == !content.samples.empty());
+    if (content.problem == ReadProblem::kNone) {
+        const std::vector<uint8_t> back = WrittenBack(content);
+        Require(back.size() == size && std::equal(back.begin(), back.end(), input.begin()));
+    }
+
+    const Statistics statistics = FileStatistics(content);
+    Require(statistics.sampleCount == content.samples.size());
+    CheckSummary(statistics.temperatureC, statistics.temperatureLimits, statistics.sampleCount);
+    CheckSummary(statistics.humidity, statistics.humidityLimits, statistics.sampleCount);
+    for (std::size_t i = 0; i < content.segments.size(); ++i)
+        Require(SegmentStatistics(content, i).sampleCount == content.segments[i].SampleCount());
+
+    const std::string csv = CsvText(content, {.fahrenheit = size % 2 == 1, .utc = size % 3 == 0});
+    std::size_t lines = 0;
+    for (const char c : csv) lines += c == '\n';
+    Require(lines == content.samples.size() + 1);
+    return 0;
+}

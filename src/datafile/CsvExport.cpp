@@ -1,0 +1,47 @@
+#include "CsvExport.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+#include "AtomicFile.h"
+#include "IsoTime.h"
+#include "TemperatureScale.h"
+
+namespace {
+
+void AppendNumber(std::string &out, float value) {
+    if (!std::isfinite(value)) return;
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    out.append(text, result.ptr);
+}
+
+}  // namespace
+
+std::string CsvText(const DataFileContent &content, const CsvOptions &options) {
+    std::string out = options.fahrenheit
+                          ? "time,segment,temperature_f,humidity_rh,temperature_alarm,humidity_alarm\r\n"
+                          : "time,segment,temperature_c,humidity_rh,temperature_alarm,humidity_alarm\r\n";
+    out.reserve(out.size() + content.samples.size() * 64);
+    for (std::size_t s = 0; s < content.segments.size(); ++s) {
+        const DataSegment &segment = content.segments[s];
+        const std::string segmentField = ',' + std::to_string(s) + ',';
+        for (std::size_t k = 0; k < segment.SampleCount(); ++k) {
+            const LoggerSample &sample = content.samples[segment.firstSample + k];
+            out += IsoTime(segment.TimeOf(k), options.utc);
+            out += segmentField;
+            AppendNumber(out, options.fahrenheit ? CelsiusToFahrenheit(sample.temperatureC) : sample.temperatureC);
+            out += ',';
+            AppendNumber(out, sample.humidity);
+            out += (sample.flags & kTemperatureAlarmFlag) ? ",1" : ",0";
+            out += (sample.flags & kHumidityAlarmFlag) ? ",1\r\n" : ",0\r\n";
+        }
+    }
+    return out;
+}
+
+bool WriteCsvFile(const std::filesystem::path &path, const DataFileContent &content, const CsvOptions &options) {
+    const std::string text = CsvText(content, options);
+    return WriteFileAtomically(path, {reinterpret_cast<const uint8_t *>(text.data()), text.size()});
+}

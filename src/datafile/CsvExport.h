@@ -1,0 +1,20 @@
+// The samples of a data file as CSV (RFC 4180, UTF-8): the same bytes whatever the user's locale.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "DataFileReader.h"
+
+struct CsvOptions {
+    bool fahrenheit = false;  // temperature_f instead of temperature_c
+    bool utc = false;         // times in UTC ("Z") instead of local time with its offset
+};
+
+// A header line, then one line per sample: time, segment (from 0), temperature, humidity and the
+// two alarm flags as 0/1. Each number is the shortest text that reads back as the same 32-bit
+// float; a NaN or infinite value is an empty field. Lines end in CR LF.
+std::string CsvText(const DataFileContent &content, const CsvOptions &options);
+
+// Writes the CSV to `path` all at once; false, and no partial file, when it cannot.
+bool WriteCsvFile(const std::filesystem::path &path, const DataFileContent &content, const CsvOptions &options);

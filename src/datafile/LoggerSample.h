@@ -1,0 +1,20 @@
+// The 12 sample bytes as this logger delivers them. The data file copies them unread, so this is
+// the one place that knows what they mean; a logger that records differently changes only this.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "SampleSize.h"
+
+constexpr uint32_t kTemperatureAlarmFlag = 1u << 0;
+constexpr uint32_t kHumidityAlarmFlag = 1u << 1;
+
+struct LoggerSample {
+    float temperatureC = 0;  // float32 at offset 0
+    float humidity = 0;      // float32 at offset 4, %RH
+    uint32_t flags = 0;      // uint32 at offset 8: the alarm flags above
+};
+
+LoggerSample DecodeLoggerSample(std::span<const uint8_t, kSampleSize> bytes);
+void EncodeLoggerSample(std::span<uint8_t, kSampleSize> bytes, const LoggerSample &sample);

@@ -1,0 +1,129 @@
+#include "Statistics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kZeroCelsiusInKelvin = 273.15;
+
+// Running mean and variance (Welford), steady over a full memory of close values.
+class ValueAccumulator {
+public:
+    void Add(float value, int64_t time) {
+        if (!std::isfinite(value)) return;
+        if (m_summary.count == 0 || value < m_summary.minimum) {
+            m_summary.minimum = value;
+            m_summary.minimumTime = time;
+        }
+        if (m_summary.count == 0 || value > m_summary.maximum) {
+            m_summary.maximum = value;
+            m_summary.maximumTime = time;
+        }
+        ++m_summary.count;
+        const double delta = value - m_summary.mean;
+        m_summary.mean += delta / static_cast<double>(m_summary.count);
+        m_squares += delta * (value - m_summary.mean);
+    }
+
+    ValueSummary Summary() const {
+        ValueSummary summary = m_summary;
+        if (summary.count > 1)
+            summary.standardDeviation = std::sqrt(m_squares / static_cast<double>(summary.count - 1));
+        return summary;
+    }
+
+private:
+    ValueSummary m_summary;
+    double m_squares = 0;
+};
+
+// Only a lone sample can have an interval of 0 or less (it was never measured): it counts no time.
+void CountAgainstLimits(LimitSummary &limits, float value, float high, float low, int32_t interval) {
+    interval = std::max(interval, 0);
+    if (value > high) {
+        ++limits.aboveCount;
+        limits.aboveSeconds += interval;
+    } else if (value < low) {
+        ++limits.belowCount;
+        limits.belowSeconds += interval;
+    }
+}
+
+class StatisticsAccumulator {
+public:
+    void Add(const DataFileContent &content, const DataSegment &segment) {
+        const SegmentHeader &header = segment.header;
+        if (segment.SampleCount() == 0) return;
+        if (m_statistics.sampleCount == 0) m_statistics.firstTime = segment.TimeOf(0);
+        m_statistics.lastTime = segment.TimeOf(segment.SampleCount() - 1);
+        m_statistics.sampleCount += segment.SampleCount();
+        NoteInterval(segment);
+        const float highHumidity = static_cast<float>(header.highHumidityLimit);
+        const float lowHumidity = static_cast<float>(header.lowHumidityLimit);
+        for (std::size_t k = 0; k < segment.SampleCount(); ++k) {
+            const LoggerSample &sample = content.samples[segment.firstSample + k];
+            const int64_t time = segment.TimeOf(k);
+            m_temperature.Add(sample.temperatureC, time);
+            m_humidity.Add(sample.humidity, time);
+            if (std::isfinite(sample.temperatureC)) {
+                m_kineticSum +=
+                    std::exp(-kActivationEnergyOverGasConstant / (sample.temperatureC + kZeroCelsiusInKelvin));
+                CountAgainstLimits(m_statistics.temperatureLimits, sample.temperatureC, header.highTemperatureLimitC,
+                                   header.lowTemperatureLimitC, header.interval);
+            }
+            if (std::isfinite(sample.humidity))
+                CountAgainstLimits(m_statistics.humidityLimits, sample.humidity, highHumidity, lowHumidity,
+                                   header.interval);
+        }
+    }
+
+    Statistics Result() const {
+        Statistics statistics = m_statistics;
+        statistics.temperatureC = m_temperature.Summary();
+        statistics.humidity = m_humidity.Summary();
+        if (statistics.interval == std::nullopt && !m_intervalsDiffer) statistics.interval = m_loneInterval;
+        if (statistics.temperatureC.count > 0) {
+            const double meanFactor = m_kineticSum / static_cast<double>(statistics.temperatureC.count);
+            const double kelvin = kActivationEnergyOverGasConstant / -std::log(meanFactor);
+            // Temperatures at or below absolute zero (a broken sensor) give no meaningful value.
+            if (std::isfinite(kelvin) && kelvin > 0) statistics.meanKineticTemperatureC = kelvin - kZeroCelsiusInKelvin;
+        }
+        return statistics;
+    }
+
+private:
+    // A segment of one sample has no measured interval; it decides only when no other segment does.
+    void NoteInterval(const DataSegment &segment) {
+        const int32_t interval = segment.header.interval;
+        if (segment.SampleCount() == 1) {
+            if (!m_loneInterval) m_loneInterval = interval;
+        } else if (!m_statistics.interval && !m_intervalsDiffer) {
+            m_statistics.interval = interval;
+        } else if (m_statistics.interval != interval) {
+            m_statistics.interval.reset();
+            m_intervalsDiffer = true;
+        }
+    }
+
+    Statistics m_statistics;
+    ValueAccumulator m_temperature;
+    ValueAccumulator m_humidity;
+    double m_kineticSum = 0;
+    std::optional<int32_t> m_loneInterval;
+    bool m_intervalsDiffer = false;
+};
+
+}  // namespace
+
+Statistics FileStatistics(const DataFileContent &content) {
+    StatisticsAccumulator accumulator;
+    for (const DataSegment &segment : content.segments) accumulator.Add(content, segment);
+    return accumulator.Result();
+}
+
+Statistics SegmentStatistics(const DataFileContent &content, std::size_t segment) {
+    StatisticsAccumulator accumulator;
+    accumulator.Add(content, content.segments.at(segment));
+    return accumulator.Result();
+}

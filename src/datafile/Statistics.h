@@ -1,0 +1,44 @@
+// What a quality report states about recorded samples, for a whole file or one segment.
+// Samples whose value is NaN or infinite are left out of everything computed from that value.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "DataFileReader.h"
+
+// ΔH/R of the mean kinetic temperature, in kelvin: the usual value for pharmaceutical storage.
+constexpr double kActivationEnergyOverGasConstant = 10000.0;
+
+struct ValueSummary {
+    std::size_t count = 0;  // finite values; the rest is meaningful only when this is not 0
+    float minimum = 0;
+    int64_t minimumTime = 0;  // the first time the minimum was reached
+    float maximum = 0;
+    int64_t maximumTime = 0;
+    double mean = 0;
+    double standardDeviation = 0;  // of the sample (n − 1); 0 for a single value
+};
+
+struct LimitSummary {
+    std::size_t aboveCount = 0;  // values above the high limit
+    int64_t aboveSeconds = 0;    // each such sample counts its segment's interval
+    std::size_t belowCount = 0;  // values below the low limit
+    int64_t belowSeconds = 0;
+};
+
+struct Statistics {
+    std::size_t sampleCount = 0;
+    int64_t firstTime = 0;  // of the first and last sample, seconds since 1970 UTC
+    int64_t lastTime = 0;
+    std::optional<int32_t> interval;  // none when segments of several samples differ in interval
+    ValueSummary temperatureC;
+    ValueSummary humidity;
+    std::optional<double> meanKineticTemperatureC;  // none without a finite temperature
+    LimitSummary temperatureLimits;                 // against each segment's own limits
+    LimitSummary humidityLimits;
+};
+
+Statistics FileStatistics(const DataFileContent &content);
+Statistics SegmentStatistics(const DataFileContent &content, std::size_t segment);

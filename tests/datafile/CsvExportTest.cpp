@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <clocale>
+#include <ctime>
+#include <filesystem>
+#include <locale>
+#include <string>
+
+#include "CsvExport.h"
+#include "DataFileFixture.h"
+
+namespace {
+
+// 2026-10-25 00:30 UTC, one hour before Paris leaves summer time: the first two samples both fall
+// at 02:30 in Paris, told apart only by their offsets.
+std::vector<uint8_t> FileAcrossTheEndOfSummerTime() {
+    return FixtureFile({
+        {1792888200, 3600, {{21.5f, 48.25f, 0}, {0.1f, 100.0f, kTemperatureAlarmFlag | kHumidityAlarmFlag}}},
+        {1792888200 + 16200, 60, {{kNaN, -5.3f, kHumidityAlarmFlag}}},
+    });
+}
+
+class TimeZone {
+public:
+    explicit TimeZone(const char *zone) {
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~TimeZone() {
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+};
+
+// A decimal comma, as a French user's locale has it.
+struct CommaDecimal : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+};
+
+std::string Csv(const CsvOptions &options) { return CsvText(ReadDataFile(FileAcrossTheEndOfSummerTime()), options); }
+
+const std::string kHeaderCelsius = "time,segment,temperature_c,humidity_rh,temperature_alarm,humidity_alarm\r\n";
+const std::string kUtcCelsius = kHeaderCelsius +
+                                "2026-10-25T00:30:00Z,0,21.5,48.25,0,0\r\n"
+                                "2026-10-25T01:30:00Z,0,0.1,100,1,1\r\n"
+                                "2026-10-25T05:00:00Z,1,,-5.3,0,1\r\n";
+
+TEST(CsvText, UtcCelsiusBytes) { EXPECT_EQ(Csv({.fahrenheit = false, .utc = true}), kUtcCelsius); }
+
+TEST(CsvText, FahrenheitRenamesTheColumnAndGivesTheShortestTextOfTheConvertedFloat) {
+    EXPECT_EQ(Csv({.fahrenheit = true, .utc = true}),
+              "time,segment,temperature_f,humidity_rh,temperature_alarm,humidity_alarm\r\n"
+              "2026-10-25T00:30:00Z,0,70.7,48.25,0,0\r\n"
+              "2026-10-25T01:30:00Z,0,32.18,100,1,1\r\n"
+              "2026-10-25T05:00:00Z,1,,-5.3,0,1\r\n");
+}
+
+TEST(CsvText, LocalTimeCarriesItsOffsetAcrossADaylightSavingChange) {
+    const TimeZone paris("Europe/Paris");
+    EXPECT_EQ(Csv({}), kHeaderCelsius +
+                           "2026-10-25T02:30:00+02:00,0,21.5,48.25,0,0\r\n"
+                           "2026-10-25T02:30:00+01:00,0,0.1,100,1,1\r\n"
+                           "2026-10-25T06:00:00+01:00,1,,-5.3,0,1\r\n");
+}
+
+TEST(CsvText, AFrenchLocaleGivesTheSameBytes) {
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+    // The system's French locale too, where it is installed.
+    const bool french = std::setlocale(LC_ALL, "fr_FR.UTF-8") != nullptr;
+    const std::string text = Csv({.fahrenheit = false, .utc = true});
+    std::setlocale(LC_ALL, "C");
+    std::locale::global(previous);
+    EXPECT_EQ(text, kUtcCelsius) << (french ? "with fr_FR.UTF-8" : "with a decimal comma");
+}
+
+TEST(WriteCsvFile, WritesTheTextOrLeavesNoFile) {
+    const DataFileContent content = ReadDataFile(FileAcrossTheEndOfSummerTime());
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("qm471-csv-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(WriteCsvFile(folder / "out.csv", content, {.utc = true}));
+    EXPECT_EQ(std::filesystem::file_size(folder / "out.csv"), kUtcCelsius.size());
+    EXPECT_FALSE(WriteCsvFile(folder / "missing" / "out.csv", content, {}));
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DataFileFixture.h"
+#include "DataFileReader.h"
+#include "TemperatureScale.h"
+
+namespace {
+
+TEST(LoggerSample, DecodesFloatTemperatureFloatHumidityAndFlagsLittleEndian) {
+    // 21.5 = 0x41AC0000, 48.25 = 0x42410000, flags 3.
+    const uint8_t bytes[12] = {0x00, 0x00, 0xAC, 0x41, 0x00, 0x00, 0x41, 0x42, 0x03, 0x00, 0x00, 0x00};
+    const LoggerSample sample = DecodeLoggerSample(bytes);
+    EXPECT_EQ(sample.temperatureC, 21.5f);
+    EXPECT_EQ(sample.humidity, 48.25f);
+    EXPECT_EQ(sample.flags, kTemperatureAlarmFlag | kHumidityAlarmFlag);
+}
+
+TEST(ReadDataFile, TwoSegmentsWithAGapKeepTheirOwnTimesAndSamples) {
+    const DataFileContent content = ReadDataFile(FixtureFile(TwoSegmentsWithGap()));
+    EXPECT_EQ(content.problem, ReadProblem::kNone);
+    ASSERT_EQ(content.segments.size(), 2u);
+    ASSERT_EQ(content.samples.size(), 6u);
+    EXPECT_EQ(content.segments[1].firstSample, 3u);
+    EXPECT_EQ(content.segments[0].TimeOf(2), 1797235200 + 120);
+    EXPECT_EQ(content.segments[1].TimeOf(0), 1797238800);
+    EXPECT_EQ(content.samples[4].humidity, 35.0f);
+    EXPECT_TRUE(std::isnan(content.samples[4].temperatureC));
+    EXPECT_EQ(content.samples[5].flags, kTemperatureAlarmFlag);
+}
+
+TEST(ReadDataFile, LogsTimesPastTheEndOf32BitsWithoutWrapping) {
+    const DataFileContent content = ReadDataFile(FixtureFile({{0xFFFFFFF0, 60, {{1, 1, 0}, {2, 2, 0}}}}));
+    ASSERT_EQ(content.segments.size(), 1u);
+    EXPECT_EQ(content.segments[0].TimeOf(1), int64_t{0xFFFFFFF0} + 60);
+}
+
+struct DamagedCase {
+    const char *name;
+    std::vector<uint8_t> bytes;
+    ReadProblem problem;
+    std::size_t segments;  // whole segments still read
+    std::size_t samples;
+    std::size_t problemSegment;
+};
+
+std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, std::size_t drop) {
+    bytes.resize(bytes.size() - drop);
+    return bytes;
+}
+
+std::vector<uint8_t> WithIndexes(std::vector<uint32_t> indexes) {
+    std::vector<uint8_t> file(kDataFileHeader.begin(), kDataFileHeader.end());
+    for (uint32_t index : indexes) AppendSegment(file, {100, 10, {{1, 2, 0}, {3, 4, 0}}}, index);
+    return file;
+}
+
+std::vector<uint8_t> WithSampleCount(uint32_t count) {
+    std::vector<uint8_t> file = FixtureFile({{100, 10, {{1, 2, 0}}}});
+    SegmentHeader header = FixtureHeader();
+    header.sampleCount = count;
+    WriteSegmentHeader(std::span(file).subspan(kDataFileHeader.size()).first<kSegmentHeaderSize>(), header);
+    return file;
+}
+
+TEST(ReadDataFile, DamagedFilesKeepTheWholeSegmentsBeforeTheDamageAndSayWhy) {
+    const std::vector<uint8_t> good = FixtureFile(TwoSegmentsWithGap());
+    std::vector<uint8_t> wrongSignature = good;
+    wrongSignature[3] = 0x04;
+    const DamagedCase cases[] = {
+        {"empty", {}, ReadProblem::kNoSamples, 0, 0, 0},
+        {"file header only", Cut(good, good.size() - 6), ReadProblem::kNoSamples, 0, 0, 0},
+        {"shorter than the file header", {0x53, 0x44, 0x01}, ReadProblem::kNotADataFile, 0, 0, 0},
+        {"wrong signature", wrongSignature, ReadProblem::kNotADataFile, 0, 0, 0},
+        {"last sample cut", Cut(good, 1), ReadProblem::kCutShort, 1, 3, 1},
+        {"second header cut", Cut(good, 3 * 12 + 1), ReadProblem::kCutShort, 1, 3, 1},
+        {"sample count past the end", WithSampleCount(0xFFFFFFFF), ReadProblem::kCutShort, 0, 0, 0},
+        {"index out of order", WithIndexes({0, 1, 3, 2}), ReadProblem::kIndexOutOfOrder, 2, 4, 2},
+        {"first index not 0", WithIndexes({1}), ReadProblem::kIndexOutOfOrder, 0, 0, 0},
+        {"interval 0", FixtureFile({{100, 10, {{1, 2, 0}}}, {200, 0, {{1, 2, 0}, {3, 4, 0}}}}),
+         ReadProblem::kBadInterval, 1, 1, 1},
+        {"negative interval", FixtureFile({{100, -10, {{1, 2, 0}, {3, 4, 0}}}}), ReadProblem::kBadInterval, 0, 0, 0},
+    };
+    for (const DamagedCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const DataFileContent content = ReadDataFile(c.bytes);
+        EXPECT_EQ(content.problem, c.problem);
+        EXPECT_EQ(content.segments.size(), c.segments);
+        EXPECT_EQ(content.samples.size(), c.samples);
+        EXPECT_EQ(content.problemSegment, c.problemSegment);
+        EXPECT_EQ(content.Usable(), c.samples > 0);
+        EXPECT_FALSE(ReadProblemText(content).empty());
+    }
+}
+
+TEST(ReadDataFile, ALoneSampleMayHaveNoInterval) {
+    // A download of one record, or a last segment of one, has no second stamp to measure from.
+    const DataFileContent content =
+        ReadDataFile(FixtureFile({{100, 10, {{1, 2, 0}, {3, 4, 0}}}, {500, 0, {{5, 6, 0}}}}));
+    EXPECT_EQ(content.problem, ReadProblem::kNone);
+    EXPECT_EQ(content.samples.size(), 3u);
+}
+
+TEST(ReadDataFile, FahrenheitFileKeepsItsLimitsInCelsiusThatShowAsTheWholeFahrenheitDegrees) {
+    SegmentHeader header = FixtureHeader();
+    header.temperatureUnit = 0;
+    header.highTemperatureLimitC = 100.0f;      // 212 °F as the download stores it
+    header.lowTemperatureLimitC = -17.777779f;  // 0 °F
+    const DataFileContent content = ReadDataFile(FixtureFile({{100, 10, {{1, 2, 0}}}}, header));
+    ASSERT_TRUE(content.Usable());
+    EXPECT_EQ(content.segments[0].header.temperatureUnit, 0);
+    EXPECT_EQ(CelsiusToFahrenheit(content.segments[0].header.highTemperatureLimitC), 212.0f);
+    EXPECT_NEAR(CelsiusToFahrenheit(content.segments[0].header.lowTemperatureLimitC), 0.0f, 1e-5f);
+}
+
+TEST(ReadDataFileAt, AMissingFileOrAFolderIsReportedWithTheSystemsReason) {
+    for (const std::filesystem::path &path :
+         {std::filesystem::path("/nonexistent/x.dat"), std::filesystem::temp_directory_path()}) {
+        SCOPED_TRACE(path.string());
+        const DataFileContent content = ReadDataFileAt(path);
+        EXPECT_EQ(content.problem, ReadProblem::kCannotOpen);
+        EXPECT_FALSE(content.systemError.empty());
+        EXPECT_FALSE(content.Usable());
+    }
+}
+
+}  // namespace
