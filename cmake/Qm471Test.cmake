@@ -12,7 +12,10 @@ function(qm471_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} qm471_test_support GTest::gtest GTest::gmock ${entry})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
+  # A runtime folder of its own, so the logger lock of one test never makes another wait.
+  set(runtime ${CMAKE_BINARY_DIR}/tests/runtime/${name})
+  file(MAKE_DIRECTORY ${runtime})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;${T_ENV}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;XDG_RUNTIME_DIR=${runtime};${T_ENV}"
     TIMEOUT 600)
 endfunction()

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Device.h"
+#include "LoggerSession.h"
 #include "MainWindowTemplate.h"
 #include "QM471Dlg.h"
 #include "ReadingFormat.h"
@@ -64,6 +65,10 @@ void ShowNoReading(CQM471Dlg &window) {
 }  // namespace
 
 void RunLiveReadingsCycle(CQM471Dlg &window) {
+    // While another program has the logger the tick is skipped whole: the window keeps showing
+    // what it showed, rather than a failed reading or "Not Connected".
+    const LoggerSessionGuard session(std::chrono::milliseconds{0});
+    if (!session.Held()) return;
     Device &device = TheDevice();
     if (!device.LoggerIsAttached()) {
         if (loggerConnected == 1) {

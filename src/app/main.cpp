@@ -1,14 +1,31 @@
 #include <QApplication>
+#include <chrono>
+#include <cstdio>
 
 #include "Device.h"
 #include "ExeFolder.h"
+#include "FileLock.h"
 #include "LibraryDevice.h"
 #include "LoggerAbi.h"
 #include "QM471App.h"
+#include "SessionLockedDevice.h"
+
+namespace {
+// How long a window's open waits for another program's logger session (a command-line status
+// takes milliseconds) before it reports the open as failed.
+constexpr std::chrono::milliseconds kLoggerWait{2000};
+}  // namespace
 
 int main(int argc, char *argv[]) {
+    // One program per user: a second start would poll the same logger and show a second window.
+    FileLock instance(RuntimeFilePath("qm471.lock"));
+    if (instance.Take(std::chrono::milliseconds{0}) == FileLock::Result::Busy) {
+        std::fputs("qm471: the program is already running\n", stderr);
+        return 1;
+    }
     QApplication application(argc, argv);
-    LibraryDevice device((ExeFolder() + QString::fromLatin1(logger_abi::kLibraryFileName)).toStdString());
+    LibraryDevice library((ExeFolder() + QString::fromLatin1(logger_abi::kLibraryFileName)).toStdString());
+    SessionLockedDevice device(library, kLoggerWait);
     SetTheDevice(&device);
     CQM471App theApp;
     theApp.InitInstance();

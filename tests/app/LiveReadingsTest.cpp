@@ -1,6 +1,8 @@
 #include "MainWindowFixture.h"
 #include "Snapshot.h"
 
+#include "FileLock.h"
+
 namespace {
 
 using LiveReadingsTest = MainWindowTest;
@@ -118,6 +120,31 @@ TEST_F(LiveReadingsTest, TheUnitComesFromTheRecordOnEveryTick) {
     LoggerConfig.temperatureUnit = 0;  // as a save in the setup window leaves it
     Tick();
     EXPECT_EQ(window->ItemText(kTemperature), QStringLiteral("68.0\u00B0F"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LiveReadingsTest, WhileAnotherProgramHoldsTheLoggerTheTickIsSkippedAndTheDisplayStays) {
+    device.current[0] = 20.0f;
+    Start();
+    Tick();
+    ASSERT_EQ(loggerConnected, 1);
+    device.calls.clear();
+    device.attached = 0;  // would show "Not Connected" if the tick ran
+    {
+        FileLock otherProgram(RuntimeFilePath("qm471-logger.lock"));
+        ASSERT_EQ(otherProgram.Take(std::chrono::milliseconds{0}), FileLock::Result::Taken);
+        Tick();
+        EXPECT_TRUE(device.calls.empty());
+        EXPECT_EQ(loggerConnected, 1);
+        ExpectConnectedView(true);
+        EXPECT_EQ(window->ItemText(kTemperature), QStringLiteral("20.0\u00B0C"));
+    }
+    Tick();  // the other program is done: the tick runs again
+    EXPECT_EQ(device.calls, std::vector<std::string>{"IsAttached"});
+    ExpectConnectedView(false);
 }
 
 }  // namespace

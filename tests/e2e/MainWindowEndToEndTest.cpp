@@ -5,6 +5,7 @@
 #include "Device.h"
 #include "EmuTool.h"
 #include "ExeFolder.h"
+#include "FileLock.h"
 #include "LibraryDevice.h"
 #include "LiveReadings.h"
 #include "MainWindowTemplate.h"
@@ -76,6 +77,20 @@ TEST_F(MainWindowEndToEnd, AnotherModelIsNeverConnected) {
     window.OnTimer(1);
     EXPECT_EQ(window.ItemText(kStatus), QStringLiteral("Not Connected"));
     EXPECT_FALSE(window.IsItemShown(kTemperature));
+}
+
+}  // namespace
+
+namespace {
+
+// The first copy of the program holds its lock for its whole run; this test holds it in its place.
+TEST(SecondStart, SaysTheProgramIsAlreadyRunningAndBringsNothingUp) {
+    FileLock firstCopy(RuntimeFilePath("qm471.lock"));
+    ASSERT_EQ(firstCopy.Take(std::chrono::milliseconds{0}), FileLock::Result::Taken);
+    const ToolResult second = RunProgram("qm471", {});
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_EQ(second.err, "qm471: the program is already running\n");
+    EXPECT_EQ(second.out, "");
 }
 
 }  // namespace

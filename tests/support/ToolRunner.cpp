@@ -1,5 +1,6 @@
 #include "ToolRunner.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,7 +12,7 @@ extern char **environ;
 
 namespace {
 
-const std::string kToolPath = std::string(QM471_EXE_FOLDER) + "qm471-emu";
+const std::string kToolName = "qm471-emu";
 
 std::vector<char *> Argv(std::vector<std::string> &words) {
     std::vector<char *> argv;
@@ -20,13 +21,14 @@ std::vector<char *> Argv(std::vector<std::string> &words) {
     return argv;
 }
 
-int Spawn(const std::vector<std::string> &args, posix_spawn_file_actions_t *actions) {
-    std::vector<std::string> words{kToolPath};
+int Spawn(const std::string &program, const std::vector<std::string> &args, posix_spawn_file_actions_t *actions) {
+    const std::string path = std::string(QM471_EXE_FOLDER) + program;
+    std::vector<std::string> words{path};
     words.insert(words.end(), args.begin(), args.end());
     auto argv = Argv(words);
     pid_t pid = 0;
-    if (posix_spawn(&pid, kToolPath.c_str(), actions, nullptr, argv.data(), environ) != 0)
-        throw std::runtime_error("cannot start " + kToolPath);
+    if (posix_spawn(&pid, path.c_str(), actions, nullptr, argv.data(), environ) != 0)
+        throw std::runtime_error("cannot start " + path);
     return pid;
 }
 
@@ -56,7 +58,7 @@ int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; 
 
 }  // namespace
 
-int StartTool(const std::vector<std::string> &args) { return Spawn(args, nullptr); }
+int StartTool(const std::vector<std::string> &args) { return Spawn(kToolName, args, nullptr); }
 
 int WaitTool(int pid) {
     int status = 0;
@@ -70,17 +72,18 @@ std::optional<int> PollTool(int pid) {
     return ended == pid ? ExitCode(status) : -1;
 }
 
-ToolResult RunTool(const std::vector<std::string> &args) {
+ToolResult RunProgram(const std::string &program, const std::vector<std::string> &args) {
     int out[2];
     int err[2];
     if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("cannot make pipes");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addclose(&actions, err[0]);
-    const int pid = Spawn(args, &actions);
+    const int pid = Spawn(program, args, &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     close(err[1]);
@@ -89,3 +92,5 @@ ToolResult RunTool(const std::vector<std::string> &args) {
     result.exitCode = WaitTool(pid);
     return result;
 }
+
+ToolResult RunTool(const std::vector<std::string> &args) { return RunProgram(kToolName, args); }

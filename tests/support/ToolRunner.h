@@ -14,6 +14,9 @@ struct ToolResult {
 // Runs qm471-emu from the executable folder with `args`, in this process's environment.
 ToolResult RunTool(const std::vector<std::string> &args);
 
+// Runs another program of the executable folder the same way, its input from /dev/null.
+ToolResult RunProgram(const std::string &program, const std::vector<std::string> &args);
+
 // Starts qm471-emu without waiting; WaitTool collects its exit code.
 int StartTool(const std::vector<std::string> &args);
 int WaitTool(int pid);

@@ -1,0 +1,40 @@
+#include "LoggerSession.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "FileLock.h"
+
+namespace {
+
+int claims = 0;
+std::unique_ptr<FileLock> lock;
+
+}  // namespace
+
+LoggerClaim ClaimLogger(std::chrono::milliseconds wait) {
+    if (claims > 0) {
+        ++claims;
+        return LoggerClaim::Held;
+    }
+    if (!lock) lock = std::make_unique<FileLock>(RuntimeFilePath("qm471-logger.lock"));
+    switch (lock->Take(wait)) {
+    case FileLock::Result::Busy: return LoggerClaim::Busy;
+    case FileLock::Result::Unavailable: {
+        static bool told = false;
+        if (!told)
+            std::fprintf(stderr, "qm471: cannot open the lock file %s; other programs are not kept off the logger\n",
+                         lock->Path().c_str());
+        told = true;
+        break;
+    }
+    case FileLock::Result::Taken: break;
+    }
+    ++claims;
+    return LoggerClaim::Held;
+}
+
+void ReleaseLogger() {
+    if (claims == 0) return;
+    if (--claims == 0 && lock) lock->Release();
+}
