@@ -5,6 +5,9 @@
 namespace {
 
 constexpr double kTemperatureLimit = 92.0;
+// No reading can lie below absolute zero: such a value, like NaN, is a fault of the logger, and
+// keeping it out also keeps every conversion below within the range of an int.
+constexpr double kAbsoluteZero = -273.15;
 constexpr double kScale = 100.0;
 constexpr double kBatteryFull = 0.77;
 constexpr double kBatteryEmpty = 0.2;
@@ -12,6 +15,7 @@ constexpr double kBatterySpan = kBatteryFull - kBatteryEmpty;
 
 const QString kDegreesC = QStringLiteral("\u00B0C");
 const QString kDegreesF = QStringLiteral("\u00B0F");
+const QString kOutOfRange = QStringLiteral("Er1");
 
 // Readings are taken in hundredths, kept in single precision as the logger's values are.
 float Hundredths(float value) { return static_cast<float>(static_cast<double>(value) * kScale); }
@@ -24,7 +28,7 @@ QString OneDecimal(bool negative, int hundredths) {
 }  // namespace
 
 QString FormatTemperature(float celsius, int32_t temperatureUnit) {
-    if (celsius > kTemperatureLimit) return QStringLiteral("Er1");
+    if (!(celsius >= kAbsoluteZero && celsius <= kTemperatureLimit)) return kOutOfRange;
     const float s = Hundredths(celsius);
     if (temperatureUnit == 1) {
         const int n = static_cast<int>(std::fabs(s));
@@ -36,12 +40,14 @@ QString FormatTemperature(float celsius, int32_t temperatureUnit) {
 }
 
 QString FormatHumidity(float humidity) {
+    if (std::isnan(humidity)) return kOutOfRange;
     if (humidity >= 100.0) return QStringLiteral("100");
     if (humidity <= 0.0) return QStringLiteral("0");
     return OneDecimal(false, static_cast<int>(std::fabs(Hundredths(humidity))));
 }
 
 std::optional<int> BatteryGaugeFor(float battery, float &reference) {
+    if (std::isnan(battery)) return std::nullopt;  // no value: the gauge stays where it is
     if (battery >= kBatteryFull) {
         reference = kBatteryFullReference;
         return 100;
