@@ -6,5 +6,8 @@
 #include <span>
 
 // Writes `bytes` to a new file in the same folder, flushes it to disk and renames it over `path`.
-// On any failure the new file is removed, `path` is left as it was, and the result is false.
+// A symbolic link is followed and its target replaced; an existing file must be a regular file
+// this process may open for writing, and keeps its mode (and owner and group where it may).
+// On any failure, a file-size limit included, the new file is removed, `path` is left as it was,
+// and the result is false.
 bool WriteFileAtomically(const std::filesystem::path &path, std::span<const uint8_t> bytes);

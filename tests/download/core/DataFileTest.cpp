@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include <csignal>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -36,6 +38,17 @@ std::set<std::string> NamesIn(const fs::path &folder) {
     for (const fs::directory_entry &entry : fs::directory_iterator(folder))
         names.insert(entry.path().filename().string());
     return names;
+}
+
+// Root may open any file for writing; a read-only file stops only other users, so the write runs
+// as "nobody" in a child process when the test runs as root.
+void ExpectInChildProcess(const std::function<bool()> &check, bool unprivileged) {
+    EXPECT_EXIT(
+        {
+            if (unprivileged && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(2);
+            std::_Exit(check() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 class DataFileTest : public testing::Test {
@@ -142,23 +155,58 @@ TEST_F(DataFileTest, FailedRenameLeavesTheTargetAndNoTemporaryFile) {
     EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"run.dat"}));
 }
 
-// A file size limit makes the write itself fail part-way, as a full disk would, even for root.
-TEST_F(DataFileTest, FailedWriteKeepsTheOldFileAndLeavesNoPartialOne) {
+// The folder allows the rename, the file's mode forbids writing: the file is not replaced.
+TEST_F(DataFileTest, ReadOnlyTargetIsRefusedAndKept) {
+    const fs::path path = folder / "run.dat";
+    WriteText(path, "previous download");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder, fs::perms::all);
+
+    ExpectInChildProcess([&] { return !WriteDataFile(path, std::vector<uint8_t>{1, 2, 3}); }, true);
+    const std::vector<uint8_t> kept = ReadFile(path);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "previous download");
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"run.dat"}));
+}
+
+// A symbolic link is followed: the link stays, its target gets the data and keeps its mode.
+TEST_F(DataFileTest, WritesThroughASymbolicLinkAndKeepsTheMode) {
+    fs::create_directory(folder / "real");
+    const fs::path target = folder / "real" / "run.dat";
+    WriteText(target, "previous download");
+    const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(target, mode);
+    fs::create_symlink("real/run.dat", folder / "link.dat");
+    fs::create_symlink("real/new.dat", folder / "dangling.dat");
+    const std::vector<uint8_t> data = {7, 8, 9};
+
+    ASSERT_TRUE(WriteDataFile(folder / "link.dat", data));
+    EXPECT_TRUE(fs::is_symlink(folder / "link.dat"));
+    EXPECT_EQ(ReadFile(target), DataFileBytes(data));
+    EXPECT_EQ(fs::status(target).permissions(), mode);
+
+    ASSERT_TRUE(WriteDataFile(folder / "dangling.dat", data));
+    EXPECT_TRUE(fs::is_symlink(folder / "dangling.dat"));
+    EXPECT_EQ(ReadFile(folder / "real" / "new.dat"), DataFileBytes(data));
+    EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"real", "link.dat", "dangling.dat"}));
+    EXPECT_EQ(NamesIn(folder / "real"), (std::set<std::string>{"run.dat", "new.dat"}));
+}
+
+// A file-size limit makes the write fail part-way, as a full disk would (even for root): the
+// process lives on, the old file stays and no partial file is left.
+TEST_F(DataFileTest, FileSizeLimitIsAWriteErrorNotTheEnd) {
     const fs::path path = folder / "run.dat";
     WriteText(path, "previous download");
     const std::vector<uint8_t> data(4096, 0x7E);
 
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);  // report EFBIG instead of ending the process
-    const bool written = WriteDataFile(path, data);
-    std::signal(SIGXFSZ, savedHandler);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
-
-    EXPECT_FALSE(written);
+    ExpectInChildProcess(
+        [&] {
+            rlimit small{};
+            getrlimit(RLIMIT_FSIZE, &small);
+            small.rlim_cur = 1000;
+            return setrlimit(RLIMIT_FSIZE, &small) == 0 && !WriteDataFile(path, data);
+        },
+        false);
     const std::vector<uint8_t> kept = ReadFile(path);
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "previous download");
     EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"run.dat"}));
