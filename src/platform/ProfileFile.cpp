@@ -1,106 +1,227 @@
 #include "ProfileFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
-#include <QSaveFile>
-#include <QStringList>
+#include <cerrno>
+#include <span>
+
+#include "AtomicFile.h"
 
 namespace {
 
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+
+// The text of the file is handled in its own code units: bytes, or UTF-16 units for a UTF-16LE
+// file. Only ASCII units have a meaning here; every other unit is carried along untouched.
+template <typename Unit>
+using View = std::basic_string_view<Unit>;
+template <typename Unit>
+using Text = std::basic_string<Unit>;
+
+template <typename Unit>
+bool IsBlank(Unit unit) {
+    return unit == ' ' || unit == '\t' || unit == '\r' || unit == '\v' || unit == '\f';
+}
+
+template <typename Unit>
+View<Unit> Trimmed(View<Unit> text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+template <typename Unit>
+Unit FoldedAscii(Unit unit) {
+    return unit >= 'A' && unit <= 'Z' ? static_cast<Unit>(unit - 'A' + 'a') : unit;
+}
+
+template <typename Unit>
+bool SameName(View<Unit> a, View<Unit> b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (FoldedAscii(a[i]) != FoldedAscii(b[i])) return false;
+    return true;
+}
+
+template <typename Unit>
+Text<Unit> Encoded(const QString &text);
+template <>
+std::string Encoded<char>(const QString &text) {
+    return text.toStdString();
+}
+template <>
+std::u16string Encoded<char16_t>(const QString &text) {
+    return text.toStdU16String();
+}
+
+QString Decoded(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString Decoded(std::u16string_view text) { return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())); }
+
+// One line: `text` without its line break ("\n", with the "\r" before it if any).
+template <typename Unit>
 struct Line {
-    QString raw;   // as in the file, without its line break
-    QString text;  // trimmed, for matching
+    std::size_t begin = 0;
+    View<Unit> raw;      // up to the "\n"
+    std::size_t next = 0;  // where the next line begins
+    bool hasBreak = false;
+    View<Unit> text() const { return !raw.empty() && raw.back() == '\r' ? raw.substr(0, raw.size() - 1) : raw; }
 };
 
-QList<Line> SplitLines(const QString &content) {
-    QList<Line> lines;
-    if (content.isEmpty()) return lines;
-    QStringList parts = content.split(QLatin1Char('\n'));
-    if (parts.last().isEmpty()) parts.removeLast();  // the break after the last line
-    for (QString &part : parts) {
-        if (part.endsWith(QLatin1Char('\r'))) part.chop(1);
-        lines.append({part, part.trimmed()});
-    }
-    return lines;
+template <typename Unit>
+Line<Unit> LineAt(View<Unit> body, std::size_t begin) {
+    const std::size_t newline = body.find(Unit('\n'), begin);
+    const bool hasBreak = newline != View<Unit>::npos;
+    const std::size_t end = hasBreak ? newline : body.size();
+    return {begin, body.substr(begin, end - begin), hasBreak ? end + 1 : end, hasBreak};
 }
 
-bool IsSectionHeader(const Line &line) { return line.text.startsWith(QLatin1Char('[')); }
-
-QString SectionName(const Line &line) {
-    QString name = line.text.mid(1);
-    const qsizetype close = name.indexOf(QLatin1Char(']'));
-    if (close >= 0) name.truncate(close);
-    return name.trimmed();
+template <typename Unit>
+std::optional<View<Unit>> SectionName(View<Unit> line) {
+    View<Unit> text = Trimmed(line);
+    if (text.empty() || text.front() != '[') return std::nullopt;
+    text.remove_prefix(1);
+    return Trimmed(text.substr(0, text.find(Unit(']'))));
 }
 
-bool IsKey(const Line &line, const QString &key) {
-    const qsizetype equals = line.raw.indexOf(QLatin1Char('='));
-    return equals >= 0 && line.raw.left(equals).trimmed().compare(key, Qt::CaseInsensitive) == 0;
+// The value of a key line, when the line is the key's.
+template <typename Unit>
+std::optional<View<Unit>> ValueOf(View<Unit> line, View<Unit> key) {
+    const std::size_t equals = line.find(Unit('='));
+    if (equals == View<Unit>::npos || !SameName(Trimmed(line.substr(0, equals)), key)) return std::nullopt;
+    return Trimmed(line.substr(equals + 1));
 }
 
-QString ValueOf(const Line &line) { return line.raw.mid(line.raw.indexOf(QLatin1Char('=')) + 1).trimmed(); }
+// Where a key is, or where it would go: after the last non-blank line of its section.
+template <typename Unit>
+struct Place {
+    bool sectionFound = false;
+    std::optional<Line<Unit>> keyLine;
+    std::size_t insertAt = 0;
+    bool insertNeedsBreak = false;  // the line before the insertion point ends the file unbroken
+};
 
-// Index of the section's header line, or -1; `end` receives the index just past the section.
-qsizetype FindSection(const QList<Line> &lines, const QString &section, qsizetype &end) {
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!IsSectionHeader(lines[i]) || SectionName(lines[i]).compare(section, Qt::CaseInsensitive) != 0)
+template <typename Unit>
+Place<Unit> Find(View<Unit> body, View<Unit> section, View<Unit> key) {
+    Place<Unit> place;
+    for (std::size_t begin = 0; begin < body.size();) {
+        const Line<Unit> line = LineAt(body, begin);
+        begin = line.next;
+        const std::optional<View<Unit>> name = SectionName(line.raw);
+        if (!place.sectionFound) {
+            place.sectionFound = name && SameName(*name, section);
+        } else if (name) {
+            break;
+        } else if (ValueOf(line.raw, key)) {
+            place.keyLine = line;
+            break;
+        } else if (Trimmed(line.raw).empty()) {
             continue;
-        end = i + 1;
-        while (end < lines.size() && !IsSectionHeader(lines[end])) ++end;
-        return i;
+        }
+        if (place.sectionFound) {
+            place.insertAt = line.next;
+            place.insertNeedsBreak = !line.hasBreak;
+        }
     }
-    end = -1;
-    return -1;
+    return place;
 }
 
-qsizetype FindKey(const QList<Line> &lines, qsizetype begin, qsizetype end, const QString &key) {
-    for (qsizetype i = begin; i < end; ++i)
-        if (IsKey(lines[i], key)) return i;
-    return -1;
+template <typename Unit>
+Text<Unit> LineBreakOf(View<Unit> body) {
+    static constexpr Unit kCrLf[] = {'\r', '\n'};
+    const bool crlf = body.find(View<Unit>(kCrLf, 2)) != View<Unit>::npos || body.find(Unit('\n')) == View<Unit>::npos;
+    return crlf ? Text<Unit>(kCrLf, 2) : Text<Unit>(1, Unit('\n'));
+}
+
+template <typename Unit>
+std::optional<QString> Lookup(View<Unit> body, const QString &section, const QString &key) {
+    const Text<Unit> sectionName = Encoded<Unit>(section);
+    const Text<Unit> keyName = Encoded<Unit>(key);
+    const Place<Unit> place = Find<Unit>(body, sectionName, keyName);
+    if (!place.keyLine) return std::nullopt;
+    return Decoded(*ValueOf<Unit>(place.keyLine->raw, keyName));
+}
+
+// The new body, or nothing when it stays as it is.
+template <typename Unit>
+std::optional<Text<Unit>> Update(View<Unit> body, const QString &section, const QString &key,
+                                 const std::optional<QString> &value) {
+    const Text<Unit> sectionName = Encoded<Unit>(section);
+    const Text<Unit> keyName = Encoded<Unit>(key);
+    const Place<Unit> place = Find<Unit>(body, sectionName, keyName);
+    if (!value && !place.keyLine) return std::nullopt;
+
+    const Text<Unit> lineBreak = LineBreakOf(body);
+    const Text<Unit> keyLine = value ? keyName + Unit('=') + Encoded<Unit>(*value) : Text<Unit>();
+    Text<Unit> out;
+    out.reserve(body.size() + sectionName.size() + keyLine.size() + 3 * lineBreak.size() + 2);
+    if (place.keyLine) {
+        const Line<Unit> &line = *place.keyLine;
+        out.append(body.substr(0, line.begin));
+        if (value) {
+            out.append(keyLine);
+            out.append(body.substr(line.begin + line.text().size()));
+        } else {
+            out.append(body.substr(line.next));
+        }
+    } else if (place.sectionFound) {
+        out.append(body.substr(0, place.insertAt));
+        if (place.insertNeedsBreak) out.append(lineBreak);
+        out.append(keyLine + lineBreak);
+        out.append(body.substr(place.insertAt));
+    } else {
+        out.append(body);
+        if (!body.empty() && body.back() != '\n') out.append(lineBreak);
+        out.append(Unit('[') + sectionName + Unit(']') + lineBreak + keyLine + lineBreak);
+    }
+    return out;
+}
+
+bool IsUtf16Le(std::string_view content) { return content.starts_with(kUtf16LeMark) && content.size() % 2 == 0; }
+
+std::u16string Utf16LeUnits(std::string_view bytes) {
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<char16_t>(static_cast<uint8_t>(bytes[2 * i]) | static_cast<uint8_t>(bytes[2 * i + 1]) << 8);
+    return units;
+}
+
+std::string Utf16LeBytes(std::u16string_view units) {
+    std::string bytes(2 * units.size(), '\0');
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        bytes[2 * i] = static_cast<char>(units[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<char>(units[i] >> 8);
+    }
+    return bytes;
+}
+
+// The byte-order mark, kept out of the lines so the first line still reads as a section header.
+std::string_view MarkOf(std::string_view content) {
+    if (IsUtf16Le(content)) return kUtf16LeMark;
+    return content.starts_with(kUtf8Mark) ? kUtf8Mark : std::string_view();
 }
 
 }  // namespace
 
-std::optional<QString> ProfileLookup(const QString &content, const QString &section, const QString &key) {
-    const QList<Line> lines = SplitLines(content);
-    qsizetype end = -1;
-    const qsizetype header = FindSection(lines, section, end);
-    if (header < 0) return std::nullopt;
-    const qsizetype at = FindKey(lines, header + 1, end, key);
-    if (at < 0) return std::nullopt;
-    return ValueOf(lines[at]);
+std::optional<QString> ProfileLookup(std::string_view content, const QString &section, const QString &key) {
+    const std::string_view body = content.substr(MarkOf(content).size());
+    if (IsUtf16Le(content)) return Lookup<char16_t>(Utf16LeUnits(body), section, key);
+    return Lookup<char>(body, section, key);
 }
 
-QString ProfileUpdate(const QString &content, const QString &section, const QString &key,
-                      const std::optional<QString> &value) {
-    QList<Line> lines = SplitLines(content);
-    const QString lineBreak = content.contains(QLatin1String("\r\n")) || !content.contains(QLatin1Char('\n'))
-                                  ? QStringLiteral("\r\n")
-                                  : QStringLiteral("\n");
-    const QString keyLine = value ? key + QLatin1Char('=') + *value : QString();
-
-    qsizetype end = -1;
-    const qsizetype header = FindSection(lines, section, end);
-    if (header < 0) {
-        if (!value) return content;
-        lines.append({QLatin1Char('[') + section + QLatin1Char(']'), {}});
-        lines.append({keyLine, {}});
-    } else {
-        const qsizetype at = FindKey(lines, header + 1, end, key);
-        if (at >= 0) {
-            if (value)
-                lines[at].raw = keyLine;
-            else
-                lines.removeAt(at);
-        } else {
-            if (!value) return content;
-            qsizetype insertAt = end;  // after the section's last non-blank line
-            while (insertAt > header + 1 && lines[insertAt - 1].text.isEmpty()) --insertAt;
-            lines.insert(insertAt, {keyLine, {}});
-        }
+std::string ProfileUpdate(std::string_view content, const QString &section, const QString &key,
+                          const std::optional<QString> &value) {
+    const std::string_view mark = MarkOf(content);
+    const std::string_view body = content.substr(mark.size());
+    if (IsUtf16Le(content)) {
+        const std::optional<std::u16string> updated = Update<char16_t>(Utf16LeUnits(body), section, key, value);
+        return updated ? std::string(mark) + Utf16LeBytes(*updated) : std::string(content);
     }
-    QString out;
-    for (const Line &line : lines) out += line.raw + lineBreak;
-    return out;
+    const std::optional<std::string> updated = Update<char>(body, section, key, value);
+    return updated ? std::string(mark) + *updated : std::string(content);
 }
 
 int ProfileValueToInt(const QString &value) {
@@ -118,29 +239,58 @@ int ProfileValueToInt(const QString &value) {
 }
 
 namespace {
-QString ReadWholeFile(const QString &path, bool &exists) {
-    QFile file(path);
-    exists = file.open(QIODevice::ReadOnly);
-    return exists ? QString::fromUtf8(file.readAll()) : QString();
+
+struct FileContent {
+    bool usable = false;  // missing, or a regular file that was read whole
+    std::optional<std::string> bytes;
+};
+
+// Only a regular file is opened: a FIFO would block the read, and a device may act on being opened.
+FileContent ReadWholeFile(const std::string &path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return {errno == ENOENT, std::nullopt};
+    if (!S_ISREG(status.st_mode)) return {};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string bytes;
+    bool complete = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    if (complete) bytes.resize(static_cast<std::size_t>(status.st_size) + 1);  // one more to see the end
+    std::size_t size = 0;
+    while (complete) {
+        if (size == bytes.size()) bytes.resize(bytes.size() + bytes.size() / 2 + 4096);
+        const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            complete = got == 0;
+            break;
+        }
+        size += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    if (!complete) return {};
+    bytes.resize(size);
+    return {true, std::move(bytes)};
 }
+
+std::string NativePath(const QString &path) { return QFile::encodeName(path).toStdString(); }
+
 }  // namespace
 
 int GetPrivateProfileInt(const QString &section, const QString &key, int defaultValue, const QString &path) {
-    bool exists = false;
-    const std::optional<QString> value = ProfileLookup(ReadWholeFile(path, exists), section, key);
+    const FileContent file = ReadWholeFile(NativePath(path));
+    if (!file.bytes) return defaultValue;
+    const std::optional<QString> value = ProfileLookup(*file.bytes, section, key);
     if (!value || value->isEmpty()) return defaultValue;
     return ProfileValueToInt(*value);
 }
 
 bool WritePrivateProfileString(const QString &section, const QString &key, const std::optional<QString> &value,
                                const QString &path) {
-    bool exists = false;
-    const QString before = ReadWholeFile(path, exists);
-    const QString after = ProfileUpdate(before, section, key, value);
-    if (exists && after == before) return true;
-    if (!exists && after.isEmpty()) return true;  // removing from a file that is not there
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(after.toUtf8());
-    return file.commit();
+    const std::string nativePath = NativePath(path);
+    const FileContent file = ReadWholeFile(nativePath);
+    if (!file.usable) return false;
+    const std::string before = file.bytes.value_or(std::string());
+    const std::string after = ProfileUpdate(before, section, key, value);
+    if (after == before && (file.bytes || after.empty())) return true;  // unchanged, or nothing to create
+    return WriteFileAtomically(nativePath, std::span(reinterpret_cast<const uint8_t *>(after.data()), after.size()));
 }
