@@ -320,7 +320,7 @@ TEST_F(SetupWindowTest, MessagesComeInTheInterfaceLanguage) {
     Click(kSave);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].request.caption.toStdString(), "Avertissement");
-    EXPECT_EQ(messages[0].request.text.toStdString(), "L'ouverture \u00E0 \u00E9chou\u00E9");
+    EXPECT_EQ(messages[0].request.text.toStdString(), "L'ouverture a \u00E9chou\u00E9");
 }
 
 }  // namespace

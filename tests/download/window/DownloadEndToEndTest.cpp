@@ -97,7 +97,7 @@ TEST_F(DownloadEndToEnd, DemoLoggerDownloadsIntoSegmentsOfItsRecordsThenErasesTo
     window.OnDownloadClicked();
     RunSteps();
 
-    EXPECT_EQ(LastLine(), QString::number(recordCount) + QStringLiteral("records downloaded."));
+    EXPECT_EQ(LastLine(), QString::number(recordCount) + QStringLiteral(" records downloaded."));
     ASSERT_EQ(charted, (std::vector<QStringList>{{chosenPath}}));
 
     // Walk the file: each segment holds the next records' sample bytes, stamped with the first

@@ -45,7 +45,7 @@ TEST_F(DownloadTest, DownloadOf8193BytesReadsAtZeroAnd8192ThenSavesAndStartsTheC
 
     EXPECT_EQ(DeviceCalls(), (Calls{"Open", "GetRecordSize", "ReadRecords(0,8192)", "ReadRecords(8192,1)", "Close"}));
     EXPECT_EQ(Lines(), (Calls{"Connected", "Downloading record data.....", "Save file run.dat  Success!",
-                              "Download finish!", "512records downloaded."}));
+                              "Download finish!", "512 records downloaded."}));
     EXPECT_EQ(FileBytes(*chosenPath), DataFileBytes(ConvertRecords(records, LoggerConfig)));
     EXPECT_EQ(FileBytes(*chosenPath).size(), 6u + 84u + 512u * 12u);
     ASSERT_EQ(shellRequests.size(), 1u);
@@ -91,7 +91,7 @@ TEST_F(DownloadTest, SmallDownloadWritesTheDataFileByteForByte) {
     for (uint8_t b = 0; b < 12; ++b) expected.push_back(static_cast<uint8_t>(7 + b));
 
     EXPECT_EQ(FileBytes(*chosenPath), expected);
-    EXPECT_EQ(Lines().back(), "2records downloaded.");
+    EXPECT_EQ(Lines().back(), "2 records downloaded.");
 }
 
 struct ReadCase {
@@ -124,7 +124,7 @@ TEST_F(DownloadTest, ReadsAdvanceByWhatWasDeliveredButNeverPastWhatWasAsked) {
             if (call.starts_with("ReadRecords")) reads.push_back(call);
         EXPECT_EQ(reads, c.reads);
         EXPECT_EQ(FileBytes(*chosenPath), DataFileBytes(ConvertRecords(records, LoggerConfig)));
-        EXPECT_EQ(Lines().back(), std::to_string(c.recordCount) + "records downloaded.");
+        EXPECT_EQ(Lines().back(), std::to_string(c.recordCount) + " records downloaded.");
     }
 }
 
@@ -181,7 +181,7 @@ TEST_F(DownloadTest, FullMemoryOfOneMebibyteDownloads) {
     Connect();
     Download(Records(65536));
     EXPECT_EQ(device.calls.back(), "Close");
-    EXPECT_EQ(Lines().back(), "65536records downloaded.");
+    EXPECT_EQ(Lines().back(), "65536 records downloaded.");
     EXPECT_EQ(FileBytes(*chosenPath).size(), 6u + 84u + 65536u * 12u);
 }
 
@@ -300,7 +300,7 @@ TEST_F(DownloadTest, FileThatCannotBeWrittenIsReportedAndNotCharted) {
         Download(Records(2));
 
         EXPECT_EQ(Lines(), (Calls{"Connected", "Downloading record data.....", "Save file run.dat  Failed!",
-                                  "Download finish!", "2records downloaded."}));
+                                  "Download finish!", "2 records downloaded."}));
         EXPECT_TRUE(shellRequests.empty());
         EXPECT_FALSE(QFileInfo(*chosenPath).isFile());
         const QStringList left = QDir(DataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -315,7 +315,7 @@ TEST_F(DownloadTest, FileThatCannotBeWrittenIsReportedAndNotCharted) {
 TEST_F(DownloadTest, SecondDownloadInTheSameOpeningHasTheWholeBuffer) {
     Connect();
     Download(Records(1));
-    EXPECT_EQ(Lines().back(), "1records downloaded.");
+    EXPECT_EQ(Lines().back(), "1 records downloaded.");
     EXPECT_EQ(Percent(), "100%");
 
     const std::vector<uint8_t> records = Records(4096);
@@ -323,7 +323,7 @@ TEST_F(DownloadTest, SecondDownloadInTheSameOpeningHasTheWholeBuffer) {
     window.OnDownloadClicked();
     EXPECT_EQ(Percent(), "100%") << "the bar shows the last result until the first chunk";
     RunSteps();
-    EXPECT_EQ(Lines().back(), "4096records downloaded.");
+    EXPECT_EQ(Lines().back(), "4096 records downloaded.");
     EXPECT_EQ(FileBytes(*chosenPath), DataFileBytes(ConvertRecords(records, LoggerConfig)));
 }
 

@@ -28,7 +28,7 @@ const LanguageCase kLanguages[] = {
      "Erase Data",
      "Close",
      {"Connected", "Downloading record data.....", "Save file run.dat  Success!", "Download finish!",
-      "2records downloaded.", "Erasing record data....", "Erase finish!", "Downloading record data.....",
+      "2 records downloaded.", "Erasing record data....", "Erase finish!", "Downloading record data.....",
       "Download finish!", "0 records downloaded", "Not Connected"}},
     {1,
      "Télécharger",
@@ -37,7 +37,7 @@ const LanguageCase kLanguages[] = {
      "Télécharger",
      "Effacer données",
      "Fermer",
-     {"Connecté", "Transfert des données en cours...", "Enregistrer le fichierrun.dat  succès!", "Transfert terminé",
+     {"Connecté", "Transfert des données en cours...", "Enregistrer le fichier run.dat  succès!", "Transfert terminé",
       "2 enregistrements téléchargés", "Effacer les données enregistrées...", "Effacement terminé",
       "Transfert des données en cours...", "Transfert terminé", "données transférées", "Pas de connexion"}},
 };
