@@ -61,10 +61,8 @@ bool CSetupDlg::OnInitDialog() {
         AddComboEntry(kInterval, QString::fromLatin1(fixed));
     AddComboEntry(kInterval, Text(193));
     AddComboEntry(kInterval, Text(194));
+    m_clockLoaded = false;
     LoadLoggerConfig();
-    // The clock ticks from the moment it is shown: a frozen display would be written back, setting
-    // the logger's clock behind by the time the window stayed open.
-    if (loggerConnected == 1) SetTimer(kClockTimer, kClockPeriodMs);
     SetTimer(kPollTimer, kPollPeriodMs);
     return true;
 }
@@ -78,6 +76,10 @@ void CSetupDlg::LoadLoggerConfig() {
     }
     device.LoggerClose();
     m_loadedConfig = LoggerConfig;
+    // The clock ticks from the moment it is shown: a frozen display would be written back, setting
+    // the logger's clock behind by the time the window stayed open.
+    m_clockLoaded = true;
+    TickClockWhileLoaded();
 
     SetItemCaption(*this, kProduct, 156);
     SetItemText(kClock, FormatClock(LoggerConfig.clock));
@@ -98,6 +100,7 @@ void CSetupDlg::LoadLoggerConfig() {
 void CSetupDlg::RefreshConnectionState() {
     const bool connected = loggerConnected == 1;
     if (!connected) {
+        m_clockLoaded = false;  // whatever logger comes next has a clock of its own
         for (int id : {kProduct, kClock, kDescription}) SetItemCaption(*this, id, kBlankText);
         CheckItem(kTimeSync, true);
         SetComboSelection(kInterval, -1);
@@ -108,9 +111,15 @@ void CSetupDlg::RefreshConnectionState() {
     }
     ShowTemperatureUnit(LoggerConfig.temperatureUnit);
     EnableItem(kSave, connected);
-    if (connected) SetTimer(kClockTimer, kClockPeriodMs);
-    else KillTimer(kClockTimer);
+    TickClockWhileLoaded();
     SetTimer(kPollTimer, kPollPeriodMs);
+}
+
+// Only a clock read from the logger by this window is worth advancing: any other record's clock
+// is stale.
+void CSetupDlg::TickClockWhileLoaded() {
+    if (loggerConnected == 1 && m_clockLoaded) SetTimer(kClockTimer, kClockPeriodMs);
+    else KillTimer(kClockTimer);
 }
 
 void CSetupDlg::ShowTemperatureUnit(int32_t unit) {
@@ -147,9 +156,9 @@ void CSetupDlg::TickClock() {
 
 void CSetupDlg::OnSaveClicked() {
     StoreDescription(LoggerConfig, ItemText(kDescription));
-    // The clock written is the PC's when synchronisation is asked for, otherwise the one shown,
-    // which the tick keeps advancing.
-    if (IsItemChecked(kTimeSync)) LoggerConfig.clock = static_cast<uint32_t>(CurrentTime());
+    // The clock written is the PC's when synchronisation is asked for or no clock was read,
+    // otherwise the one shown, which the tick keeps advancing.
+    if (IsItemChecked(kTimeSync) || !m_clockLoaded) LoggerConfig.clock = static_cast<uint32_t>(CurrentTime());
     // An entry of the list, or an interval typed in its forms; an empty list (the loaded interval
     // is not one of its entries) keeps the logger's own. Anything else is refused, nothing written.
     const QString intervalText = ItemText(kInterval);
@@ -182,6 +191,7 @@ void CSetupDlg::OnSaveClicked() {
         return;
     }
     m_loadedConfig = LoggerConfig;
+    m_clockLoaded = true;  // the logger now keeps the clock just written
     m_loggerOpenForSave = true;  // until the completion has shown its message
     EnableItem(kSave, false);
     EnableItem(kClose, false);

@@ -34,6 +34,7 @@ protected:
 private:
     void PollAttachment();
     void TickClock();
+    void TickClockWhileLoaded();
     void CompleteSave();
     // Reads a humidity limit; a negative one is refused with its message.
     bool TakeHumidityLimit(int editId, int messageId, int32_t &limit);
@@ -43,6 +44,8 @@ private:
     // What LoggerConfig goes back to when the window ends: the record as last read from or written
     // to the logger, so entries that never reached it do not outlive the window.
     LoggerConfigRecord m_loadedConfig{};
+    // The record's clock was read from the logger (or written to it) by this opening of the window.
+    bool m_clockLoaded = false;
     // From a successful write until the completion closes the logger.
     bool m_loggerOpenForSave = false;
 };

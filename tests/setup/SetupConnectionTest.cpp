@@ -81,8 +81,44 @@ TEST_F(SetupWindowTest, LoggerFoundButUnreadableStillCountsAsConnected) {
     window.OnTimer(1);
     EXPECT_EQ(loggerConnected, 1);
     EXPECT_TRUE(window.IsItemEnabled(kSave));
-    EXPECT_TRUE(window.IsTimerRunning(2));
+    EXPECT_FALSE(window.IsTimerRunning(2)) << "no clock was read to tick";
     EXPECT_EQ(Text(kProduct), "Product#");
+}
+
+// A clock this window did not read (the main window's old record, or one from before the logger
+// was pulled out) neither ticks nor reaches the logger: Save sends the PC's time instead.
+TEST_F(SetupWindowTest, ClockNotReadByThisWindowIsNeverTickedNorWritten) {
+    const struct {
+        const char *name;
+        bool replug;  // read at opening, then pulled out and plugged back with the read failing
+    } cases[] = {{"load at opening fails", false}, {"reload after replugging fails", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LoggerConfig = LoggerWith(1);
+        LoggerConfig.clock = kLoggerClock - 86400;  // as the main window read it a day ago
+        loggerConnected = 1;
+        device.attached = 1;
+        device.openResult = c.replug ? 0 : -1;
+        device.written.clear();
+        CSetupDlg opened;
+        opened.OnInitDialog();
+        if (c.replug) {
+            EXPECT_TRUE(opened.IsTimerRunning(2));
+            device.attached = 0;
+            opened.OnTimer(1);
+            device.attached = 1;
+            device.openResult = -1;
+            opened.OnTimer(1);
+        }
+        EXPECT_FALSE(opened.IsTimerRunning(2));
+        opened.CheckItem(kTimeSync, false);  // replugging checked it
+        device.openResult = 0;
+        opened.OnSaveClicked();
+        ASSERT_EQ(device.written.size(), 1u);
+        EXPECT_EQ(device.written[0].clock, static_cast<uint32_t>(kPcTime));
+        opened.OnTimer(3);
+        EXPECT_TRUE(opened.IsTimerRunning(2)) << "the clock just written ticks";
+    }
 }
 
 TEST_F(SetupWindowTest, ClockTicksOneSecondAndWrapsWithoutAskingTheLogger) {
