@@ -63,8 +63,7 @@ void Dialog::BuildControls() {
     setWindowTitle(m_template.caption);
     const DialogBaseUnits units = BaseUnitsOf(font());
     const QSize size = DialogUnitsToPixels(units, 0, 0, m_template.width, m_template.height).size();
-    if (m_template.frame == FrameKind::Modal) setFixedSize(size);
-    else resize(size);
+    setFixedSize(size);  // controls sit at fixed places: a larger window shows blank space, a smaller one hides them
 
     QButtonGroup *radioGroup = nullptr;
     for (const ControlSpec &entry : m_template.controls) {
@@ -88,6 +87,7 @@ QWidget *Dialog::CreateControl(const ControlSpec &entry, QButtonGroup *&radioGro
     switch (entry.kind) {
     case ControlKind::PushButton: {
         auto *button = new QPushButton(this);
+        button->setAutoDefault(false);  // no button is the default; Enter is handled in keyPressEvent
         // A flat template button keeps a thin frame; Qt's flat button would lose its frame entirely.
         if (entry.styles & style::kFlat)
             button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid palette(dark); background: palette(button); }"
@@ -131,6 +131,7 @@ QWidget *Dialog::CreateControl(const ControlSpec &entry, QButtonGroup *&radioGro
         edit->setLineWrapMode(QPlainTextEdit::NoWrap);
         edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->setTabChangesFocus(true);  // Tab moves on, as in any dialog
         control = edit;
         break;
     }
@@ -199,11 +200,14 @@ void Dialog::reject() { OnCancel(); }
 
 void Dialog::keyPressEvent(QKeyEvent *event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && !qobject_cast<QPushButton *>(focusWidget())) {
-        OnOK();
+    if (!enter) {
+        QDialog::keyPressEvent(event);
         return;
     }
-    QDialog::keyPressEvent(event);
+    // With no default button, Enter presses the push button that has the focus, and anywhere
+    // else is the OK command.
+    if (auto *button = qobject_cast<QPushButton *>(focusWidget())) button->click();
+    else OnOK();
 }
 
 void Dialog::OnTimer(int) {}

@@ -41,7 +41,7 @@ struct ControlSpec {
 };
 
 enum class FrameKind {
-    MainWindow,  // minimise box, sizable border, shown in the taskbar
+    MainWindow,  // minimise box, shown in the taskbar
     Modal,       // fixed modal frame with a close box
 };
 
