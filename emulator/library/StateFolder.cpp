@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "StateFiles.h"
+#include "UserFiles.h"
 
 namespace {
 
@@ -22,5 +23,5 @@ std::string LibraryFolder() {
 std::string StateFolder() {
     const char *chosen = std::getenv("QM471_EMU_STATE");
     if (chosen && *chosen) return chosen;
-    return LibraryFolder() + "/emulated-logger";
+    return UserFilePath(UserFile::EmulatedLoggerState, LibraryFolder() + "/");
 }

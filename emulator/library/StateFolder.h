@@ -4,5 +4,6 @@
 #include <string>
 
 // $QM471_EMU_STATE when set and not empty, else the folder "emulated-logger" beside the library
-// file. Read at every call, so a test can point each case at a fresh folder.
+// file, or the user's state folder when the library's folder is not writable (an installed copy).
+// Read at every call, so a test can point each case at a fresh folder.
 std::string StateFolder();

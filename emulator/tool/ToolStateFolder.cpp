@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "StateFiles.h"
+#include "UserFiles.h"
 
 std::string ToolStateFolder() {
     const char *chosen = std::getenv("QM471_EMU_STATE");
@@ -13,5 +14,5 @@ std::string ToolStateFolder() {
     const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
     if (length <= 0) throw StateError("cannot find the tool's own file");
     const std::string executable(path, static_cast<std::size_t>(length));
-    return executable.substr(0, executable.rfind('/')) + "/emulated-logger";
+    return UserFilePath(UserFile::EmulatedLoggerState, executable.substr(0, executable.rfind('/') + 1));
 }

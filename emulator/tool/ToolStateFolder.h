@@ -3,5 +3,6 @@
 
 #include <string>
 
-// $QM471_EMU_STATE when set and not empty, else "emulated-logger" beside the tool's executable.
+// $QM471_EMU_STATE when set and not empty, else "emulated-logger" beside the tool's executable, or
+// the user's state folder when that folder is not writable.
 std::string ToolStateFolder();

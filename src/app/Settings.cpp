@@ -2,8 +2,8 @@
 
 #include <QFileInfo>
 
-#include "ExeFolder.h"
 #include "ProfileFile.h"
+#include "UserFileLocation.h"
 
 namespace {
 const QString kSection = QStringLiteral("LanguageType");
@@ -11,7 +11,7 @@ const QString kLoggerKey = QStringLiteral("LoggerLanguage");
 const QString kReportKey = QStringLiteral("reportLanguage");
 }  // namespace
 
-QString SettingsPath() { return ExeFolder() + QStringLiteral("Setup.ini"); }
+QString SettingsPath() { return UserFileLocation(UserFile::Settings); }
 
 int ReadLanguageSetting(const QString &path) {
     if (!QFileInfo::exists(path)) {

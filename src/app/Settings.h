@@ -1,9 +1,9 @@
-// The language choice in Setup.ini beside the executable, with a copy for the chart program.
+// The language choice in Setup.ini, with a copy for the chart program.
 #pragma once
 
 #include <QString>
 
-// ExeFolder followed by "Setup.ini".
+// Setup.ini beside the executable, or in the user's configuration folder for an installed program.
 QString SettingsPath();
 
 // Creates the file with both keys "0" when it is missing, then reads LoggerLanguage (default 0),

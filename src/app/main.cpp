@@ -1,12 +1,13 @@
 #include <QApplication>
+#include <QFile>
 #include <chrono>
 #include <cstdio>
 
 #include "Device.h"
+#include "DeviceLibraryPath.h"
 #include "ExeFolder.h"
 #include "FileLock.h"
 #include "LibraryDevice.h"
-#include "LoggerAbi.h"
 #include "QM471App.h"
 #include "SessionLockedDevice.h"
 
@@ -24,7 +25,7 @@ int main(int argc, char *argv[]) {
         return 1;
     }
     QApplication application(argc, argv);
-    LibraryDevice library((ExeFolder() + QString::fromLatin1(logger_abi::kLibraryFileName)).toStdString());
+    LibraryDevice library(DeviceLibraryPath(QFile::encodeName(ExeFolder()).toStdString()));
     SessionLockedDevice device(library, kLoggerWait);
     SetTheDevice(&device);
     CQM471App theApp;

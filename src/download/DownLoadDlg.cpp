@@ -19,6 +19,7 @@
 #include "SharedState.h"
 #include "Shell.h"
 #include "StringTable.h"
+#include "UserFileLocation.h"
 
 using namespace download_ids;
 
@@ -101,7 +102,7 @@ void CDownLoadDlg::OnDownloadClicked() {
     const std::optional<QString> chosen = AskSaveFileName({this, QStringLiteral("dat"),
                                                            QStringLiteral("Temp & RH Data Logger"),
                                                            QStringLiteral("Data File(*.dat)"), QStringLiteral("*.dat"),
-                                                           ExeFolder() + QStringLiteral("data")});
+                                                           UserFileLocation(UserFile::DataFolder)});
     if (!chosen) return;
     dataFilePath = *chosen;
     dataFileName = QFileInfo(*chosen).fileName();

@@ -9,17 +9,15 @@ namespace {
 std::function<void(const ShellRequest &)> testHandler;
 }
 
-void ShellExecute(const ShellRequest &request) {
+bool ShellExecute(const ShellRequest &request) {
     if (testHandler) {
         testHandler(request);
-        return;
+        return true;
     }
     // The viewer would only fail later for a missing file, so look first.
-    if (!QFileInfo::exists(request.path)) return;
-    if (request.kind == ShellRequest::Kind::OpenDocument)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(request.path));
-    else
-        QProcess::startDetached(request.path, request.arguments, request.workingFolder);
+    if (!QFileInfo::exists(request.path)) return false;
+    if (request.kind == ShellRequest::Kind::OpenDocument) return QDesktopServices::openUrl(QUrl::fromLocalFile(request.path));
+    return QProcess::startDetached(request.path, request.arguments, request.workingFolder);
 }
 
 void SetShellHandlerForTesting(std::function<void(const ShellRequest &)> handler) { testHandler = std::move(handler); }

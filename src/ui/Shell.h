@@ -12,8 +12,9 @@ struct ShellRequest {
     QString workingFolder;  // programs only
 };
 
-// A missing document or program does nothing; failures are not reported.
-void ShellExecute(const ShellRequest &request);
+// False when the document or program is missing or nothing could be started to open it; a viewer
+// that fails after starting goes unseen. Under a test handler, always true.
+bool ShellExecute(const ShellRequest &request);
 
 // Replaces the shell for tests; an empty function restores the real one.
 void SetShellHandlerForTesting(std::function<void(const ShellRequest &)> handler);

@@ -1,7 +1,9 @@
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include "MainWindowFixture.h"
+#include "ScopedVariable.h"
 #include "Snapshot.h"
 
 namespace {
@@ -57,8 +59,8 @@ TEST_F(MainWindowTest, HelpOpensTheDocumentOfTheLanguage) {
     window->OnHelpButton();
     ASSERT_EQ(shell.size(), 2u);
     EXPECT_EQ(shell[0].kind, ShellRequest::Kind::OpenDocument);
-    EXPECT_EQ(shell[0].path, folder.filePath(QStringLiteral("help_english.chm")));
-    EXPECT_EQ(shell[1].path, folder.filePath(QStringLiteral("help_french.chm")));
+    EXPECT_EQ(shell[0].path, folder.filePath(QStringLiteral("help/en/index.html")));
+    EXPECT_EQ(shell[1].path, folder.filePath(QStringLiteral("help/fr/index.html")));
 }
 
 TEST_F(MainWindowTest, StoredFrenchStartsInFrenchAndRewritesTheChartCopy) {
@@ -96,8 +98,26 @@ TEST_F(MainWindowTest, UnknownStoredLanguageSelectsNothingUntilTheUserChooses) {
     EXPECT_EQ(Setting("reportLanguage"), 1);
 }
 
+// An installed program's folder cannot be written: its settings live in the user's configuration.
+TEST_F(MainWindowTest, AnInstalledProgramKeepsItsLanguageInTheUsersConfiguration) {
+    SetExeFolderForTesting(folder.filePath(QStringLiteral("usr/lib/qm471")) + QLatin1Char('/'));
+    const ScopedVariable config("XDG_CONFIG_HOME", folder.filePath(QStringLiteral("config")).toStdString());
+    device.attached = 0;
+    Start();
+    window->SetComboSelection(kLanguage, 1);
+    window->OnLanguageChanged();
+    const QString settings = folder.filePath(QStringLiteral("config/qm471/Setup.ini"));
+    EXPECT_EQ(GetPrivateProfileInt(kSection, QStringLiteral("LoggerLanguage"), 99, settings), 1);
+    EXPECT_EQ(GetPrivateProfileInt(kSection, QStringLiteral("reportLanguage"), 99, settings), 1);
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("usr"))));
+}
+
 TEST_F(MainWindowTest, UnwritableSettingsStillStartInEnglish) {
     SetExeFolderForTesting(folder.filePath(QStringLiteral("missing")) + QLatin1Char('/'));
+    // A configuration folder under a plain file cannot be made, even by root.
+    QFile plain(folder.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    const ScopedVariable config("XDG_CONFIG_HOME", plain.fileName().toStdString() + "/config");
     device.attached = 0;
     Start();
     EXPECT_EQ(window->ComboSelection(kLanguage), 0);

@@ -1,0 +1,125 @@
+// Help: the compiled help file, else the manual in the browser, else the program's own viewer.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ExeFolder.h"
+#include "HelpFile.h"
+#include "Language.h"
+#include "Shell.h"
+#include "StringTable.h"
+
+namespace {
+
+class HelpFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        SetExeFolderForTesting(folder.path() + QLatin1Char('/'));
+    }
+    void TearDown() override {
+        SetShellHandlerForTesting({});
+        SetExeFolderForTesting({});
+        if (QWidget *viewer = Viewer()) delete viewer;
+        languageIndex = 0;
+    }
+
+    void RecordShell() {
+        SetShellHandlerForTesting([this](const ShellRequest &request) { requests.push_back(request); });
+    }
+    void Write(const QString &name, const QByteArray &bytes) {
+        QDir(folder.path()).mkpath(QFileInfo(folder.filePath(name)).path());
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    static QWidget *Viewer() {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QStringLiteral("helpViewer")) return widget;
+        return nullptr;
+    }
+
+    QTemporaryDir folder;
+    std::vector<ShellRequest> requests;
+};
+
+TEST_F(HelpFileTest, CompiledHelpBesideTheProgramFirstThenTheManualOfTheLanguage) {
+    const struct {
+        int32_t language;
+        bool compiledPresent;
+        const char *opened;  // nullptr: nothing
+    } cases[] = {
+        {0, true, "help_english.chm"},   {1, true, "help_french.chm"},   {0, false, "help/en/index.html"},
+        {1, false, "help/fr/index.html"}, {2, true, nullptr},             {-1, false, nullptr},
+    };
+    RecordShell();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.language << (c.compiledPresent ? " with" : " without") << " .chm");
+        QFile::remove(folder.filePath(QStringLiteral("help_english.chm")));
+        QFile::remove(folder.filePath(QStringLiteral("help_french.chm")));
+        if (c.compiledPresent) {
+            Write(QStringLiteral("help_english.chm"), "ITSF");
+            Write(QStringLiteral("help_french.chm"), "ITSF");
+        }
+        requests.clear();
+        languageIndex = c.language;
+        OpenHelpFile();
+        if (!c.opened) {
+            EXPECT_TRUE(requests.empty());
+            continue;
+        }
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].kind, ShellRequest::Kind::OpenDocument);
+        EXPECT_EQ(requests[0].path, folder.filePath(QString::fromLatin1(c.opened)));
+        EXPECT_EQ(requests[0].workingFolder, folder.path() + QLatin1Char('/'));
+    }
+    EXPECT_EQ(Viewer(), nullptr);
+}
+
+// The offscreen platform starts no browser, as a desktop without one.
+TEST_F(HelpFileTest, WithoutABrowserTheManualOpensInTheProgramsOwnViewer) {
+    Write(QStringLiteral("help/fr/index.html"),
+          "<html><head><title>Manuel</title></head><body><h1>Bienvenue</h1><a href=\"readings.html\">Mesures</a>"
+          "</body></html>");
+    languageIndex = 1;
+    SetInterfaceLanguage(kLanguageFrench);
+    OpenHelpFile();
+    SetInterfaceLanguage(kLanguageEnglishUK);
+    QWidget *viewer = Viewer();
+    ASSERT_NE(viewer, nullptr) << "Help never does nothing";
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->windowTitle(), QStringLiteral("Aide"));
+    auto *browser = viewer->findChild<QTextBrowser *>();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->source(), QUrl::fromLocalFile(folder.filePath(QStringLiteral("help/fr/index.html"))));
+    EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("Bienvenue")));
+
+    OpenHelpFile();
+    int viewers = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        viewers += widget->objectName() == QStringLiteral("helpViewer") && widget->isVisible();
+    EXPECT_EQ(viewers, 1) << "a second Help reuses the window";
+}
+
+TEST_F(HelpFileTest, AMissingManualIsSaidInTheViewerWithItsPath) {
+    const struct {
+        int32_t language;
+        const char *heading;
+    } cases[] = {{0, "Manual not found"}, {1, "Manuel introuvable"}};
+    for (const auto &c : cases) {
+        languageIndex = c.language;
+        OpenHelpFile();
+        QWidget *viewer = Viewer();
+        ASSERT_NE(viewer, nullptr);
+        const QString shown = viewer->findChild<QTextBrowser *>()->toPlainText();
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.heading))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(ManualPage(c.language))) << shown.toStdString();
+    }
+}
+
+}  // namespace
