@@ -1,13 +1,12 @@
 #include "LiveReadings.h"
 
-#include <cstring>
-
 #include "Device.h"
 #include "LoggerSession.h"
 #include "MainWindowTemplate.h"
 #include "QM471Dlg.h"
 #include "ReadingFormat.h"
 #include "SharedState.h"
+#include "SupportedModel.h"
 
 using namespace main_ids;
 
@@ -16,15 +15,13 @@ float batteryReference = kBatteryFullReference;
 
 namespace {
 
-constexpr char kSupportedModel[5] = {'Q', 'M', '4', '7', '1'};
-
 void FirstContact(CQM471Dlg &window, Device &device) {
     if (device.LoggerOpen() != -1) {
         const int32_t read = device.LoggerReadConfig(&LoggerConfig);
         device.LoggerClose();
         if (read) deviceState = 1;
     }
-    if (std::memcmp(LoggerConfig.modelCode, kSupportedModel, sizeof kSupportedModel) == 0) {
+    if (IsSupportedModel(LoggerConfig)) {
         if (deviceState == 2) return;
         loggerConnected = 1;
         deviceState = 1;

@@ -1,23 +1,11 @@
 #include "CsvExport.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdint>
 
 #include "AtomicFile.h"
+#include "CsvNumber.h"
 #include "IsoTime.h"
 #include "TemperatureScale.h"
-
-namespace {
-
-void AppendNumber(std::string &out, float value) {
-    if (!std::isfinite(value)) return;
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    out.append(text, result.ptr);
-}
-
-}  // namespace
 
 std::string CsvText(const DataFileContent &content, const CsvOptions &options) {
     std::string out = options.fahrenheit
@@ -31,9 +19,9 @@ std::string CsvText(const DataFileContent &content, const CsvOptions &options) {
             const LoggerSample &sample = content.samples[segment.firstSample + k];
             out += IsoTime(segment.TimeOf(k), options.utc);
             out += segmentField;
-            AppendNumber(out, options.fahrenheit ? CelsiusToFahrenheit(sample.temperatureC) : sample.temperatureC);
+            AppendCsvNumber(out, options.fahrenheit ? CelsiusToFahrenheit(sample.temperatureC) : sample.temperatureC);
             out += ',';
-            AppendNumber(out, sample.humidity);
+            AppendCsvNumber(out, sample.humidity);
             out += (sample.flags & kTemperatureAlarmFlag) ? ",1" : ",0";
             out += (sample.flags & kHumidityAlarmFlag) ? ",1\r\n" : ",0\r\n";
         }

@@ -16,6 +16,7 @@
 #include "FileSaveDialog.h"
 #include "HelpFile.h"
 #include "ItemCaption.h"
+#include "RecordTransfer.h"
 #include "SharedState.h"
 #include "Shell.h"
 #include "StringTable.h"
@@ -30,8 +31,6 @@ constexpr int kPollPeriodMs = 250;
 constexpr int kStepTimer = 2;
 constexpr int kStepPeriodMs = 1;
 
-constexpr uint32_t kReceiveBufferSize = 1048576;
-constexpr uint32_t kChunkSize = 8192;  // also fits the 16-bit count of a read
 constexpr int eraseSteps = 14;
 
 const QString kLineEnd = QStringLiteral("\r\n");
@@ -107,28 +106,21 @@ void CDownLoadDlg::OnDownloadClicked() {
     dataFilePath = *chosen;
     dataFileName = QFileInfo(*chosen).fileName();
 
-    Device &device = TheDevice();
-    if (device.LoggerOpen() == -1) {
-        AppendStatusLine(175);
-        return;
-    }
     uint32_t dwRead = 0;
-    if (device.LoggerGetRecordSize(&dwRead) == 0) {
-        AppendStatusLine(176);
-        device.LoggerClose();
-        return;
-    }
-    if (dwRead > kReceiveBufferSize) {
+    switch (StartTransfer(TheDevice(), dwRead)) {
+    case TransferStart::OpenFailed: AppendStatusLine(175); return;
+    case TransferStart::SizeFailed: AppendStatusLine(176); return;
+    case TransferStart::TooLarge:
         // More than the receive buffer holds: refused, with the sizes, rather than cut short unseen.
         statusLog += Text(176) + QStringLiteral(" (%1 > %2)").arg(dwRead).arg(kReceiveBufferSize) + kLineEnd;
         ShowStatusLog();
-        device.LoggerClose();
         return;
+    case TransferStart::Started: break;
     }
 
     m_recordBuffer.resize(kReceiveBufferSize);  // the last download left its converted data here
     m_totalBytes = dwRead;
-    m_chunkSize = kChunkSize;
+    m_chunkSize = kTransferChunkSize;
     m_receivedBytes = 0;
     m_transferMode = TransferMode::Downloading;
     AppendStatusLine(177);
@@ -141,17 +133,14 @@ void CDownLoadDlg::TransferStep() {
         CompleteDownload();
         return;
     }
-    const uint32_t asked = std::min(m_chunkSize, m_totalBytes - m_receivedBytes);
-    const uint16_t got = TheDevice().LoggerReadRecords(m_recordBuffer.data() + m_receivedBytes, m_receivedBytes,
-                                                       static_cast<uint16_t>(asked));
+    const uint32_t got = ReadNextChunk(TheDevice(), m_recordBuffer, m_receivedBytes, m_totalBytes, m_chunkSize);
     if (got == 0) {
         AppendStatusLine(180);
         EndTransfer();
         return;
     }
-    // A device that claims more than it was asked for must not make unread bytes count as data.
-    m_receivedBytes += std::min<uint32_t>(got, asked);
-    SetProgressPos(kProgress, static_cast<int>(m_receivedBytes * 100 / m_totalBytes));
+    m_receivedBytes += got;
+    SetProgressPos(kProgress, TransferPercent(m_receivedBytes, m_totalBytes));
     ShowPercent();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "ClockText.h"
+#include "ConfigWrite.h"
 #include "Description.h"
 #include "Device.h"
 #include "HelpFile.h"
@@ -184,8 +185,7 @@ void CSetupDlg::OnSaveClicked() {
     }
     if (IsItemChecked(kAlarmOn)) LoggerConfig.alarmState = 0;
     else if (IsItemChecked(kAlarmOff)) LoggerConfig.alarmState = 1;
-    LoggerConfig.clearedValue = 0.0f;  // last, after every other field
-    if (device.LoggerWriteConfig(&LoggerConfig) == 0) {
+    if (WriteLoggerConfig(device, LoggerConfig) == 0) {
         ShowWarning(171, MessageIcon::Error);
         device.LoggerClose();
         return;

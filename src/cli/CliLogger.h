@@ -1,0 +1,34 @@
+// The logger as the command line reaches it: the device library beside the program, loaded as the
+// windows load it, and one claim of the logger lock for the whole of a command.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "LibraryDevice.h"
+#include "LoggerConfig.h"
+#include "LoggerSession.h"
+
+// How long a command waits for another program's session before giving up.
+constexpr std::chrono::milliseconds kLoggerWait{5000};
+
+// Prints "qm471-cli: MESSAGE" on stderr and gives `code` back.
+int Fail(int code, const std::string &message);
+
+class CliLogger {
+public:
+    CliLogger();
+
+    Device &device() { return *m_device; }
+
+    // Takes the logger for the rest of the command and checks that one is attached. 0 when it is
+    // ready; otherwise the exit status, with its line already printed.
+    int Claim();
+    // Open, read the configuration, close. 0 or the exit status, with its line printed.
+    int ReadConfig(LoggerConfigRecord &config);
+
+private:
+    std::unique_ptr<LibraryDevice> m_device;
+    std::unique_ptr<LoggerSessionGuard> m_session;
+};

@@ -1,0 +1,120 @@
+#include "ConfigEdits.h"
+
+#include <QDateTime>
+#include <charconv>
+#include <limits>
+
+#include "ConfigView.h"
+#include "Description.h"
+#include "IntervalText.h"
+#include "TemperatureLimits.h"
+
+namespace {
+
+std::optional<int32_t> StrictInteger(const std::string &text) {
+    int32_t value = 0;
+    const char *begin = text.data() + (text.starts_with('+') ? 1 : 0);
+    const char *end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    if (begin == end || error != std::errc() || stop != end) return std::nullopt;
+    return value;
+}
+
+std::optional<uint32_t> ClockValue(const std::string &text, int64_t now) {
+    int64_t seconds = now;
+    if (text != "now") {
+        const QDateTime time = QDateTime::fromString(QString::fromStdString(text), Qt::ISODate);
+        if (!time.isValid()) return std::nullopt;
+        seconds = time.toSecsSinceEpoch();
+    }
+    if (seconds < 0 || seconds > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+    return static_cast<uint32_t>(seconds);
+}
+
+std::optional<int32_t> Choice(const std::string &text, const char *first, const char *second) {
+    const QString lower = QString::fromStdString(text).toLower();
+    if (lower == QLatin1String(first)) return 0;
+    if (lower == QLatin1String(second)) return 1;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<ConfigEdits, std::string> ParseConfigEdits(const std::vector<std::string> &words, int64_t now) {
+    if (words.empty()) return std::string("config set needs at least one KEY=VALUE");
+    ConfigEdits edits;
+    std::vector<std::string> seen;
+    for (const std::string &word : words) {
+        const std::size_t equals = word.find('=');
+        if (equals == std::string::npos) return "not KEY=VALUE: " + word;
+        const std::string key = word.substr(0, equals);
+        const std::string value = word.substr(equals + 1);
+        for (const std::string &earlier : seen)
+            if (earlier == key) return key + " given twice";
+        seen.push_back(key);
+
+        const auto bad = [&](const std::string &expected) { return key + "=" + value + ": " + expected; };
+        if (key == "description") {
+            edits.description = QString::fromStdString(value);
+        } else if (key == "interval") {
+            edits.interval = ParseInterval(QString::fromStdString(value));
+            if (!edits.interval) return bad("not an interval from 1 second to 24 hours, such as 90, 90sec, 15min or 3hours");
+        } else if (key == "unit") {
+            const std::optional<int32_t> choice = Choice(value, "f", "c");
+            if (!choice) return bad("the unit is c or f");
+            edits.unit = *choice;
+        } else if (key == "alarm") {
+            edits.alarm = Choice(value, "on", "off");
+            if (!edits.alarm) return bad("the alarm is on or off");
+        } else if (key == "clock") {
+            edits.clock = ClockValue(value, now);
+            if (!edits.clock) return bad("the clock is now or an ISO 8601 time such as 2026-12-14T09:30:00+01:00");
+        } else if (key == "high-rh" || key == "low-rh" || key == "high-temp" || key == "low-temp") {
+            const std::optional<int32_t> number = StrictInteger(value);
+            if (!number) return bad("not a whole number");
+            if (key.ends_with("-rh") && *number < 0) return bad("a humidity limit is 0 or more");
+            (key == "high-rh"     ? edits.highHumidity
+             : key == "low-rh"    ? edits.lowHumidity
+             : key == "high-temp" ? edits.highTemperature
+                                  : edits.lowTemperature) = number;
+        } else {
+            return "unknown key " + key +
+                   " (description, interval, unit, high-rh, low-rh, high-temp, low-temp, alarm, clock)";
+        }
+    }
+    return edits;
+}
+
+void ApplyConfigEdits(LoggerConfigRecord &config, const ConfigEdits &edits) {
+    if (edits.description) StoreDescription(config, *edits.description);
+    if (edits.clock) config.clock = *edits.clock;
+    if (edits.interval) config.intervalSeconds = *edits.interval;
+    if (edits.unit) {
+        // As the window reads the record: 0 is °F, any other value °C.
+        const bool wasFahrenheit = config.temperatureUnit == 0;
+        if (*edits.unit == 1 && wasFahrenheit) {
+            config.highTemperatureLimit = FahrenheitLimitToCelsius(config.highTemperatureLimit);
+            config.lowTemperatureLimit = FahrenheitLimitToCelsius(config.lowTemperatureLimit);
+        } else if (*edits.unit == 0 && !wasFahrenheit) {
+            config.highTemperatureLimit = CelsiusLimitToFahrenheit(config.highTemperatureLimit);
+            config.lowTemperatureLimit = CelsiusLimitToFahrenheit(config.lowTemperatureLimit);
+        }
+        config.temperatureUnit = *edits.unit;
+    }
+    if (edits.highHumidity) config.highHumidityLimit = *edits.highHumidity;
+    if (edits.lowHumidity) config.lowHumidityLimit = *edits.lowHumidity;
+    if (edits.highTemperature) config.highTemperatureLimit = *edits.highTemperature;
+    if (edits.lowTemperature) config.lowTemperatureLimit = *edits.lowTemperature;
+    if (edits.alarm) config.alarmState = *edits.alarm;
+}
+
+std::vector<QString> DescribeChanges(const LoggerConfigRecord &before, const LoggerConfigRecord &after) {
+    const auto old = ConfigLines(before);
+    const auto now = ConfigLines(after);
+    std::vector<QString> changes;
+    for (std::size_t i = 0; i < old.size(); ++i)
+        if (old[i].second != now[i].second)
+            changes.push_back(old[i].first + QStringLiteral(": ") + old[i].second + QStringLiteral(" -> ") +
+                              now[i].second);
+    return changes;
+}

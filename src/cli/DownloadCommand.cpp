@@ -1,0 +1,136 @@
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <sys/ioctl.h>
+
+#include "CliLogger.h"
+#include "Commands.h"
+#include "ConvertRecords.h"
+#include "CountSamples.h"
+#include "CsvExport.h"
+#include "DataFile.h"
+#include "DataFileReader.h"
+#include "ExitCode.h"
+#include "Interrupt.h"
+#include "ProgressLine.h"
+#include "RecordTransfer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+int TerminalWidth() {
+    winsize size{};
+    return ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+}
+
+// The bar on stderr when that is a terminal, redrawn at most ten times a second and at the end.
+class ProgressBar {
+public:
+    ProgressBar() : m_shown(isatty(STDERR_FILENO) == 1), m_start(Clock::now()) {}
+
+    void Show(uint32_t done, uint32_t total) {
+        if (!m_shown) return;
+        const Clock::time_point now = Clock::now();
+        if (done < total && now - m_last < std::chrono::milliseconds{100}) return;
+        m_last = now;
+        const double seconds = std::chrono::duration<double>(now - m_start).count();
+        std::fprintf(stderr, "\r\033[K%s", ProgressLine(done, total, seconds, TerminalWidth()).c_str());
+        m_drawn = true;
+    }
+    // Ends the bar's line, so what follows starts on a line of its own.
+    void Finish() {
+        if (m_drawn) std::fputc('\n', stderr);
+        m_drawn = false;
+    }
+
+private:
+    bool m_shown;
+    bool m_drawn = false;
+    Clock::time_point m_start;
+    Clock::time_point m_last{};
+};
+
+bool Exists(const fs::path &path) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+int Refuse(const fs::path &path) {
+    return Fail(kExitFailed, path.string() + " exists; --force replaces it");
+}
+
+}  // namespace
+
+int RunDownload(const ParsedCommand &command) {
+    const std::optional<std::string> output = command.Option("-o");
+    if (!output || output->empty()) return UsageFailure("download", "download needs -o FILE.dat");
+    const fs::path dataPath = *output;
+    const std::optional<fs::path> csvPath = command.Option("--csv");
+    if (csvPath && csvPath->empty()) return UsageFailure("download", "--csv needs a file name");
+    const bool force = command.Has("--force");
+    for (const auto &path : {std::optional<fs::path>(dataPath), csvPath})
+        if (path && !force && Exists(*path)) return Refuse(*path);
+
+    CliLogger logger;
+    if (const int refused = logger.Claim()) return refused;
+    // The segments carry the logger's own configuration, read first as the main window does.
+    LoggerConfigRecord config{};
+    if (const int failed = logger.ReadConfig(config)) return failed;
+
+    Device &device = logger.device();
+    uint32_t total = 0;
+    switch (StartTransfer(device, total)) {
+    case TransferStart::OpenFailed: return Fail(kExitFailed, "the logger could not be opened");
+    case TransferStart::SizeFailed: return Fail(kExitFailed, "the logger did not give the size of its records");
+    case TransferStart::TooLarge:
+        return Fail(kExitFailed, "the logger reports " + std::to_string(total) + " bytes of records, more than the " +
+                                     std::to_string(kReceiveBufferSize) + " a download holds");
+    case TransferStart::Started: break;
+    }
+
+    CatchInterrupt();
+    std::vector<uint8_t> buffer(kReceiveBufferSize);
+    uint32_t received = 0;
+    ProgressBar bar;
+    bar.Show(0, total);
+    while (received < total) {
+        if (Interrupted()) {
+            device.LoggerClose();
+            bar.Finish();
+            return Fail(kExitInterrupted, "interrupted; nothing written");
+        }
+        const uint32_t got = ReadNextChunk(device, buffer, received, total, kTransferChunkSize);
+        if (got == 0) {
+            device.LoggerClose();
+            bar.Finish();
+            return Fail(kExitFailed, "reading the records failed at byte " + std::to_string(received) + " of " +
+                                         std::to_string(total) + "; nothing written");
+        }
+        received += got;
+        bar.Show(received, total);
+    }
+    device.LoggerClose();
+    bar.Finish();
+
+    const std::vector<uint8_t> converted = ConvertRecords(std::span(buffer).first(total), config);
+    const SampleCount count = CountSamples(converted);
+    if (count.samples == 0) {
+        std::printf("the logger holds no records; no file written\n");
+        return kExitSuccess;
+    }
+    const std::span<const uint8_t> data = std::span(converted).first(count.length);
+    if (!force && Exists(dataPath)) return Refuse(dataPath);  // appeared while the records came in
+    if (!WriteDataFile(dataPath, data)) return Fail(kExitFailed, "could not write " + dataPath.string());
+    const DataFileContent content = ReadDataFile(DataFileBytes(data));
+    std::printf("saved %s: %zu segments, %zu records\n", dataPath.c_str(), content.segments.size(), count.samples);
+    if (csvPath) {
+        if (!force && Exists(*csvPath)) return Refuse(*csvPath);
+        if (!WriteCsvFile(*csvPath, content, {})) return Fail(kExitFailed, "could not write " + csvPath->string());
+        std::printf("saved %s\n", csvPath->c_str());
+    }
+    return kExitSuccess;
+}

@@ -1,0 +1,152 @@
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+
+#include "CliLogger.h"
+#include "Clock.h"
+#include "Commands.h"
+#include "ConfigView.h"
+#include "CsvNumber.h"
+#include "ExitCode.h"
+#include "Interrupt.h"
+#include "IsoTime.h"
+#include "Output.h"
+#include "ReadingFormat.h"
+#include "Readings.h"
+#include "SupportedModel.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Sleeps until `until` in short slices, so Ctrl+C ends the wait at once.
+void WaitUntil(Clock::time_point until) {
+    while (!Interrupted() && Clock::now() < until)
+        std::this_thread::sleep_for(std::min<Clock::duration>(until - Clock::now(), std::chrono::milliseconds{50}));
+}
+
+std::optional<double> PositiveNumber(const std::string &text) {
+    std::size_t used = 0;
+    double value = 0;
+    try {
+        value = std::stod(text, &used);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    if (used != text.size() || !std::isfinite(value) || value <= 0) return std::nullopt;
+    return value;
+}
+
+// What one tick found, for one line of output.
+struct Tick {
+    QString temperature;
+    QString humidity;
+    int battery = 0;
+    float celsius = 0;
+    float rh = 0;
+};
+
+class Watcher {
+public:
+    explicit Watcher(bool csv) : m_csv(csv) {}
+
+    // One reading under its own claim of the logger, as the main window's tick; a tick that finds
+    // the logger busy or gone prints nothing about readings.
+    void RunTick() {
+        const LoggerSessionGuard session(std::chrono::milliseconds{0});
+        if (!session.Held()) return;
+        Device &device = m_logger.device();
+        if (device.LoggerIsAttached() == 0) {
+            if (!m_unplugged) PrintErr(QStringLiteral("logger unplugged; waiting for it to come back\n"));
+            m_unplugged = true;
+            m_contact = false;
+            return;
+        }
+        if (m_unplugged) PrintErr(QStringLiteral("logger back\n"));
+        m_unplugged = false;
+        if (!m_contact) m_contact = FirstContact(device);
+        if (!m_contact) return;
+        if (device.LoggerOpen() == -1) return;
+        float curVal[4] = {};
+        const int32_t read = device.LoggerReadCurrent(curVal);
+        device.LoggerClose();
+        if (read == 0) return;
+        if (const std::optional<int> moved = BatteryGaugeFor(curVal[3], m_batteryReference)) m_gauge = *moved;
+        Print(curVal[0], curVal[1]);
+        ++m_lines;
+    }
+
+    long Lines() const { return m_lines; }
+
+private:
+    bool FirstContact(Device &device) {
+        if (device.LoggerOpen() == -1) return false;
+        const int32_t read = device.LoggerReadConfig(&m_config);
+        device.LoggerClose();
+        if (read == 0) return false;
+        if (!IsSupportedModel(m_config)) {
+            PrintErr(QStringLiteral("the attached logger is a %1, not a QM471\n").arg(ModelText(m_config)));
+            return false;
+        }
+        if (m_csv && !m_headerDone) PrintOut(QStringLiteral("time,temperature_c,humidity_rh,battery_percent\r\n"));
+        m_headerDone = true;
+        return true;
+    }
+
+    void Print(float celsius, float humidity) {
+        const int64_t now = CurrentTime();
+        if (m_csv) {
+            std::string line = IsoTime(now, false) + ",";
+            AppendCsvNumber(line, celsius);
+            line += ',';
+            AppendCsvNumber(line, humidity);
+            line += ',' + std::to_string(m_gauge) + "\r\n";
+            PrintOut(QString::fromStdString(line));
+            return;
+        }
+        PrintOut(QStringLiteral("%1  %2  %3 %RH  battery %4%\n")
+                     .arg(QString::fromStdString(IsoTime(now, false)),
+                          FormatTemperature(celsius, m_config.temperatureUnit).rightJustified(7),
+                          FormatHumidity(humidity).rightJustified(4))
+                     .arg(m_gauge));
+    }
+
+    bool m_csv;
+    CliLogger m_logger;
+    LoggerConfigRecord m_config{};
+    bool m_contact = false;
+    bool m_unplugged = false;
+    bool m_headerDone = false;
+    float m_batteryReference = kBatteryFullReference;
+    int m_gauge = 0;
+    long m_lines = 0;
+};
+
+}  // namespace
+
+int RunWatch(const ParsedCommand &command) {
+    double every = 1.0;
+    if (const auto text = command.Option("--every")) {
+        const std::optional<double> value = PositiveNumber(*text);
+        if (!value || *value < 0.1 || *value > 86400) return UsageFailure("watch", "--every takes seconds from 0.1 to 86400");
+        every = *value;
+    }
+    long count = 0;  // 0: until interrupted
+    if (const auto text = command.Option("--count")) {
+        const std::optional<double> value = PositiveNumber(*text);
+        if (!value || *value != std::floor(*value) || *value > 1e9) return UsageFailure("watch", "--count takes a whole number of lines, 1 or more");
+        count = static_cast<long>(*value);
+    }
+    CatchInterrupt();
+    Watcher watcher(command.Has("--csv"));
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(every));
+    Clock::time_point next = Clock::now();
+    while (!Interrupted() && (count == 0 || watcher.Lines() < count)) {
+        watcher.RunTick();
+        if (count != 0 && watcher.Lines() >= count) break;
+        next += period;
+        WaitUntil(next);
+    }
+    return kExitSuccess;
+}

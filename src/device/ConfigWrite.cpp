@@ -1,0 +1,6 @@
+#include "ConfigWrite.h"
+
+int32_t WriteLoggerConfig(Device &device, LoggerConfigRecord &config) {
+    config.clearedValue = 0.0f;
+    return device.LoggerWriteConfig(&config);
+}
