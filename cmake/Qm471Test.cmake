@@ -15,6 +15,7 @@ function(qm471_test name)
   # A runtime folder of its own, so the logger lock of one test never makes another wait.
   set(runtime ${CMAKE_BINARY_DIR}/tests/runtime/${name})
   file(MAKE_DIRECTORY ${runtime})
+  file(CHMOD ${runtime} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;XDG_RUNTIME_DIR=${runtime};${T_ENV}"
     TIMEOUT 600)

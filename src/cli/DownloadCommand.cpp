@@ -126,7 +126,8 @@ int RunDownload(const ParsedCommand &command) {
     if (!force && Exists(dataPath)) return Refuse(dataPath);  // appeared while the records came in
     if (!WriteDataFile(dataPath, data)) return Fail(kExitFailed, "could not write " + dataPath.string());
     const DataFileContent content = ReadDataFile(DataFileBytes(data));
-    std::printf("saved %s: %zu segments, %zu records\n", dataPath.c_str(), content.segments.size(), count.samples);
+    std::printf("saved %s: %zu segment%s, %zu record%s\n", dataPath.c_str(), content.segments.size(),
+                content.segments.size() == 1 ? "" : "s", count.samples, count.samples == 1 ? "" : "s");
     if (csvPath) {
         if (!force && Exists(*csvPath)) return Refuse(*csvPath);
         if (!WriteCsvFile(*csvPath, content, {})) return Fail(kExitFailed, "could not write " + csvPath->string());

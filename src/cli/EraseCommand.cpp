@@ -15,7 +15,7 @@ namespace {
 
 // The window moves its bar by this much for each "still erasing" reply.
 constexpr int kPercentPerPoll = 100 / 14;
-constexpr std::chrono::milliseconds kPollPeriod{100};
+constexpr std::chrono::milliseconds kPollPeriod{50};
 
 // Asked on the terminal; only "y" or "yes" erases.
 bool UserAgrees() {

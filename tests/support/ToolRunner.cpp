@@ -60,6 +60,10 @@ int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; 
 
 int StartTool(const std::vector<std::string> &args) { return Spawn(kToolName, args, nullptr); }
 
+int StartProgram(const std::string &program, const std::vector<std::string> &args) {
+    return Spawn(program, args, nullptr);
+}
+
 int WaitTool(int pid) {
     int status = 0;
     return waitpid(pid, &status, 0) == pid ? ExitCode(status) : -1;

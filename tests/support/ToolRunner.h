@@ -17,8 +17,10 @@ ToolResult RunTool(const std::vector<std::string> &args);
 // Runs another program of the executable folder the same way, its input from /dev/null.
 ToolResult RunProgram(const std::string &program, const std::vector<std::string> &args);
 
-// Starts qm471-emu without waiting; WaitTool collects its exit code.
+// Starts qm471-emu, or another program of the executable folder, without waiting; WaitTool
+// collects its exit code.
 int StartTool(const std::vector<std::string> &args);
+int StartProgram(const std::string &program, const std::vector<std::string> &args);
 int WaitTool(int pid);
 // The exit code if the tool has ended, without waiting.
 std::optional<int> PollTool(int pid);

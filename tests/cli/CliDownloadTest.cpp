@@ -1,0 +1,150 @@
+// qm471-cli download against the emulated logger: the same bytes as the download window, no file
+// on any failure, files kept without --force, and two programs downloading at once.
+#include <QDir>
+#include <fstream>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "CliFixture.h"
+#include "CsvExport.h"
+#include "DataFileReader.h"
+#include "DownLoadDlg.h"
+#include "DownloadState.h"
+#include "ExeFolder.h"
+#include "FileSaveDialog.h"
+#include "LibraryDevice.h"
+#include "SharedState.h"
+#include "Shell.h"
+#include "StringTable.h"
+
+namespace {
+
+// The download window's file for the logger's memory, made as the program makes it.
+std::vector<uint8_t> WindowDownload(const QString &path) {
+    LibraryDevice device{QM471_EXE_FOLDER "libRH_Temp.so"};
+    SetTheDevice(&device);
+    SetFileSaveHandlerForTesting([&](const FileSaveRequest &) { return path; });
+    SetShellHandlerForTesting([](const ShellRequest &) {});
+    // The configuration as the main window reads it at first contact.
+    LoggerConfig = {};
+    if (device.LoggerOpen() != -1) {
+        device.LoggerReadConfig(&LoggerConfig);
+        device.LoggerClose();
+    }
+    {
+        CDownLoadDlg window;
+        window.OnInitDialog();
+        window.OnTimer(1);
+        window.OnDownloadClicked();
+        for (int i = 0; i < 10000 && window.IsTimerRunning(2); ++i) window.OnTimer(2);
+    }
+    SetTheDevice(nullptr);
+    SetFileSaveHandlerForTesting({});
+    SetShellHandlerForTesting({});
+    LoggerConfig = {};
+    return FileBytes(path);
+}
+
+TEST_F(CliTest, DownloadGivesTheSameBytesAsTheDownloadWindow) {
+    Emu({"set-config", "description=Fridge 3", "unit=f", "high-temp=46", "low-temp=35"});
+    Emu({"records", "generate", "3000", "60"});
+    Emu({"fault", "short-read=5000"});  // reads come in pieces: both go on from where the last ended
+
+    const ToolResult result = Cli({"download", "-o", File("cli.dat")});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");  // no progress bar when stderr is not a terminal
+    const std::vector<uint8_t> fromCli = FileBytes(Path("cli.dat"));
+    const std::vector<uint8_t> fromWindow = WindowDownload(Path("window.dat"));
+    ASSERT_GT(fromWindow.size(), 6u + 84u + 3000u * 12u - 1);
+    EXPECT_EQ(fromCli, fromWindow);  // same length, same bytes
+    const DataFileContent content = ReadDataFileAt(File("cli.dat"));
+    ASSERT_EQ(content.segments.size(), 1u);
+    EXPECT_EQ(result.out, "saved " + File("cli.dat") + ": 1 segment, 3000 records\n");
+}
+
+TEST_F(CliTest, ExportAndSummaryReadTheDownloadedFileWithTheChartProgramsLibrary) {
+    ASSERT_EQ(Cli({"download", "-o", File("a.dat"), "--csv", File("a.csv")}).exitCode, 0);
+    const ToolResult exported = Cli({"export", File("a.dat"), "--csv", File("b.csv")});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    EXPECT_EQ(FileBytes(Path("b.csv")), FileBytes(Path("a.csv")));  // download --csv writes the same export
+    const DataFileContent content = ReadDataFileAt(File("a.dat"));
+    const std::string fahrenheit = CsvText(content, {true, true});
+    ASSERT_EQ(Cli({"export", File("a.dat"), "--csv", File("f.csv"), "--fahrenheit", "--utc"}).exitCode, 0);
+    EXPECT_EQ(FileBytes(Path("f.csv")), std::vector<uint8_t>(fahrenheit.begin(), fahrenheit.end()));
+
+    const ToolResult summary = Cli({"summary", File("a.dat"), "--json"});
+    ASSERT_EQ(summary.exitCode, 0) << summary.err;
+    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(summary.out)).object();
+    EXPECT_EQ(QString::number(json[QStringLiteral("records")].toInteger()), Status(QStringLiteral("records")));
+    EXPECT_EQ(json[QStringLiteral("interval")], 300);
+
+    std::ofstream(File("junk.dat")) << "not a data file";
+    const ToolResult junk = Cli({"summary", File("junk.dat")});
+    EXPECT_EQ(junk.exitCode, 1);
+    EXPECT_EQ(junk.err.rfind("qm471-cli: " + File("junk.dat") + ": ", 0), 0u) << junk.err;
+}
+
+TEST_F(CliTest, AFailedDownloadExitsOneWithALineAndLeavesNoFile) {
+    const struct {
+        std::vector<QString> fault;
+        const char *line;
+    } cases[] = {
+        {{QStringLiteral("open")}, "qm471-cli: the logger could not be opened\n"},
+        {{QStringLiteral("record-size")}, "qm471-cli: the logger did not give the size of its records\n"},
+        {{QStringLiteral("read-fail-at=9000")}, "qm471-cli: reading the records failed at byte 8192 of 13472; nothing written\n"},
+        {{QStringLiteral("unplug-after-reads=1")}, "qm471-cli: reading the records failed at byte 8192 of 13472; nothing written\n"},
+        {{QStringLiteral("report-size=1048577")},
+         "qm471-cli: the logger reports 1048577 bytes of records, more than the 1048576 a download holds\n"},
+    };
+    ASSERT_EQ(Status(QStringLiteral("record bytes")), QStringLiteral("13472"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        Emu({"reset"});
+        QStringList fault{QStringLiteral("fault")};
+        for (const QString &word : c.fault) fault << word;
+        Emu(fault);
+        const ToolResult result = Cli({"download", "-o", File("failed.dat")});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, c.line);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(QDir(files.path()).entryList(QDir::Files | QDir::Hidden), QStringList());  // no temporary either
+        EXPECT_EQ(Status(QStringLiteral("open")), QStringLiteral("no"));
+    }
+}
+
+TEST_F(CliTest, AnExistingFileIsReplacedOnlyWithForce) {
+    std::ofstream(File("kept.dat")) << "mine";
+    const ToolResult refused = Cli({"download", "-o", File("kept.dat")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "qm471-cli: " + File("kept.dat") + " exists; --force replaces it\n");
+    EXPECT_EQ(FileBytes(Path("kept.dat")), (std::vector<uint8_t>{'m', 'i', 'n', 'e'}));
+
+    std::ofstream(File("kept.csv")) << "mine";
+    EXPECT_EQ(Cli({"download", "-o", File("new.dat"), "--csv", File("kept.csv")}).exitCode, 1);
+    EXPECT_FALSE(QFileInfo::exists(Path("new.dat")));
+
+    const ToolResult forced = Cli({"download", "-o", File("kept.dat"), "--force"});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_GT(FileBytes(Path("kept.dat")).size(), 6u);
+
+    Emu({"records", "generate", "0", "60"});
+    const ToolResult empty = Cli({"download", "-o", File("empty.dat")});
+    EXPECT_EQ(empty.exitCode, 0);
+    EXPECT_EQ(empty.out, "the logger holds no records; no file written\n");
+    EXPECT_FALSE(QFileInfo::exists(Path("empty.dat")));
+}
+
+TEST_F(CliTest, TwoDownloadsAtOnceTakeTurnsAndBothGetEveryByte) {
+    Emu({"records", "capacity", "65536"});
+    Emu({"records", "generate", "65536", "60"});  // the whole 1 MiB: many reads to interleave
+    const int first = StartProgram("qm471-cli", {"download", "-o", File("first.dat")});
+    const int second = StartProgram("qm471-cli", {"download", "-o", File("second.dat")});
+    EXPECT_EQ(WaitTool(first), 0);
+    EXPECT_EQ(WaitTool(second), 0);
+    const std::vector<uint8_t> one = FileBytes(Path("first.dat"));
+    EXPECT_EQ(one.size(), 6u + 84u + 65536u * 12u);
+    EXPECT_EQ(FileBytes(Path("second.dat")), one);
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// qm471-cli run as a user runs it, in front of an emulated logger of its own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
+#include "EmuTool.h"
+#include "ToolRunner.h"
+
+inline std::vector<uint8_t> FileBytes(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray content = file.readAll();
+    return {content.begin(), content.end()};
+}
+
+class CliTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(state.isValid() && files.isValid());
+        qputenv("QM471_EMU_STATE", state.path().toUtf8());
+        Emu({"clock", "freeze", "1797237723"});  // no record falls due while a test runs
+        Emu({"reset"});
+    }
+    void TearDown() override { qunsetenv("QM471_EMU_STATE"); }
+
+    static ToolResult Cli(const std::vector<std::string> &args) { return RunProgram("qm471-cli", args); }
+
+    // One value of `qm471-emu status`.
+    static QString Status(const QString &key) {
+        for (const QString &line : Emu({"status"}).split(QLatin1Char('\n')))
+            if (line.startsWith(key + QStringLiteral(": "))) return line.mid(key.size() + 2);
+        return {};
+    }
+
+    std::string File(const char *name) const { return (files.path() + QLatin1Char('/') + name).toStdString(); }
+    QString Path(const char *name) const { return files.path() + QLatin1Char('/') + name; }
+
+    QTemporaryDir state;
+    QTemporaryDir files;
+};

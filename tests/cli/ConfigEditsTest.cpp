@@ -1,0 +1,117 @@
+// config set: what each KEY=VALUE does to the record, and the words it refuses.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <variant>
+
+#include "ConfigEdits.h"
+
+namespace {
+
+constexpr int64_t kNow = 1797237723;
+
+LoggerConfigRecord Celsius() {
+    LoggerConfigRecord config;
+    std::memset(&config, 0xA7, sizeof config);  // reserved bytes included: none may change
+    config.temperatureUnit = 1;
+    config.highTemperatureLimit = 30;
+    config.lowTemperatureLimit = -10;
+    return config;
+}
+
+ConfigEdits Parsed(std::vector<std::string> words) {
+    auto parsed = ParseConfigEdits(words, kNow);
+    EXPECT_TRUE(std::holds_alternative<ConfigEdits>(parsed)) << std::get<std::string>(parsed);
+    return std::holds_alternative<ConfigEdits>(parsed) ? std::get<ConfigEdits>(parsed) : ConfigEdits{};
+}
+
+TEST(ConfigEdits, EachKeySetsItsFieldAndLeavesEveryOtherByte) {
+    LoggerConfigRecord config = Celsius();
+    const LoggerConfigRecord before = config;
+    ApplyConfigEdits(config, Parsed({"description=Fridge 3", "interval=15min", "high-rh=85", "low-rh=0",
+                                     "alarm=off", "clock=2026-12-14T10:00:00+01:00"}));
+    EXPECT_EQ(config.descriptionMarker[0], u'Y');
+    EXPECT_EQ(config.descriptionMarker[1], u'T');
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t *>(config.description), 8), u"Fridge 3");
+    EXPECT_EQ(config.description[8], 0);
+    EXPECT_EQ(config.intervalSeconds, 900u);
+    EXPECT_EQ(config.highHumidityLimit, 85);
+    EXPECT_EQ(config.lowHumidityLimit, 0);
+    EXPECT_EQ(config.alarmState, 1);
+    EXPECT_EQ(config.clock, 1797238800u);
+    LoggerConfigRecord rest = config;  // put back what was asked for: the rest is as read
+    std::memcpy(rest.descriptionMarker, before.descriptionMarker, 40);
+    rest.intervalSeconds = before.intervalSeconds;
+    rest.highHumidityLimit = before.highHumidityLimit;
+    rest.lowHumidityLimit = before.lowHumidityLimit;
+    rest.alarmState = before.alarmState;
+    rest.clock = before.clock;
+    EXPECT_EQ(std::memcmp(&rest, &before, sizeof rest), 0);
+
+    ApplyConfigEdits(config, Parsed({"clock=now", "alarm=ON"}));
+    EXPECT_EQ(config.clock, static_cast<uint32_t>(kNow));
+    EXPECT_EQ(config.alarmState, 0);
+}
+
+TEST(ConfigEdits, AUnitSwitchConvertsTheLimitsAsTheWindowDoesUnlessTheyAreGiven) {
+    const struct {
+        const char *name;
+        std::vector<std::string> words;
+        int32_t unit, high, low;
+    } cases[] = {
+        {"to °F", {"unit=f"}, 0, 86, 14},
+        {"the same unit converts nothing", {"unit=c"}, 1, 30, -10},
+        {"limits given in the new unit", {"unit=f", "high-temp=100", "low-temp=-4"}, 0, 100, -4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LoggerConfigRecord config = Celsius();
+        ApplyConfigEdits(config, Parsed(c.words));
+        EXPECT_EQ(config.temperatureUnit, c.unit);
+        EXPECT_EQ(config.highTemperatureLimit, c.high);
+        EXPECT_EQ(config.lowTemperatureLimit, c.low);
+    }
+    LoggerConfigRecord config = Celsius();
+    config.temperatureUnit = 0;
+    config.highTemperatureLimit = 100;
+    ApplyConfigEdits(config, Parsed({"unit=c"}));
+    EXPECT_EQ(config.highTemperatureLimit, 37);
+    ApplyConfigEdits(config, Parsed({"unit=f"}));
+    EXPECT_EQ(config.highTemperatureLimit, 98);
+}
+
+TEST(ConfigEdits, ADescriptionLongerThan18CharactersKeepsItsFirst18) {
+    LoggerConfigRecord config = Celsius();
+    ApplyConfigEdits(config, Parsed({"description=North greenhouse, bench 12"}));
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t *>(config.description), 18), u"North greenhouse, ");
+}
+
+TEST(ConfigEdits, RefusesBadWordsWithALineSayingWhy) {
+    const struct {
+        std::vector<std::string> words;
+        const char *says;
+    } cases[] = {
+        {{}, "at least one KEY=VALUE"},
+        {{"interval"}, "not KEY=VALUE"},
+        {{"colour=red"}, "unknown key colour"},
+        {{"interval=15 minutes"}, "interval=15 minutes: not an interval"},
+        {{"interval=0"}, "not an interval"},
+        {{"interval=25hours"}, "not an interval"},
+        {{"unit=k"}, "the unit is c or f"},
+        {{"alarm=maybe"}, "the alarm is on or off"},
+        {{"high-rh=-5"}, "a humidity limit is 0 or more"},
+        {{"low-rh=abc"}, "not a whole number"},
+        {{"high-temp=12.5"}, "not a whole number"},
+        {{"low-temp=99999999999"}, "not a whole number"},
+        {{"clock=yesterday"}, "the clock is now or an ISO 8601 time"},
+        {{"clock=1900-01-01T00:00:00Z"}, "the clock is now or an ISO 8601 time"},
+        {{"unit=c", "unit=f"}, "unit given twice"},
+    };
+    for (const auto &c : cases) {
+        const auto parsed = ParseConfigEdits(c.words, kNow);
+        ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << c.says;
+        EXPECT_NE(std::get<std::string>(parsed).find(c.says), std::string::npos) << std::get<std::string>(parsed);
+    }
+}
+
+}  // namespace
