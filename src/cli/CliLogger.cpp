@@ -1,19 +1,20 @@
 #include "CliLogger.h"
 
+#include <QFile>
 #include <cstdio>
 
+#include "DeviceLibraryPath.h"
 #include "ExeFolder.h"
 #include "ExitCode.h"
-#include "LoggerAbi.h"
 
 int Fail(int code, const std::string &message) {
     std::fprintf(stderr, "qm471-cli: %s\n", message.c_str());
     return code;
 }
 
+// The library the windows load, found the same way.
 CliLogger::CliLogger()
-    : m_device(std::make_unique<LibraryDevice>(
-          (ExeFolder() + QString::fromLatin1(logger_abi::kLibraryFileName)).toStdString())) {}
+    : m_device(std::make_unique<LibraryDevice>(DeviceLibraryPath(QFile::encodeName(ExeFolder()).toStdString()))) {}
 
 int CliLogger::Claim() {
     if (!m_session) {
