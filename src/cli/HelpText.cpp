@@ -7,7 +7,7 @@ constexpr const char *kProgram = R"(qm471-cli: the QM471 temperature and humidit
 Usage: qm471-cli COMMAND [OPTIONS]
 
 Commands:
-  status [--json]                    whether a logger is attached, its settings and current readings
+  status [--json]                    attached or not, the settings and the current readings
   watch [--every S] [--count N] [--csv]
                                      one line of readings per period until Ctrl+C or N lines
   download -o FILE.dat [--csv FILE.csv] [--force]
