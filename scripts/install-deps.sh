@@ -4,8 +4,8 @@ set -euo pipefail
 
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
           libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation xvfb xauth)
-# The chart program draws with Qt Charts.
-packages+=(qt6-charts-dev)
+# The chart program draws with Qt Charts, whose CMake package needs the OpenGL one.
+packages+=(qt6-charts-dev libqt6opengl6-dev)
 # libFuzzer targets are built when clang is there; install it so CI fuzzes.
 packages+=(clang libclang-rt-dev)
 

@@ -1,8 +1,8 @@
 #include "StringTable.h"
 
-#include <QFile>
 #include <QHash>
-#include <QStringList>
+
+#include "TextTableFile.h"
 
 // The resources live in a static library: naming their initialiser keeps the linker from
 // dropping them.
@@ -19,28 +19,11 @@ constexpr int kPrimaryFrench = 0x0C;
 
 using Table = QHash<int, QString>;
 
-Table LoadTable(const QString &resource) {
-    Table table;
-    QFile file(resource);
-    if (!file.open(QIODevice::ReadOnly)) qFatal("missing built-in text table %s", qPrintable(resource));
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    for (QString line : lines) {
-        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
-        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
-        bool ok = false;
-        const int id = line.left(tab).toInt(&ok);
-        if (tab < 0 || !ok) qFatal("malformed line in %s: %s", qPrintable(resource), qPrintable(line));
-        table.insert(id, line.mid(tab + 1));
-    }
-    return table;
-}
-
 const Table *TableFor(int languageId) {
     static const bool resourcesReady = InitResources();
     Q_UNUSED(resourcesReady);
-    static const Table english = LoadTable(QStringLiteral(":/strings/en.txt"));
-    static const Table french = LoadTable(QStringLiteral(":/strings/fr.txt"));
+    static const Table english = ReadTextTable(QStringLiteral(":/strings/en.txt"));
+    static const Table french = ReadTextTable(QStringLiteral(":/strings/fr.txt"));
     switch (languageId & kPrimaryLanguageMask) {
     case kPrimaryEnglish: return &english;
     case kPrimaryFrench: return &french;

@@ -1,0 +1,36 @@
+// What the chart draws of one quantity in a time window: unbroken runs of points, at most a few
+// per pixel column (first, lowest, highest, last), so drawing costs the same for a full memory as
+// for a few samples, and every peak stays visible.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "DataFileReader.h"
+
+struct ChartPoint {
+    double time;  // seconds since 1970 UTC
+    double value;
+};
+
+using ChartRun = std::vector<ChartPoint>;
+
+struct TimeWindow {
+    double first;  // seconds since 1970 UTC
+    double last;
+    int columns;  // pixel columns the window is drawn across, at least 1
+};
+
+// The value a sample shows for the quantity drawn; NaN or infinite values are not drawn.
+using SampleValue = std::function<float(const LoggerSample &)>;
+
+// Runs break at every segment boundary and at values that cannot be drawn; two runs are joined only
+// when they lie within one pixel column of each other, where no break could be seen. The runs reach
+// one sample beyond each edge of the window, so lines leave the plot instead of stopping short.
+std::vector<ChartRun> ChartRuns(const DataFileContent &content, const SampleValue &value, const TimeWindow &window);
+
+// One marker per column at most: the samples `outside` picks, where their value can be drawn.
+std::vector<ChartPoint> ChartMarkers(const DataFileContent &content, const SampleValue &value,
+                                     const std::function<bool(const DataSegment &, const LoggerSample &)> &outside,
+                                     const TimeWindow &window);

@@ -1,0 +1,46 @@
+#include "HeadlessExport.h"
+
+#include <QFileInfo>
+#include <cstdio>
+
+#include "ReportExports.h"
+
+std::shared_ptr<const DataFileContent> LoadForExport(const CommandLine &command) {
+    auto content = std::make_shared<DataFileContent>(ReadDataFileAt(command.input.toStdString()));
+    // A script must not take part of a file for all of it.
+    if (content->problem != ReadProblem::kNone) {
+        std::fprintf(stderr, "report: %s: %s\n", qPrintable(command.input), ReadProblemText(*content).c_str());
+        return nullptr;
+    }
+    return content;
+}
+
+int WriteExport(const CommandLine &command, const std::shared_ptr<const DataFileContent> &content) {
+    const DisplayUnits units{.fahrenheit = command.fahrenheit, .utc = command.utc};
+    bool written = false;
+    switch (command.action) {
+        case CommandLine::Action::kExportCsv:
+            written = ExportCsv(command.output, *content, units);
+            break;
+        case CommandLine::Action::kExportPng:
+            written = ExportPng(command.output, content, units);
+            break;
+        case CommandLine::Action::kExportPdf:
+            written = ExportPdf(command.output, content, QFileInfo(command.input).fileName(), units);
+            break;
+        case CommandLine::Action::kWindow:
+        case CommandLine::Action::kUsageError:
+            return 2;
+    }
+    if (!written) {
+        std::fprintf(stderr, "report: %s: cannot be written\n", qPrintable(command.output));
+        return 1;
+    }
+    return 0;
+}
+
+void SilenceToolkitWarnings() {
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "report: %s\n", qPrintable(message));
+    });
+}

@@ -1,0 +1,18 @@
+// An export run from the command line, with no window: the exit status and at most one line on
+// stderr, naming the file and the reason.
+#pragma once
+
+#include <memory>
+
+#include "CommandLine.h"
+#include "DataFileReader.h"
+
+// The data file to export, or nothing after its line on stderr. A damaged file is refused whole.
+std::shared_ptr<const DataFileContent> LoadForExport(const CommandLine &command);
+
+// The exit status. CSV needs no application object; PNG and PDF need a QApplication to exist.
+int WriteExport(const CommandLine &command, const std::shared_ptr<const DataFileContent> &content);
+
+// Keeps the toolkit's own warnings (a missing runtime folder under cron, fonts) off stderr, which
+// carries only this program's one line.
+void SilenceToolkitWarnings();

@@ -1,0 +1,335 @@
+#include "ReportChart.h"
+
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QToolTip>
+#include <QWheelEvent>
+#include <QtCharts/QLegendMarker>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "ReportTexts.h"
+#include "Statistics.h"
+#include "TemperatureScale.h"
+
+namespace {
+
+const QColor kTemperatureColor(0xC0, 0x39, 0x2B);
+const QColor kHumidityColor(0x21, 0x61, 0x9C);
+const QColor kOutOfLimitsColor(0xE6, 0x7E, 0x22);
+
+constexpr double kMillisecondsPerSecond = 1000.0;
+constexpr double kWheelStep = 0.8;  // one notch shows 80 % of the window
+
+QList<QPointF> ToPoints(const ChartRun &run) {
+    QList<QPointF> points;
+    points.reserve(static_cast<qsizetype>(run.size()));
+    for (const ChartPoint &point : run) points.append({point.time * kMillisecondsPerSecond, point.value});
+    return points;
+}
+
+bool TemperatureOutside(const DataSegment &segment, const LoggerSample &sample) {
+    return sample.temperatureC > segment.header.highTemperatureLimitC ||
+           sample.temperatureC < segment.header.lowTemperatureLimitC;
+}
+
+bool HumidityOutside(const DataSegment &segment, const LoggerSample &sample) {
+    return sample.humidity > static_cast<float>(segment.header.highHumidityLimit) ||
+           sample.humidity < static_cast<float>(segment.header.lowHumidityLimit);
+}
+
+}  // namespace
+
+ReportChart::ReportChart(QWidget *parent) : QChartView(parent) {
+    QChart *chart = new QChart;
+    setChart(chart);
+    setRenderHint(QPainter::Antialiasing);
+    setFrameShape(QFrame::NoFrame);
+    setBackgroundBrush(Qt::white);
+    setRubberBand(QChartView::HorizontalRubberBand);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+
+    m_timeAxis = new QDateTimeAxis;
+    m_timeAxis->setTickCount(7);
+    m_temperatureAxis = new QValueAxis;
+    m_humidityAxis = new QValueAxis;
+    m_temperatureAxis->setLinePenColor(kTemperatureColor);
+    m_temperatureAxis->setLabelsColor(kTemperatureColor);
+    m_humidityAxis->setLinePenColor(kHumidityColor);
+    m_humidityAxis->setLabelsColor(kHumidityColor);
+    chart->addAxis(m_timeAxis, Qt::AlignBottom);
+    chart->addAxis(m_temperatureAxis, Qt::AlignLeft);
+    chart->addAxis(m_humidityAxis, Qt::AlignRight);
+
+    AddLine(m_temperature, kTemperatureColor, Qt::SolidLine, m_temperatureAxis);
+    AddLine(m_humidity, kHumidityColor, Qt::SolidLine, m_humidityAxis);
+    AddLine(m_temperatureLimits, kTemperatureColor, Qt::DashLine, m_temperatureAxis);
+    AddLine(m_temperatureLimits, kTemperatureColor, Qt::DashLine, m_temperatureAxis);
+    AddLine(m_humidityLimits, kHumidityColor, Qt::DashLine, m_humidityAxis);
+    AddLine(m_humidityLimits, kHumidityColor, Qt::DashLine, m_humidityAxis);
+    AddMarkers(m_outOfLimits, kOutOfLimitsColor, m_temperatureAxis);
+    AddMarkers(m_outOfLimits, kOutOfLimitsColor, m_humidityAxis);
+    for (Group *group : {&m_temperature, &m_humidity, &m_temperatureLimits, &m_humidityLimits, &m_outOfLimits}) {
+        QLegendMarker *marker = chart->legend()->markers(group->series.front()).front();
+        connect(marker, &QLegendMarker::clicked, this, [this, group] { ToggleGroup(*group); });
+    }
+    connect(m_timeAxis, &QDateTimeAxis::rangeChanged, this, [this] { Redraw(); });
+    ApplyTexts();
+}
+
+QLineSeries *ReportChart::AddLine(Group &group, const QColor &color, Qt::PenStyle style, QValueAxis *axis) {
+    QLineSeries *series = new QLineSeries;
+    QPen pen(color, style == Qt::SolidLine ? 1.5 : 1.2, style);
+    series->setPen(pen);
+    chart()->addSeries(series);
+    series->attachAxis(m_timeAxis);
+    series->attachAxis(axis);
+    series->setVisible(group.visible);
+    if (!group.series.empty()) chart()->legend()->markers(series).front()->setVisible(false);
+    group.series.push_back(series);
+    return series;
+}
+
+QScatterSeries *ReportChart::AddMarkers(Group &group, const QColor &color, QValueAxis *axis) {
+    QScatterSeries *series = new QScatterSeries;
+    series->setMarkerSize(6);
+    series->setColor(color);
+    series->setBorderColor(color.darker(140));
+    chart()->addSeries(series);
+    series->attachAxis(m_timeAxis);
+    series->attachAxis(axis);
+    if (!group.series.empty()) chart()->legend()->markers(series).front()->setVisible(false);
+    group.series.push_back(series);
+    return series;
+}
+
+void ReportChart::ApplyTexts() {
+    chart()->setLocalizeNumbers(true);
+    chart()->setLocale(ReportInFrench() ? QLocale(QLocale::French) : QLocale(QLocale::English));
+    m_timeAxis->setTitleText(
+        Text(ReportText::kTimeAxis).arg(m_units.utc ? Text(ReportText::kUtc) : Text(ReportText::kLocalTime)));
+    m_timeAxis->setFormat(QStringLiteral("yyyy-MM-dd<br>HH:mm"));
+    m_temperatureAxis->setTitleText(Text(ReportText::kTemperatureAxis).arg(TemperatureUnitText(m_units)));
+    m_humidityAxis->setTitleText(Text(ReportText::kHumidityAxis));
+    m_temperature.series.front()->setName(Text(ReportText::kTemperature));
+    m_humidity.series.front()->setName(Text(ReportText::kHumidity));
+    m_temperatureLimits.series.front()->setName(Text(ReportText::kTemperatureLimits));
+    m_humidityLimits.series.front()->setName(Text(ReportText::kHumidityLimits));
+    m_outOfLimits.series.front()->setName(Text(ReportText::kOutOfLimits));
+}
+
+void ReportChart::SetContent(std::shared_ptr<const DataFileContent> content) {
+    m_content = std::move(content);
+    ResetZoom();
+}
+
+void ReportChart::SetUnits(const DisplayUnits &units) {
+    m_units = units;
+    ApplyTexts();
+    FitValueAxes();
+    Redraw();
+}
+
+void ReportChart::ResetZoom() {
+    double first = 0;
+    double last = 1;
+    if (m_content && m_content->Usable()) {
+        const Statistics whole = FileStatistics(*m_content);
+        first = static_cast<double>(whole.firstTime);
+        last = std::max(static_cast<double>(whole.lastTime), first + 1);
+    }
+    FitValueAxes();
+    ShowTimes(first, last);
+    Redraw();
+}
+
+void ReportChart::ShowTimes(double first, double last) {
+    m_timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(first * kMillisecondsPerSecond)),
+                         QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(last * kMillisecondsPerSecond)));
+}
+
+double ReportChart::VisibleFirst() const { return m_timeAxis->min().toMSecsSinceEpoch() / kMillisecondsPerSecond; }
+double ReportChart::VisibleLast() const { return m_timeAxis->max().toMSecsSinceEpoch() / kMillisecondsPerSecond; }
+
+// The value axes cover the whole file and its limits, so zooming in time keeps the scale.
+void ReportChart::FitValueAxes() {
+    float temperatureLow = std::numeric_limits<float>::infinity(), temperatureHigh = -temperatureLow;
+    float humidityLow = temperatureLow, humidityHigh = temperatureHigh;
+    if (m_content) {
+        for (const LoggerSample &sample : m_content->samples) {
+            if (std::isfinite(sample.temperatureC)) {
+                temperatureLow = std::min(temperatureLow, sample.temperatureC);
+                temperatureHigh = std::max(temperatureHigh, sample.temperatureC);
+            }
+            if (std::isfinite(sample.humidity)) {
+                humidityLow = std::min(humidityLow, sample.humidity);
+                humidityHigh = std::max(humidityHigh, sample.humidity);
+            }
+        }
+        for (const DataSegment &segment : m_content->segments) {
+            temperatureLow = std::min(temperatureLow, segment.header.lowTemperatureLimitC);
+            temperatureHigh = std::max(temperatureHigh, segment.header.highTemperatureLimitC);
+            humidityLow = std::min(humidityLow, static_cast<float>(segment.header.lowHumidityLimit));
+            humidityHigh = std::max(humidityHigh, static_cast<float>(segment.header.highHumidityLimit));
+        }
+    }
+    const auto fit = [](QValueAxis *axis, double low, double high) {
+        if (!std::isfinite(low) || !std::isfinite(high)) low = 0, high = 1;
+        const double margin = std::max((high - low) * 0.05, 0.5);
+        axis->setRange(low - margin, high + margin);
+        axis->applyNiceNumbers();
+    };
+    const auto shown = [this](float celsius) { return m_units.fahrenheit ? CelsiusToFahrenheit(celsius) : celsius; };
+    fit(m_temperatureAxis, shown(temperatureLow), shown(temperatureHigh));
+    fit(m_humidityAxis, humidityLow, humidityHigh);
+}
+
+void ReportChart::FillRuns(Group &group, const std::vector<ChartRun> &runs, const QColor &color, QValueAxis *axis) {
+    while (group.series.size() < runs.size()) AddLine(group, color, Qt::SolidLine, axis);
+    for (std::size_t i = 0; i < group.series.size(); ++i)
+        group.series[i]->replace(i < runs.size() ? ToPoints(runs[i]) : QList<QPointF>());
+}
+
+void ReportChart::Redraw() {
+    if (!m_content) return;
+    const TimeWindow window{VisibleFirst(), VisibleLast(), std::max(1, static_cast<int>(chart()->plotArea().width()))};
+    const bool fahrenheit = m_units.fahrenheit;
+    const SampleValue temperature = [fahrenheit](const LoggerSample &sample) {
+        return fahrenheit ? CelsiusToFahrenheit(sample.temperatureC) : sample.temperatureC;
+    };
+    const SampleValue humidity = [](const LoggerSample &sample) { return sample.humidity; };
+    FillRuns(m_temperature, ChartRuns(*m_content, temperature, window), kTemperatureColor, m_temperatureAxis);
+    FillRuns(m_humidity, ChartRuns(*m_content, humidity, window), kHumidityColor, m_humidityAxis);
+
+    QList<QPointF> outside;
+    for (const ChartPoint &point : ChartMarkers(*m_content, temperature, TemperatureOutside, window))
+        outside.append({point.time * kMillisecondsPerSecond, point.value});
+    m_outOfLimits.series[0]->replace(outside);
+    outside.clear();
+    for (const ChartPoint &point : ChartMarkers(*m_content, humidity, HumidityOutside, window))
+        outside.append({point.time * kMillisecondsPerSecond, point.value});
+    m_outOfLimits.series[1]->replace(outside);
+
+    // All headers of a file carry the same limits; the first segment's are drawn.
+    const double from = window.first * kMillisecondsPerSecond;
+    const double to = window.last * kMillisecondsPerSecond;
+    const auto line = [from, to](QXYSeries *series, double value) { series->replace({{from, value}, {to, value}}); };
+    if (m_content->segments.empty()) return;
+    const SegmentHeader &header = m_content->segments.front().header;
+    const auto shown = [fahrenheit](float celsius) { return fahrenheit ? CelsiusToFahrenheit(celsius) : celsius; };
+    line(m_temperatureLimits.series[0], shown(header.highTemperatureLimitC));
+    line(m_temperatureLimits.series[1], shown(header.lowTemperatureLimitC));
+    line(m_humidityLimits.series[0], header.highHumidityLimit);
+    line(m_humidityLimits.series[1], header.lowHumidityLimit);
+}
+
+void ReportChart::ToggleGroup(Group &group) {
+    group.visible = !group.visible;
+    for (QXYSeries *series : group.series) series->setVisible(group.visible);
+    // A hidden series keeps its legend entry, dimmed, so it can be brought back.
+    QLegendMarker *marker = chart()->legend()->markers(group.series.front()).front();
+    marker->setVisible(true);
+    QColor label = marker->labelBrush().color();
+    label.setAlphaF(group.visible ? 1.0 : 0.4);
+    marker->setLabelBrush(label);
+    for (std::size_t i = 1; i < group.series.size(); ++i)
+        chart()->legend()->markers(group.series[i]).front()->setVisible(false);
+}
+
+void ReportChart::resizeEvent(QResizeEvent *event) {
+    QChartView::resizeEvent(event);
+    Redraw();
+}
+
+void ReportChart::wheelEvent(QWheelEvent *event) {
+    const double steps = event->angleDelta().y() / 120.0;
+    if (steps == 0) return;
+    const double at = chart()->mapToValue(event->position()).x() / kMillisecondsPerSecond;
+    const double factor = std::pow(kWheelStep, steps);
+    const double first = VisibleFirst(), last = VisibleLast();
+    // At least ten seconds stay visible, so a wheel held down cannot zoom into nothing.
+    if ((last - first) * factor < 10) return;
+    ShowTimes(at - (at - first) * factor, at + (last - at) * factor);
+    event->accept();
+}
+
+void ReportChart::mousePressEvent(QMouseEvent *event) {
+    const bool pan = event->button() == Qt::MiddleButton ||
+                     (event->button() == Qt::LeftButton && event->modifiers() & Qt::ShiftModifier);
+    if (!pan) return QChartView::mousePressEvent(event);
+    m_panning = true;
+    m_panFrom = event->position().toPoint();
+    event->accept();
+}
+
+void ReportChart::mouseMoveEvent(QMouseEvent *event) {
+    if (m_panning) {
+        const QPoint to = event->position().toPoint();
+        chart()->scroll(m_panFrom.x() - to.x(), 0);
+        m_panFrom = to;
+        event->accept();
+        return;
+    }
+    QChartView::mouseMoveEvent(event);
+    if (!m_content || !chart()->plotArea().contains(event->position())) return;
+    const QString text = NearestSampleText(chart()->mapToValue(event->position()).x() / kMillisecondsPerSecond);
+    emit Hovered(text);
+    QToolTip::showText(event->globalPosition().toPoint(), text, this);
+}
+
+void ReportChart::mouseReleaseEvent(QMouseEvent *event) {
+    if (!m_panning) return QChartView::mouseReleaseEvent(event);
+    m_panning = false;
+    event->accept();
+}
+
+void ReportChart::keyPressEvent(QKeyEvent *event) {
+    const double step = (VisibleLast() - VisibleFirst()) / 10;
+    switch (event->key()) {
+        case Qt::Key_Left:
+            ShowTimes(VisibleFirst() - step, VisibleLast() - step);
+            break;
+        case Qt::Key_Right:
+            ShowTimes(VisibleFirst() + step, VisibleLast() + step);
+            break;
+        case Qt::Key_Plus:
+            ShowTimes(VisibleFirst() + step, VisibleLast() - step);
+            break;
+        case Qt::Key_Minus:
+            ShowTimes(VisibleFirst() - step, VisibleLast() + step);
+            break;
+        case Qt::Key_Home:
+            ResetZoom();
+            break;
+        default:
+            QChartView::keyPressEvent(event);
+            return;
+    }
+    event->accept();
+}
+
+QString ReportChart::NearestSampleText(double time) const {
+    const DataSegment *nearest = nullptr;
+    std::size_t nearestK = 0;
+    double distance = std::numeric_limits<double>::infinity();
+    for (const DataSegment &segment : m_content->segments) {
+        if (segment.SampleCount() == 0) continue;
+        const double interval = std::max(1, segment.header.interval);
+        const double k = std::clamp(std::round((time - static_cast<double>(segment.TimeOf(0))) / interval), 0.0,
+                                    static_cast<double>(segment.SampleCount() - 1));
+        const std::size_t index = static_cast<std::size_t>(k);
+        const double d = std::abs(static_cast<double>(segment.TimeOf(index)) - time);
+        if (d < distance) distance = d, nearest = &segment, nearestK = index;
+    }
+    if (!nearest) return {};
+    const LoggerSample &sample = m_content->samples[nearest->firstSample + nearestK];
+    const QString none = QStringLiteral("—");
+    return Text(ReportText::kHoverText)
+        .arg(TimeText(nearest->TimeOf(nearestK), m_units),
+             std::isfinite(sample.temperatureC) ? TemperatureText(sample.temperatureC, m_units) : none,
+             std::isfinite(sample.humidity) ? HumidityText(sample.humidity) : none);
+}

@@ -1,0 +1,74 @@
+// The chart: temperature and humidity against time, each segment its own run, the alarm limits as
+// lines and samples outside them marked. Zoom with a rubber band or the wheel, pan with the middle
+// button (or Shift and the left button) or the arrow keys; hovering names the nearest sample.
+// Only what the visible window needs is drawn, a few points per pixel column.
+#pragma once
+
+#include <QtCharts/QChartView>
+#include <QtCharts/QDateTimeAxis>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QScatterSeries>
+#include <QtCharts/QValueAxis>
+#include <memory>
+#include <vector>
+
+#include "ChartRuns.h"
+#include "DataFileReader.h"
+#include "ValueText.h"
+
+class ReportChart : public QChartView {
+    Q_OBJECT
+public:
+    explicit ReportChart(QWidget *parent = nullptr);
+
+    void SetContent(std::shared_ptr<const DataFileContent> content);
+    void SetUnits(const DisplayUnits &units);
+    void ResetZoom();
+    // Shows only [first, last] seconds since 1970 UTC.
+    void ShowTimes(double first, double last);
+
+    QDateTimeAxis *TimeAxis() const { return m_timeAxis; }
+    QValueAxis *TemperatureAxis() const { return m_temperatureAxis; }
+    QValueAxis *HumidityAxis() const { return m_humidityAxis; }
+
+signals:
+    void Hovered(const QString &text);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    struct Group {
+        std::vector<QXYSeries *> series;  // the first carries the legend entry for all
+        bool visible = true;
+    };
+
+    QLineSeries *AddLine(Group &group, const QColor &color, Qt::PenStyle style, QValueAxis *axis);
+    QScatterSeries *AddMarkers(Group &group, const QColor &color, QValueAxis *axis);
+    void Redraw();
+    void FillRuns(Group &group, const std::vector<ChartRun> &runs, const QColor &color, QValueAxis *axis);
+    void FitValueAxes();
+    void ToggleGroup(Group &group);
+    void ApplyTexts();
+    double VisibleFirst() const;
+    double VisibleLast() const;
+    QString NearestSampleText(double time) const;
+
+    std::shared_ptr<const DataFileContent> m_content;
+    DisplayUnits m_units;
+    QDateTimeAxis *m_timeAxis;
+    QValueAxis *m_temperatureAxis;
+    QValueAxis *m_humidityAxis;
+    Group m_temperature;
+    Group m_humidity;
+    Group m_temperatureLimits;
+    Group m_humidityLimits;
+    Group m_outOfLimits;
+    bool m_panning = false;
+    QPoint m_panFrom;
+};

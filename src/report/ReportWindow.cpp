@@ -1,0 +1,327 @@
+#include "ReportWindow.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "ReportChart.h"
+#include "ReportDocument.h"
+#include "ReportExports.h"
+#include "ReportTexts.h"
+#include "SampleTableModel.h"
+#include "Statistics.h"
+#include "StatisticsModel.h"
+#include "UserFileLocation.h"
+
+namespace {
+
+constexpr int kRecentFileCount = 8;
+const QString kRecentKey = QStringLiteral("recentFiles");
+
+QSettings RecentSettings() { return QSettings(QStringLiteral("qm471"), QStringLiteral("report")); }
+
+QString ProblemMessage(const DataFileContent &content, const QString &name) {
+    const QString segment = QString::number(content.problemSegment);
+    switch (content.problem) {
+        case ReadProblem::kNone:
+            return {};
+        case ReadProblem::kCannotOpen:
+            return Text(ReportText::kCannotRead).arg(name, QString::fromStdString(content.systemError));
+        case ReadProblem::kNotADataFile:
+            return Text(ReportText::kNotADataFile).arg(name);
+        case ReadProblem::kNoSamples:
+            return Text(ReportText::kNoSamples).arg(name);
+        case ReadProblem::kCutShort:
+            return Text(ReportText::kCutShort).arg(name, segment);
+        case ReadProblem::kIndexOutOfOrder:
+            return Text(ReportText::kIndexOutOfOrder).arg(name, segment);
+        case ReadProblem::kBadInterval:
+            return Text(ReportText::kBadInterval).arg(name, segment);
+    }
+    return {};
+}
+
+QLabel *InfoLabel() {
+    QLabel *label = new QLabel;
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+}  // namespace
+
+ReportWindow::ReportWindow(QWidget *parent) : QMainWindow(parent) {
+    setWindowTitle(Text(ReportText::kTitle));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/logger-32.png")));
+    BuildPanels();
+    BuildMenus();
+    ShowContent();
+    resize(1200, 820);
+}
+
+ReportWindow::~ReportWindow() = default;
+
+void ReportWindow::BuildPanels() {
+    m_chart = new ReportChart;
+    m_chart->setMinimumHeight(320);
+    connect(m_chart, &ReportChart::Hovered, this, [this](const QString &text) { statusBar()->showMessage(text); });
+
+    QWidget *info = new QWidget;
+    QFormLayout *form = new QFormLayout(info);
+    form->setContentsMargins(8, 4, 8, 4);
+    m_description = InfoLabel();
+    QFont bold = m_description->font();
+    bold.setBold(true);
+    m_description->setFont(bold);
+    m_description->setObjectName(QStringLiteral("description"));
+    m_period = InfoLabel();
+    m_period->setWordWrap(true);
+    m_interval = InfoLabel();
+    m_segments = InfoLabel();
+    m_temperatureLimits = InfoLabel();
+    m_humidityLimits = InfoLabel();
+    m_loggerUnit = InfoLabel();
+    form->addRow(Text(ReportText::kDescription), m_description);
+    form->addRow(Text(ReportText::kPeriod), m_period);
+    form->addRow(Text(ReportText::kInterval), m_interval);
+    form->addRow(Text(ReportText::kSegments), m_segments);
+    form->addRow(Text(ReportText::kTemperatureLimits), m_temperatureLimits);
+    form->addRow(Text(ReportText::kHumidityLimits), m_humidityLimits);
+    form->addRow(Text(ReportText::kLoggerUnit), m_loggerUnit);
+
+    m_problem = new QLabel;
+    m_problem->setWordWrap(true);
+    m_problem->setStyleSheet(QStringLiteral("QLabel { background: #FFF3CD; color: #664D03; padding: 6px; }"));
+    m_problem->setVisible(false);
+
+    m_statisticsModel = new StatisticsModel;
+    m_statisticsModel->setParent(this);
+    m_statisticsView = new QTableView;
+    m_statisticsView->setModel(m_statisticsModel);
+    m_statisticsView->horizontalHeader()->setDefaultSectionSize(330);
+    m_statisticsView->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_statisticsView->setAlternatingRowColors(true);
+
+    m_sampleModel = new SampleTableModel;
+    m_sampleModel->setParent(this);
+    m_sampleView = new QTableView;
+    m_sampleView->setModel(m_sampleModel);
+    m_sampleView->setAlternatingRowColors(true);
+    // Fixed row heights let the view place any of 65,536 rows without measuring the others.
+    m_sampleView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_sampleView->horizontalHeader()->setDefaultSectionSize(190);
+    m_sampleView->horizontalHeader()->setStretchLastSection(true);
+
+    QTabWidget *tabs = new QTabWidget;
+    tabs->addTab(m_statisticsView, Text(ReportText::kStatisticsTab));
+    tabs->addTab(m_sampleView, Text(ReportText::kSamplesTab));
+
+    // The chart takes the whole width; the file's facts sit beside the tables below it.
+    QWidget *top = new QWidget;
+    QVBoxLayout *topLayout = new QVBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->addWidget(m_problem);
+    topLayout->addWidget(m_chart);
+
+    QSplitter *infoAndTables = new QSplitter(Qt::Horizontal);
+    infoAndTables->addWidget(info);
+    infoAndTables->addWidget(tabs);
+    infoAndTables->setStretchFactor(1, 1);
+
+    QSplitter *splitter = new QSplitter(Qt::Vertical);
+    splitter->addWidget(top);
+    splitter->addWidget(infoAndTables);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    setCentralWidget(splitter);
+
+    m_summary = new QLabel;
+    statusBar()->addPermanentWidget(m_summary);
+}
+
+void ReportWindow::BuildMenus() {
+    QMenu *file = menuBar()->addMenu(Text(ReportText::kFileMenu));
+    QAction *open = file->addAction(QIcon::fromTheme(QStringLiteral("document-open")), Text(ReportText::kOpen), this,
+                                    &ReportWindow::OnOpenClicked);
+    open->setShortcut(QKeySequence::Open);
+    m_recentMenu = file->addMenu(Text(ReportText::kOpenRecent));
+    file->addSeparator();
+    QAction *csv = file->addAction(Text(ReportText::kExportCsv), this, &ReportWindow::OnExportCsvClicked);
+    QAction *png = file->addAction(Text(ReportText::kExportPng), this, &ReportWindow::OnExportPngClicked);
+    QAction *pdf = file->addAction(QIcon::fromTheme(QStringLiteral("document-export")), Text(ReportText::kExportPdf),
+                                   this, &ReportWindow::OnExportPdfClicked);
+    QAction *print = file->addAction(QIcon::fromTheme(QStringLiteral("document-print")), Text(ReportText::kPrint), this,
+                                     &ReportWindow::OnPrintClicked);
+    print->setShortcut(QKeySequence::Print);
+    file->addSeparator();
+    QAction *quit = file->addAction(Text(ReportText::kQuit), this, &QWidget::close);
+    quit->setShortcut(QKeySequence::Quit);
+
+    QMenu *view = menuBar()->addMenu(Text(ReportText::kViewMenu));
+    QAction *reset = view->addAction(QIcon::fromTheme(QStringLiteral("zoom-original")), Text(ReportText::kResetZoom),
+                                     m_chart, &ReportChart::ResetZoom);
+    reset->setShortcut(Qt::Key_Home);
+    view->addSeparator();
+    QActionGroup *units = new QActionGroup(this);
+    m_celsiusAction = view->addAction(Text(ReportText::kCelsius));
+    m_fahrenheitAction = view->addAction(Text(ReportText::kFahrenheit));
+    for (QAction *unit : {m_celsiusAction, m_fahrenheitAction}) {
+        unit->setCheckable(true);
+        units->addAction(unit);
+    }
+    m_celsiusAction->setChecked(true);
+    connect(m_fahrenheitAction, &QAction::toggled, this, &ReportWindow::SetFahrenheit);
+
+    QToolBar *toolbar = addToolBar(Text(ReportText::kToolbar));
+    toolbar->setObjectName(QStringLiteral("toolbar"));
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolbar->addAction(open);
+    toolbar->addSeparator();
+    toolbar->addAction(reset);
+    toolbar->addAction(m_celsiusAction);
+    toolbar->addAction(m_fahrenheitAction);
+    toolbar->addSeparator();
+    toolbar->addAction(pdf);
+    toolbar->addAction(print);
+
+    m_fileActions = {csv, png, pdf, print, reset, m_celsiusAction, m_fahrenheitAction};
+    FillRecentMenu();
+}
+
+bool ReportWindow::OpenFile(const QString &path) {
+    auto content = std::make_shared<DataFileContent>(ReadDataFileAt(path.toStdString()));
+    m_path = path;
+    const bool usable = content->Usable();
+    if (usable) {
+        m_content = std::move(content);
+        RememberRecent(QFileInfo(path).absoluteFilePath());
+        // Start in the unit the logger was set to.
+        m_units.fahrenheit = m_content->segments.front().header.temperatureUnit == 0;
+        (m_units.fahrenheit ? m_fahrenheitAction : m_celsiusAction)->setChecked(true);
+        ShowProblem(*m_content);
+    } else {
+        m_content.reset();
+        ShowProblem(*content);
+    }
+    ShowContent();
+    return usable;
+}
+
+void ReportWindow::ShowProblem(const DataFileContent &content) {
+    const QString message = ProblemMessage(content, QFileInfo(m_path).fileName());
+    m_problem->setText(message);
+    m_problem->setVisible(!message.isEmpty());
+}
+
+void ReportWindow::SetFahrenheit(bool fahrenheit) {
+    if (fahrenheit != m_fahrenheitAction->isChecked())
+        (fahrenheit ? m_fahrenheitAction : m_celsiusAction)->setChecked(true);
+    if (m_units.fahrenheit == fahrenheit) return;
+    m_units.fahrenheit = fahrenheit;
+    ShowContent();
+}
+
+void ReportWindow::ShowContent() {
+    for (QAction *action : m_fileActions) action->setEnabled(HasContent());
+    m_statisticsModel->SetContent(HasContent() ? m_content : nullptr);
+    m_statisticsModel->SetUnits(m_units);
+    m_sampleModel->SetContent(HasContent() ? m_content : nullptr);
+    m_sampleModel->SetUnits(m_units);
+    m_chart->SetContent(HasContent() ? m_content : nullptr);
+    m_chart->SetUnits(m_units);
+    if (!HasContent()) {
+        setWindowTitle(Text(ReportText::kTitle));
+        for (QLabel *label :
+             {m_description, m_period, m_interval, m_segments, m_temperatureLimits, m_humidityLimits, m_loggerUnit})
+            label->clear();
+        m_summary->setText(m_path.isEmpty() ? Text(ReportText::kNoFileOpen) : QString());
+        return;
+    }
+    const QString name = QFileInfo(m_path).fileName();
+    setWindowTitle(Text(ReportText::kTitleWithFile).arg(name));
+    const Statistics whole = FileStatistics(*m_content);
+    const SegmentHeader &header = m_content->segments.front().header;
+    m_description->setText(DescriptionText(header));
+    m_period->setText(
+        Text(ReportText::kFromTo).arg(TimeText(whole.firstTime, m_units), TimeText(whole.lastTime, m_units)));
+    m_interval->setText(whole.interval ? Text(ReportText::kSeconds).arg(*whole.interval)
+                                       : Text(ReportText::kIntervalsDiffer));
+    m_segments->setText(QString::number(m_content->segments.size()));
+    m_temperatureLimits->setText(TemperatureText(header.lowTemperatureLimitC, m_units) + QStringLiteral(" – ") +
+                                 TemperatureText(header.highTemperatureLimitC, m_units));
+    m_humidityLimits->setText(HumidityText(header.lowHumidityLimit) + QStringLiteral(" – ") +
+                              HumidityText(header.highHumidityLimit));
+    m_loggerUnit->setText(header.temperatureUnit == 0 ? QStringLiteral("°F") : QStringLiteral("°C"));
+    m_summary->setText(
+        Text(ReportText::kFileSummary).arg(name).arg(m_content->samples.size()).arg(m_content->segments.size()));
+}
+
+void ReportWindow::RememberRecent(const QString &path) {
+    QSettings settings = RecentSettings();
+    QStringList recent = settings.value(kRecentKey).toStringList();
+    recent.removeAll(path);
+    recent.prepend(path);
+    while (recent.size() > kRecentFileCount) recent.removeLast();
+    settings.setValue(kRecentKey, recent);
+    FillRecentMenu();
+}
+
+void ReportWindow::FillRecentMenu() {
+    m_recentMenu->clear();
+    const QStringList recent = RecentSettings().value(kRecentKey).toStringList();
+    for (const QString &path : recent) m_recentMenu->addAction(path, this, [this, path] { OpenFile(path); });
+    if (recent.isEmpty()) m_recentMenu->addAction(Text(ReportText::kNoRecentFiles))->setEnabled(false);
+}
+
+void ReportWindow::OnOpenClicked() {
+    const QString path =
+        QFileDialog::getOpenFileName(this, Text(ReportText::kOpenDialogTitle), UserFileLocation(UserFile::DataFolder),
+                                     Text(ReportText::kDataFilesFilter));
+    if (!path.isEmpty()) OpenFile(path);
+}
+
+QString ReportWindow::AskSavePath(const QString &filter, const QString &suffix) {
+    // A dialog object, since the static one adds no missing extension.
+    QFileDialog dialog(this, QString(), QFileInfo(m_path).absolutePath(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    dialog.selectFile(QFileInfo(m_path).completeBaseName() + QLatin1Char('.') + suffix);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+void ReportWindow::ReportWriteFailure(const QString &path) {
+    QMessageBox::warning(this, Text(ReportText::kWarning), Text(ReportText::kCannotWrite).arg(path));
+}
+
+void ReportWindow::OnExportCsvClicked() {
+    const QString path = AskSavePath(Text(ReportText::kCsvFilter), QStringLiteral("csv"));
+    if (!path.isEmpty() && !ExportCsv(path, *m_content, m_units)) ReportWriteFailure(path);
+}
+
+void ReportWindow::OnExportPngClicked() {
+    const QString path = AskSavePath(Text(ReportText::kPngFilter), QStringLiteral("png"));
+    if (!path.isEmpty() && !ExportPng(path, m_content, m_units)) ReportWriteFailure(path);
+}
+
+void ReportWindow::OnExportPdfClicked() {
+    const QString path = AskSavePath(Text(ReportText::kPdfFilter), QStringLiteral("pdf"));
+    if (!path.isEmpty() && !ExportPdf(path, m_content, QFileInfo(m_path).fileName(), m_units)) ReportWriteFailure(path);
+}
+
+void ReportWindow::OnPrintClicked() {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted) PaintReport(printer, m_content, QFileInfo(m_path).fileName(), m_units);
+}

@@ -1,0 +1,74 @@
+// The chart program's window: menus, toolbar, the file's description and limits, the chart, the
+// statistics of the file and of each segment, every sample in a table, and the status bar.
+#pragma once
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QTableView>
+#include <memory>
+
+#include "DataFileReader.h"
+#include "ValueText.h"
+
+class QAction;
+class QMenu;
+class ReportChart;
+class SampleTableModel;
+class StatisticsModel;
+
+class ReportWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit ReportWindow(QWidget *parent = nullptr);
+    ~ReportWindow() override;
+
+    // Shows the file, or what is wrong with it. True when there is something to show.
+    bool OpenFile(const QString &path);
+    void SetFahrenheit(bool fahrenheit);
+
+    void OnOpenClicked();
+    void OnExportCsvClicked();
+    void OnExportPngClicked();
+    void OnExportPdfClicked();
+    void OnPrintClicked();
+
+    ReportChart *Chart() const { return m_chart; }
+    QTableView *StatisticsView() const { return m_statisticsView; }
+    QTableView *SampleView() const { return m_sampleView; }
+    QLabel *DescriptionLabel() const { return m_description; }
+    QLabel *ProblemLabel() const { return m_problem; }
+    QString SummaryText() const { return m_summary->text(); }
+
+private:
+    void BuildMenus();
+    void BuildPanels();
+    void ShowContent();
+    void ShowProblem(const DataFileContent &content);
+    void RememberRecent(const QString &path);
+    void FillRecentMenu();
+    QString AskSavePath(const QString &filter, const QString &suffix);
+    void ReportWriteFailure(const QString &path);
+    bool HasContent() const { return m_content && m_content->Usable(); }
+
+    std::shared_ptr<const DataFileContent> m_content;
+    QString m_path;
+    DisplayUnits m_units;
+    ReportChart *m_chart;
+    StatisticsModel *m_statisticsModel;
+    SampleTableModel *m_sampleModel;
+    QTableView *m_statisticsView;
+    QTableView *m_sampleView;
+    QLabel *m_description;
+    QLabel *m_interval;
+    QLabel *m_period;
+    QLabel *m_segments;
+    QLabel *m_temperatureLimits;
+    QLabel *m_humidityLimits;
+    QLabel *m_loggerUnit;
+    QLabel *m_problem;
+    QLabel *m_summary;
+    QMenu *m_recentMenu;
+    QAction *m_celsiusAction;
+    QAction *m_fahrenheitAction;
+    QList<QAction *> m_fileActions;  // need an open file
+};

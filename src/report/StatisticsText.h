@@ -1,0 +1,16 @@
+// The statistics of a file or segment as labelled lines of text, for the window and the report.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "Statistics.h"
+#include "ValueText.h"
+
+struct StatisticsLine {
+    QString label;
+    QString value;
+};
+
+// Always the same lines in the same order; a value that does not exist (no finite sample) is "—".
+QList<StatisticsLine> StatisticsLines(const Statistics &statistics, const DisplayUnits &units);

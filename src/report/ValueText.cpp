@@ -1,0 +1,63 @@
+#include "ValueText.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QStringList>
+#include <QTimeZone>
+#include <cstdlib>
+
+#include "ReportTexts.h"
+#include "TemperatureScale.h"
+
+namespace {
+
+QLocale ReportLocale() { return QLocale(ReportInFrench() ? QLocale::French : QLocale::English); }
+
+QString Decimal(double value) { return ReportLocale().toString(value, 'f', 1); }
+
+}  // namespace
+
+QString TimeText(int64_t secondsSince1970, const DisplayUnits &units) {
+    const QDateTime time = units.utc ? QDateTime::fromSecsSinceEpoch(secondsSince1970, QTimeZone::utc())
+                                     : QDateTime::fromSecsSinceEpoch(secondsSince1970);
+    const int offset = time.offsetFromUtc() / 60;
+    return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + (offset < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
+           QStringLiteral("%1:%2")
+               .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
+               .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString TemperatureUnitText(const DisplayUnits &units) {
+    return units.fahrenheit ? QStringLiteral("°F") : QStringLiteral("°C");
+}
+
+QString TemperatureText(double celsius, const DisplayUnits &units) {
+    const double shown = units.fahrenheit ? CelsiusDifferenceToFahrenheit(celsius) + 32.0 : celsius;
+    return Decimal(shown) + QLatin1Char(' ') + TemperatureUnitText(units);
+}
+
+QString TemperatureDifferenceText(double celsius, const DisplayUnits &units) {
+    return Decimal(units.fahrenheit ? CelsiusDifferenceToFahrenheit(celsius) : celsius) + QLatin1Char(' ') +
+           TemperatureUnitText(units);
+}
+
+QString HumidityText(double humidity) { return Decimal(humidity) + QLatin1Char(' ') + Text(ReportText::kHumidityUnit); }
+
+QString DurationText(int64_t seconds) {
+    const int64_t parts[] = {seconds / 86400, seconds / 3600 % 24, seconds / 60 % 60, seconds % 60};
+    const QString units[] = {Text(ReportText::kDaysUnit), QStringLiteral("h"), QStringLiteral("min"),
+                             QStringLiteral("s")};
+    QStringList text;
+    for (int i = 0; i < 4; ++i)
+        if (parts[i] != 0) text << QStringLiteral("%1 %2").arg(parts[i]).arg(units[i]);
+    return text.isEmpty() ? QStringLiteral("0 s") : text.join(QLatin1Char(' '));
+}
+
+QString DescriptionText(const SegmentHeader &header) {
+    QString text;
+    for (const uint16_t unit : header.description) {
+        if (unit == 0) break;
+        text += QChar(unit);
+    }
+    return text.trimmed();
+}

@@ -1,0 +1,24 @@
+// Values as the window and the printed report show them, in the report's language.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+#include "SegmentHeader.h"
+
+struct DisplayUnits {
+    bool fahrenheit = false;
+    bool utc = false;
+};
+
+// "2026-12-14 08:05:00 +01:00": local time with its offset, or "... +00:00" in UTC.
+QString TimeText(int64_t secondsSince1970, const DisplayUnits &units);
+// "21.5 °C" or "70.7 °F", one decimal, the language's decimal mark.
+QString TemperatureText(double celsius, const DisplayUnits &units);
+QString TemperatureDifferenceText(double celsius, const DisplayUnits &units);
+QString HumidityText(double humidity);
+QString TemperatureUnitText(const DisplayUnits &units);  // "°C" or "°F"
+// "1 d 2 h 3 min 4 s", leaving out parts that are 0; "0 s" for nothing.
+QString DurationText(int64_t seconds);
+// The header's description up to its first NUL unit, blanks trimmed.
+QString DescriptionText(const SegmentHeader &header);

@@ -1,0 +1,47 @@
+#include <QApplication>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "CommandLine.h"
+#include "HeadlessExport.h"
+#include "ReportLanguage.h"
+#include "ReportTexts.h"
+#include "ReportWindow.h"
+
+int main(int argc, char *argv[]) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine command = ParseCommandLine(arguments);
+    if (command.action == CommandLine::Action::kUsageError) {
+        std::fprintf(stderr, "report: %s\n%s", qPrintable(command.error), kUsage);
+        return 2;
+    }
+    if (command.action == CommandLine::Action::kWindow) {
+        QApplication application(argc, argv);
+        SetReportLanguage(ReadReportLanguage());
+        ReportWindow window;
+        window.show();
+        if (command.input.isEmpty())
+            QTimer::singleShot(0, &window, &ReportWindow::OnOpenClicked);
+        else
+            window.OpenFile(command.input);
+        return application.exec();
+    }
+
+    SilenceToolkitWarnings();
+    // Every time the exports show, in the text and on the chart's axis, is then UTC.
+    if (command.utc) {
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+    const std::shared_ptr<const DataFileContent> content = LoadForExport(command);
+    if (!content) return 1;
+    if (command.action == CommandLine::Action::kExportCsv) return WriteExport(command, content);
+    // PNG and PDF draw the chart without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    SetReportLanguage(ReadReportLanguage());
+    return WriteExport(command, content);
+}

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ChartRuns.h"
+#include "DataFileFixture.h"
+
+namespace {
+
+const SampleValue kTemperature = [](const LoggerSample &sample) { return sample.temperatureC; };
+
+DataFileContent Content(const std::vector<FixtureSegment> &segments) { return ReadDataFile(FixtureFile(segments)); }
+
+TEST(ChartRuns, EachSegmentAndEachStretchBetweenNaNsIsItsOwnRun) {
+    const DataFileContent content = Content({
+        {1000, 10, {{1, 0, 0}, {2, 0, 0}, {kNaN, 0, 0}, {4, 0, 0}}},
+        {2000, 10, {{5, 0, 0}, {6, 0, 0}}},
+    });
+    const std::vector<ChartRun> runs = ChartRuns(content, kTemperature, {1000, 2010, 5000});
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].size(), 2u);
+    EXPECT_EQ(runs[1].size(), 1u);
+    EXPECT_EQ(runs[1][0].time, 1030);
+    EXPECT_EQ(runs[2].front().time, 2000);
+    EXPECT_EQ(runs[2].front().value, 5);
+}
+
+TEST(ChartRuns, AGapNarrowerThanAPixelColumnIsNotBroken) {
+    const DataFileContent content = Content({{0, 10, {{1, 0, 0}, {2, 0, 0}}}, {25, 10, {{3, 0, 0}, {4, 0, 0}}}});
+    // 100 s over 2 columns: 50 s a column, the 15 s gap cannot be seen.
+    EXPECT_EQ(ChartRuns(content, kTemperature, {0, 100, 2}).size(), 1u);
+    EXPECT_EQ(ChartRuns(content, kTemperature, {0, 100, 100}).size(), 2u);
+}
+
+TEST(ChartRuns, AFullMemoryIsCutToAFewPointsPerColumnKeepingEveryPeak) {
+    std::vector<LoggerSample> samples(65536, LoggerSample{20, 50, 0});
+    samples[12345].temperatureC = 35;  // one spike up, one down
+    samples[54321].temperatureC = 5;
+    const DataFileContent content = Content({{0, 60, samples}});
+    const int columns = 800;
+    const std::vector<ChartRun> runs = ChartRuns(content, kTemperature, {0, 65535.0 * 60, columns});
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_LE(runs[0].size(), 4u * (columns + 1));
+    double low = 100, high = -100;
+    for (const ChartPoint &point : runs[0]) low = std::min(low, point.value), high = std::max(high, point.value);
+    EXPECT_EQ(high, 35);
+    EXPECT_EQ(low, 5);
+    for (std::size_t i = 1; i < runs[0].size(); ++i) ASSERT_LT(runs[0][i - 1].time, runs[0][i].time);
+}
+
+TEST(ChartRuns, AZoomedWindowTakesOnlyItsSamplesAndOneBeyondEachEdge) {
+    std::vector<LoggerSample> samples;
+    for (int k = 0; k < 100; ++k) samples.push_back({static_cast<float>(k), 0, 0});
+    const std::vector<ChartRun> runs = ChartRuns(Content({{0, 10, samples}}), kTemperature, {305, 395, 1000});
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].front().time, 300);
+    EXPECT_EQ(runs[0].back().time, 400);
+    EXPECT_EQ(runs[0].size(), 11u);
+}
+
+TEST(ChartMarkers, MarkOnlyPickedDrawableSamplesAtMostOncePerColumn) {
+    const DataFileContent content = Content({{0, 10, {{30, 0, 0}, {31, 0, 0}, {kNaN, 0, 0}, {20, 0, 0}, {40, 0, 0}}}});
+    const auto hot = [](const DataSegment &, const LoggerSample &sample) { return !(sample.temperatureC <= 25); };
+    const std::vector<ChartPoint> fine = ChartMarkers(content, kTemperature, hot, {0, 40, 1000});
+    ASSERT_EQ(fine.size(), 3u);
+    EXPECT_EQ(fine[2].value, 40);
+    EXPECT_EQ(ChartMarkers(content, kTemperature, hot, {0, 50, 1}).size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// The window offscreen, through what the program calls: OpenFile, SetFahrenheit, and the widgets.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <cmath>
+
+#include "DataFileFixture.h"
+#include "ExeFolder.h"
+#include "ReportChart.h"
+#include "ReportLanguage.h"
+#include "ReportTexts.h"
+#include "ReportWindow.h"
+#include "Snapshot.h"
+#include "StatisticsModel.h"
+
+namespace {
+
+constexpr int kMeanTemperatureRow = 6;
+
+// Two days every 10 minutes around a cold room's limits, with an hour missing in between.
+std::vector<FixtureSegment> TwoDays() {
+    std::vector<FixtureSegment> segments(2);
+    for (int s = 0; s < 2; ++s) {
+        segments[s].startTime = 1797235200 + s * (86400 + 3600);
+        segments[s].interval = 600;
+        for (int k = 0; k < 144; ++k) {
+            const double phase = (s * 150 + k) * 2 * M_PI / 144;
+            const float t = static_cast<float>(23 + 2.6 * std::sin(phase));
+            const float h = static_cast<float>(50 + 7 * std::cos(phase));
+            const uint32_t flags =
+                (t > 25 || t < 21 ? kTemperatureAlarmFlag : 0) | (h > 55 || h < 45 ? kHumidityAlarmFlag : 0);
+            segments[s].samples.push_back({t, h, flags});
+        }
+    }
+    return segments;
+}
+
+class ReportWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        SetReportLanguage(0);
+    }
+    void TearDown() override { SetReportLanguage(0); }
+
+    QString Write(const QString &name, const std::vector<uint8_t> &bytes) {
+        const QString path = folder.path() + QLatin1Char('/') + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+        return path;
+    }
+
+    static QString Statistic(ReportWindow &window, int row, int column = 0) {
+        return window.StatisticsView()->model()->index(row, column).data().toString();
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(ReportWindowTest, OpeningAFileShowsItsDescriptionSegmentsAndSamples) {
+    ReportWindow window;
+    ASSERT_TRUE(window.OpenFile(Write(QStringLiteral("room.dat"), FixtureFile(TwoSegmentsWithGap()))));
+    EXPECT_EQ(window.DescriptionLabel()->text(), QStringLiteral("Cold room 3"));
+    EXPECT_EQ(window.SummaryText(), QStringLiteral("room.dat: 6 samples in 2 segments"));
+    EXPECT_FALSE(window.ProblemLabel()->isVisibleTo(&window));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("room.dat - QM471 Report"));
+    EXPECT_EQ(window.StatisticsView()->model()->columnCount(), 3);  // whole file, two segments
+    EXPECT_EQ(window.SampleView()->model()->rowCount(), 6);
+    EXPECT_EQ(window.SampleView()->model()->index(4, 1).data().toString(), QStringLiteral("1"));
+    EXPECT_EQ(window.SampleView()->model()->index(4, 2).data().toString(), QString());  // the NaN reading
+}
+
+TEST_F(ReportWindowTest, SwitchingToFahrenheitChangesTheAxisAndTheStatistics) {
+    ReportWindow window;
+    ASSERT_TRUE(window.OpenFile(Write(QStringLiteral("room.dat"), FixtureFile(TwoSegmentsWithGap()))));
+    EXPECT_EQ(window.Chart()->TemperatureAxis()->titleText(), QStringLiteral("Temperature (°C)"));
+    EXPECT_EQ(Statistic(window, kMeanTemperatureRow), QStringLiteral("24.4 °C"));
+    const double celsiusTop = window.Chart()->TemperatureAxis()->max();
+
+    window.SetFahrenheit(true);
+    EXPECT_EQ(window.Chart()->TemperatureAxis()->titleText(), QStringLiteral("Temperature (°F)"));
+    EXPECT_EQ(Statistic(window, kMeanTemperatureRow), QStringLiteral("75.9 °F"));
+    EXPECT_GT(window.Chart()->TemperatureAxis()->max(), celsiusTop + 20);
+    EXPECT_TRUE(window.SampleView()->model()->index(0, 2).data().toString().endsWith(QStringLiteral("°F")));
+}
+
+TEST_F(ReportWindowTest, AFileOfALoggerSetToFahrenheitOpensInFahrenheit) {
+    SegmentHeader header = FixtureHeader();
+    header.temperatureUnit = 0;
+    ReportWindow window;
+    ASSERT_TRUE(window.OpenFile(Write(QStringLiteral("f.dat"), FixtureFile(TwoSegmentsWithGap(), header))));
+    EXPECT_EQ(window.Chart()->TemperatureAxis()->titleText(), QStringLiteral("Temperature (°F)"));
+}
+
+TEST_F(ReportWindowTest, DamagedFilesSayWhatIsWrongAndShowWhatCanBeShown) {
+    std::vector<uint8_t> cut = FixtureFile(TwoSegmentsWithGap());
+    cut.resize(cut.size() - 7);
+    std::vector<uint8_t> wrong = FixtureFile(TwoSegmentsWithGap());
+    wrong[0] = 'X';
+
+    ReportWindow window;
+    EXPECT_TRUE(window.OpenFile(Write(QStringLiteral("cut.dat"), cut)));
+    EXPECT_TRUE(window.ProblemLabel()->isVisibleTo(&window));
+    EXPECT_EQ(window.ProblemLabel()->text(), QStringLiteral("cut.dat is cut short: segment 1 runs past the end of the "
+                                                            "file. The segments before it are shown."));
+    EXPECT_EQ(window.SummaryText(), QStringLiteral("cut.dat: 3 samples in 1 segments"));
+
+    EXPECT_FALSE(window.OpenFile(Write(QStringLiteral("wrong.dat"), wrong)));
+    EXPECT_EQ(window.ProblemLabel()->text(), QStringLiteral("wrong.dat is not a data file (wrong signature)."));
+    EXPECT_EQ(window.DescriptionLabel()->text(), QString());
+    EXPECT_EQ(window.SampleView()->model()->rowCount(), 0);
+}
+
+TEST_F(ReportWindowTest, LanguageComesFromReportLanguageInSetupIni) {
+    const struct {
+        const char *content;
+        int language;
+    } cases[] = {
+        {"[LanguageType]\r\nLoggerLanguage=1\r\nreportLanguage=1\r\n", 1},
+        {"[LanguageType]\r\nreportLanguage=0\r\n", 0},
+        {"[LanguageType]\r\nreportLanguage=2\r\n", 0},
+        {"[LanguageType]\r\nLoggerLanguage=1\r\n", 0},
+        {nullptr, 0},
+    };
+    SetExeFolderForTesting(folder.path() + QLatin1Char('/'));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.content ? c.content : "no file");
+        QFile::remove(folder.path() + QStringLiteral("/Setup.ini"));
+        if (c.content)
+            Write(QStringLiteral("Setup.ini"), std::vector<uint8_t>(c.content, c.content + std::strlen(c.content)));
+        EXPECT_EQ(ReadReportLanguage(), c.language);
+    }
+    SetExeFolderForTesting({});
+}
+
+TEST_F(ReportWindowTest, SnapshotsInBothLanguages) {
+    const QString path = Write(QStringLiteral("cold-room.dat"), FixtureFile(TwoDays()));
+    for (const int language : {0, 1}) {
+        SetReportLanguage(language);
+        ReportWindow window;
+        ASSERT_TRUE(window.OpenFile(path));
+        window.resize(1280, 860);
+        window.show();
+        EXPECT_EQ(window.findChild<QTabWidget *>()->tabText(0),
+                  language == 0 ? QStringLiteral("Statistics") : QStringLiteral("Statistiques"));
+        EXPECT_EQ(Statistic(window, kMeanTemperatureRow),
+                  language == 0 ? QStringLiteral("23.0 °C") : QStringLiteral("23,0 °C"));
+        SaveSnapshot(window, language == 0 ? QStringLiteral("report-window-en") : QStringLiteral("report-window-fr"));
+    }
+}
+
+}  // namespace
