@@ -1,13 +1,27 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the program and its tests need, when any is missing.
+# Installs the Debian packages a task needs, when any is missing.
+#   scripts/install-deps.sh run      building and running the programs
+#   scripts/install-deps.sh test     the above, and what the tests, fuzzing and benchmarks need
+#   scripts/install-deps.sh package  the above run set, and the tools that build and check the .deb
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-          libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation xvfb xauth)
+run=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation)
 # The chart program draws with Qt Charts, whose CMake package needs the OpenGL one.
-packages+=(qt6-charts-dev libqt6opengl6-dev)
+run+=(qt6-charts-dev libqt6opengl6-dev)
+test=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
 # libFuzzer targets are built when clang is there; install it so CI fuzzes.
-packages+=(clang libclang-rt-dev)
+test+=(clang libclang-rt-dev)
+package=(dpkg-dev file lintian desktop-file-utils appstream)
+
+packages=()
+for task in "${@:-test}"; do
+  case $task in
+    run) packages+=("${run[@]}") ;;
+    test) packages+=("${run[@]}" "${test[@]}") ;;
+    package) packages+=("${run[@]}" "${package[@]}") ;;
+    *) echo "usage: $0 [run|test|package]..." >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,24 @@
+# `cpack -G DEB` in the build folder (or `make package` from the source folder) makes qm471_VERSION_ARCH.deb.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME qm471)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGE_CONTACT "QM471 maintainers <maintainers@qm471.example>")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "companion program of the QM471 USB data logger")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Watch the live temperature, relative humidity and battery of a QM471 USB
+data logger, set up its description, clock, sampling interval, unit and
+alarm limits, download its records into a data file and erase its memory.
+
+A chart program draws data files with their statistics and exports them as
+CSV, PNG or PDF; a command-line program does the same work from scripts and
+timers. An emulated logger stands in for the hardware. English and French.")
+# Library dependencies come from dpkg-shlibdeps; the rest is what Qt loads at run time.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, xdg-utils, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

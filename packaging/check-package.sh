@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Checks a built package as its users meet it: lintian finds no error, the desktop entries and the
+# metainfo are valid; then apt installs it, an ordinary user works with the installed programs
+# against the installed emulated logger, and apt removes it again. Needs root.
+#   packaging/check-package.sh build-package/qm471_3.4_amd64.deb
+set -euo pipefail
+deb=$(readlink -f "$1")
+user=qm471-check
+home=/home/$user
+
+lintian --fail-on error "$deb"
+
+unpacked=$(mktemp -d)
+cleanup() {
+  rm -rf "$unpacked"
+  if dpkg-query -W qm471 >/dev/null 2>&1; then apt-get purge -y -qq qm471 >/dev/null; fi
+  if id "$user" >/dev/null 2>&1; then userdel -r "$user" 2>/dev/null || true; fi
+}
+trap cleanup EXIT
+dpkg-deb -x "$deb" "$unpacked"
+desktop-file-validate "$unpacked"/usr/share/applications/*.desktop
+appstreamcli validate --no-net "$unpacked"/usr/share/metainfo/*.metainfo.xml
+
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" >/dev/null
+id "$user" >/dev/null 2>&1 || useradd -m "$user"
+# A fresh login's environment: no build folder, no root, no display.
+as_user() { runuser -u "$user" -- env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 "$@"; }
+
+for command in qm471 qm471-report qm471-cli qm471-emu; do
+  [ -x "/usr/bin/$command" ] || { echo "missing /usr/bin/$command" >&2; exit 1; }
+done
+[ -f /usr/lib/qm471/help/en/index.html ] && [ -f /usr/lib/qm471/help/fr/index.html ] ||
+  { echo "the manual is not where Help looks for it" >&2; exit 1; }
+[ -f /usr/share/mime/application/x-qm471-data.xml ] || { echo "MIME type not registered" >&2; exit 1; }
+
+as_user qm471-emu clock freeze  # no record falls due between the download and the count
+as_user qm471-emu reset
+as_user qm471-cli status
+as_user qm471-cli download -o "$home/demo.dat"
+as_user qm471-report --export-csv "$home/demo.csv" "$home/demo.dat"
+records=$(as_user qm471-emu status | sed -n 's/^records: //p')
+rows=$(($(wc -l < "$home/demo.csv") - 1))
+echo "emulated logger: $records records; CSV: $rows rows"
+[ "$rows" -gt 0 ] && [ "$rows" = "$records" ] || { echo "the CSV does not hold one row per record" >&2; exit 1; }
+# The user's files went to the user's folders, not beside the installed programs.
+[ -d "$home/.local/state/qm471/emulated-logger" ] || { echo "emulated logger state not in the user's state folder" >&2; exit 1; }
+
+apt-get remove -y -qq qm471 >/dev/null
+[ ! -e /usr/lib/qm471 ] && [ ! -e /usr/bin/qm471 ] || { echo "files left after removal" >&2; exit 1; }
+echo "package check: passed"
