@@ -1,13 +1,15 @@
 #include <QApplication>
-#include <QFile>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
+#include "DetachedDevice.h"
 #include "Device.h"
 #include "DeviceLibraryPath.h"
 #include "ExeFolder.h"
 #include "FileLock.h"
 #include "LibraryDevice.h"
+#include "PathBytes.h"
 #include "QM471App.h"
 #include "SessionLockedDevice.h"
 
@@ -25,8 +27,14 @@ int main(int argc, char *argv[]) {
         return 1;
     }
     QApplication application(argc, argv);
-    LibraryDevice library(DeviceLibraryPath(QFile::encodeName(ExeFolder()).toStdString()));
-    SessionLockedDevice device(library, kLoggerWait);
+    const std::string libraryPath = DeviceLibraryPath(PathToBytes(ExeFolder()));
+    DetachedDevice noLibrary;
+    std::optional<LibraryDevice> library;
+    if (libraryPath.empty())
+        std::fputs("qm471: cannot find the program's own folder; no logger library is loaded\n", stderr);
+    else
+        library.emplace(libraryPath);
+    SessionLockedDevice device(library ? static_cast<Device &>(*library) : noLibrary, kLoggerWait);
     SetTheDevice(&device);
     CQM471App theApp;
     theApp.InitInstance();

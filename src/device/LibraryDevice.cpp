@@ -24,6 +24,14 @@ void Resolve(void *handle, unsigned ordinal, Fn &target, unsigned &missing) {
 }  // namespace
 
 LibraryDevice::LibraryDevice(const std::string &path) {
+    // A name without a full path would let the library search path choose what code is loaded.
+    if (path.empty() || path.front() != '/') {
+        std::fprintf(stderr,
+                     "qm471: the logger library is loaded only by its full path, not \"%s\"; running with no "
+                     "logger attached\n",
+                     path.c_str());
+        return;
+    }
     m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle) {
         const char *why = dlerror();

@@ -9,8 +9,9 @@
 
 class LibraryDevice final : public Device {
 public:
-    // Loads the library at `path`. When the file cannot be loaded or lacks an operation, one line
-    // naming the file goes to stderr and the device behaves as if no logger were attached.
+    // Loads the library at `path`, which must be a full path. When the path is not one, or the
+    // file cannot be loaded or lacks an operation, one line naming the file goes to stderr and the
+    // device behaves as if no logger were attached.
     explicit LibraryDevice(const std::string &path);
     ~LibraryDevice() override;
     LibraryDevice(const LibraryDevice &) = delete;

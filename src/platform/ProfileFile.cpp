@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <cerrno>
 #include <span>
 
 #include "AtomicFile.h"
+#include "PathBytes.h"
 
 namespace {
 
@@ -272,12 +272,10 @@ FileContent ReadWholeFile(const std::string &path) {
     return {true, std::move(bytes)};
 }
 
-std::string NativePath(const QString &path) { return QFile::encodeName(path).toStdString(); }
-
 }  // namespace
 
 int GetPrivateProfileInt(const QString &section, const QString &key, int defaultValue, const QString &path) {
-    const FileContent file = ReadWholeFile(NativePath(path));
+    const FileContent file = ReadWholeFile(PathToBytes(path));
     if (!file.bytes) return defaultValue;
     const std::optional<QString> value = ProfileLookup(*file.bytes, section, key);
     if (!value || value->isEmpty()) return defaultValue;
@@ -286,7 +284,7 @@ int GetPrivateProfileInt(const QString &section, const QString &key, int default
 
 bool WritePrivateProfileString(const QString &section, const QString &key, const std::optional<QString> &value,
                                const QString &path) {
-    const std::string nativePath = NativePath(path);
+    const std::string nativePath = PathToBytes(path);
     const FileContent file = ReadWholeFile(nativePath);
     if (!file.usable) return false;
     const std::string before = file.bytes.value_or(std::string());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "LibraryDevice.h"
@@ -56,6 +57,23 @@ TEST(LibraryDevice, UnusableLibraryActsAsNoLoggerAndSaysWhichFile) {
     testing::internal::CaptureStderr();
     LibraryDevice missingOrdinal(Library("libtest_logger_without_13.so"));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("operation 13"), std::string::npos);
+}
+
+// Only a full path is loaded: a bare name would be looked up along the library search path (this
+// test runs with the test libraries' folder on LD_LIBRARY_PATH), a relative one in the working folder.
+TEST(LibraryDevice, LoadsNothingButAFullPath) {
+    const std::string saved = std::filesystem::current_path();
+    std::filesystem::current_path(TEST_LIBRARY_DIR);
+    for (const std::string path : {"libtest_logger_full.so", "./libtest_logger_full.so", ""}) {
+        testing::internal::CaptureStderr();
+        LibraryDevice device(path);
+        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(device.IsLoaded()) << path;
+        EXPECT_NE(message.find("full path"), std::string::npos) << message;
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+        EXPECT_EQ(device.LoggerIsAttached(), 0);
+    }
+    std::filesystem::current_path(saved);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "ExeFolder.h"
 #include "Language.h"
+#include "PathBytes.h"
 #include "StringTable.h"
 
 namespace {
@@ -13,6 +16,33 @@ TEST(ExeFolder, CutsAfterTheLastSeparator) {
     EXPECT_EQ(CutAfterLastSeparator("/qm471"), QStringLiteral("/"));
     EXPECT_EQ(CutAfterLastSeparator("/a b/é/x.y/qm471"), QStringLiteral("/a b/é/x.y/"));
     EXPECT_EQ(CutAfterLastSeparator("qm471"), QString());
+}
+
+// Any byte string survives the trip through a QString; valid UTF-8 reads as Qt reads it.
+TEST(PathBytes, CarriesEveryByteStringThroughAQString) {
+    const std::string names[] = {
+        "/opt/logger/qm471",
+        "/tmp/caf\xC3\xA9/\xF0\x9F\x98\x80",           // UTF-8, one character beyond 16 bits
+        "/tmp/logger-\xE9/qm471",                        // Windows-1252
+        "\x80\xFF\xFE\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80",  // stray, overlong, surrogate, beyond U+10FFFF
+        "/tmp/\xE2\x82",                                // cut short
+        "\xF0\x9F\x98\x80\xDC",                          // a pair, then a byte its escape could be taken for
+        std::string("a\0b", 3),
+    };
+    for (const std::string &name : names) {
+        const QString path = PathFromBytes(name);
+        EXPECT_EQ(PathToBytes(path), name) << path.toStdString();
+        if (QString::fromUtf8(name).toUtf8().toStdString() == name) {
+            EXPECT_EQ(path, QString::fromUtf8(name));
+        }
+    }
+    EXPECT_EQ(PathFromBytes("/tmp/logger-\xE9/"), QStringLiteral("/tmp/logger-") + QChar(0xDCE9) + QLatin1Char('/'));
+}
+
+TEST(ExeFolder, IsTheFolderOfThisExecutable) {
+    const QString folder = ExeFolder();
+    ASSERT_TRUE(folder.startsWith(QLatin1Char('/')) && folder.endsWith(QLatin1Char('/'))) << folder.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("platform_tests")));
 }
 
 TEST(StringTable, BothLanguagesHaveEveryNumber) {
