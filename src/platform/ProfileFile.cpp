@@ -145,9 +145,9 @@ std::optional<QString> Lookup(View<Unit> body, const QString &section, const QSt
     return Decoded(*ValueOf<Unit>(place.keyLine->raw, keyName));
 }
 
-// The new body, or nothing when it stays as it is.
+// `out` followed by the new body, or nothing when the body stays as it is.
 template <typename Unit>
-std::optional<Text<Unit>> Update(View<Unit> body, const QString &section, const QString &key,
+std::optional<Text<Unit>> Update(Text<Unit> out, View<Unit> body, const QString &section, const QString &key,
                                  const std::optional<QString> &value) {
     const Text<Unit> sectionName = Encoded<Unit>(section);
     const Text<Unit> keyName = Encoded<Unit>(key);
@@ -156,8 +156,7 @@ std::optional<Text<Unit>> Update(View<Unit> body, const QString &section, const 
 
     const Text<Unit> lineBreak = LineBreakOf(body);
     const Text<Unit> keyLine = value ? keyName + Unit('=') + Encoded<Unit>(*value) : Text<Unit>();
-    Text<Unit> out;
-    out.reserve(body.size() + sectionName.size() + keyLine.size() + 3 * lineBreak.size() + 2);
+    out.reserve(out.size() + body.size() + sectionName.size() + keyLine.size() + 3 * lineBreak.size() + 2);
     if (place.keyLine) {
         const Line<Unit> &line = *place.keyLine;
         out.append(body.substr(0, line.begin));
@@ -189,11 +188,13 @@ std::u16string Utf16LeUnits(std::string_view bytes) {
     return units;
 }
 
-std::string Utf16LeBytes(std::u16string_view units) {
-    std::string bytes(2 * units.size(), '\0');
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        bytes[2 * i] = static_cast<char>(units[i] & 0xFF);
-        bytes[2 * i + 1] = static_cast<char>(units[i] >> 8);
+std::string Utf16LeBytes(std::string_view mark, std::u16string_view units) {
+    std::string bytes(mark);
+    bytes.resize(mark.size() + 2 * units.size());
+    char *out = bytes.data() + mark.size();
+    for (const char16_t unit : units) {
+        *out++ = static_cast<char>(unit & 0xFF);
+        *out++ = static_cast<char>(unit >> 8);
     }
     return bytes;
 }
@@ -214,14 +215,20 @@ std::optional<QString> ProfileLookup(std::string_view content, const QString &se
 
 std::string ProfileUpdate(std::string_view content, const QString &section, const QString &key,
                           const std::optional<QString> &value) {
+    // Built in place, each copy of the content freed as soon as it is used: a large file is held
+    // at most three times over.
     const std::string_view mark = MarkOf(content);
     const std::string_view body = content.substr(mark.size());
     if (IsUtf16Le(content)) {
-        const std::optional<std::u16string> updated = Update<char16_t>(Utf16LeUnits(body), section, key, value);
-        return updated ? std::string(mark) + Utf16LeBytes(*updated) : std::string(content);
+        std::optional<std::u16string> updated;
+        {
+            const std::u16string units = Utf16LeUnits(body);
+            updated = Update<char16_t>({}, units, section, key, value);
+        }
+        return updated ? Utf16LeBytes(mark, *updated) : std::string(content);
     }
-    const std::optional<std::string> updated = Update<char>(body, section, key, value);
-    return updated ? std::string(mark) + *updated : std::string(content);
+    std::optional<std::string> updated = Update<char>(std::string(mark), body, section, key, value);
+    return updated ? std::move(*updated) : std::string(content);
 }
 
 int ProfileValueToInt(const QString &value) {
@@ -287,7 +294,7 @@ bool WritePrivateProfileString(const QString &section, const QString &key, const
     const std::string nativePath = PathToBytes(path);
     const FileContent file = ReadWholeFile(nativePath);
     if (!file.usable) return false;
-    const std::string before = file.bytes.value_or(std::string());
+    const std::string_view before = file.bytes ? std::string_view(*file.bytes) : std::string_view();
     const std::string after = ProfileUpdate(before, section, key, value);
     if (after == before && (file.bytes || after.empty())) return true;  // unchanged, or nothing to create
     return WriteFileAtomically(nativePath, std::span(reinterpret_cast<const uint8_t *>(after.data()), after.size()));
