@@ -54,7 +54,9 @@ QString PathFromBytes(std::string_view bytes) {
 std::string PathToBytes(const QString &path) {
     std::string bytes;
     qsizetype runStart = 0;
-    const auto flushRun = [&](qsizetype end) { bytes += QStringView(path).sliced(runStart, end - runStart).toUtf8().toStdString(); };
+    const auto flushRun = [&](qsizetype end) {
+        bytes += QStringView(path).sliced(runStart, end - runStart).toUtf8().toStdString();
+    };
     for (qsizetype i = 0; i < path.size(); ++i) {
         const char16_t unit = path[i].unicode();
         if (QChar::isHighSurrogate(unit) && i + 1 < path.size() && QChar::isLowSurrogate(path[i + 1].unicode())) {

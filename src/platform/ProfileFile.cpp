@@ -59,13 +59,15 @@ std::u16string Encoded<char16_t>(const QString &text) {
 }
 
 QString Decoded(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-QString Decoded(std::u16string_view text) { return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())); }
+QString Decoded(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
 
-// One line: `text` without its line break ("\n", with the "\r" before it if any).
+// One line of the file. `raw` runs up to its "\n"; `text()` also leaves out a "\r" before it.
 template <typename Unit>
 struct Line {
     std::size_t begin = 0;
-    View<Unit> raw;      // up to the "\n"
+    View<Unit> raw;
     std::size_t next = 0;  // where the next line begins
     bool hasBreak = false;
     View<Unit> text() const { return !raw.empty() && raw.back() == '\r' ? raw.substr(0, raw.size() - 1) : raw; }
@@ -184,7 +186,8 @@ bool IsUtf16Le(std::string_view content) { return content.starts_with(kUtf16LeMa
 std::u16string Utf16LeUnits(std::string_view bytes) {
     std::u16string units(bytes.size() / 2, u'\0');
     for (std::size_t i = 0; i < units.size(); ++i)
-        units[i] = static_cast<char16_t>(static_cast<uint8_t>(bytes[2 * i]) | static_cast<uint8_t>(bytes[2 * i + 1]) << 8);
+        units[i] =
+            static_cast<char16_t>(static_cast<uint8_t>(bytes[2 * i]) | static_cast<uint8_t>(bytes[2 * i + 1]) << 8);
     return units;
 }
 

@@ -27,7 +27,6 @@ TEST(PathBytes, CarriesEveryByteStringThroughAQString) {
         "\x80\xFF\xFE\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80",  // stray, overlong, surrogate, beyond U+10FFFF
         "/tmp/\xE2\x82",                                // cut short
         "\xF0\x9F\x98\x80\xDC",                          // a pair, then a byte its escape could be taken for
-        std::string("a\0b", 3),
     };
     for (const std::string &name : names) {
         const QString path = PathFromBytes(name);

@@ -1,6 +1,7 @@
 // The built program copied into a folder whose name is not UTF-8 and started through a symbolic
 // link from another folder: it must find its own folder, load the logger library from there by
 // its full path and keep Setup.ini there, writing nothing where it was started.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 #include <thread>
