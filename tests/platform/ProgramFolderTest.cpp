@@ -3,6 +3,7 @@
 // its full path and keep Setup.ini there, writing nothing where it was started.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,3 +103,14 @@ TEST_F(ProgramFolder, NonUtf8FolderHoldsTheLibraryAndTheSettings) {
 }
 
 }  // namespace
+
+// A FIFO named Setup.ini would block a read for ever: the program must pass it by as unusable,
+// get on to polling the logger, and leave the FIFO in place.
+TEST_F(ProgramFolder, FifoInPlaceOfTheSettingsDoesNotStopTheStart) {
+    const fs::path settings = programFolder / "Setup.ini";
+    ASSERT_EQ(::mkfifo(settings.c_str(), 0644), 0);
+    Start();
+    const bool started = AwaitFiles({programFolder / "emulated-logger" / "state.txt"});
+    ASSERT_TRUE(started) << ReadText(root / "stderr.txt");
+    EXPECT_EQ(fs::status(settings).type(), fs::file_type::fifo);
+}
