@@ -49,8 +49,10 @@ void RecordDemoDays(LoggerState &state, int64_t now) {
     const uint32_t before = (total - skipped) / 2;
 
     GenerateRecords(state, total, kDemoInterval, first, now);
-    const auto gapStart = state.records.begin() + static_cast<std::ptrdiff_t>(before * kRawRecordSize);
-    state.records.erase(gapStart, gapStart + static_cast<std::ptrdiff_t>(skipped * kRawRecordSize));
+    std::vector<uint8_t> bytes = state.records.Bytes();
+    const auto gapStart = bytes.begin() + static_cast<std::ptrdiff_t>(before * kRawRecordSize);
+    bytes.erase(gapStart, gapStart + static_cast<std::ptrdiff_t>(skipped * kRawRecordSize));
+    state.records.Replace(std::move(bytes));
 }
 
 }  // namespace

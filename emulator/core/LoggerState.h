@@ -8,6 +8,7 @@
 
 #include "Faults.h"
 #include "LoggerConfig.h"
+#include "RecordMemory.h"
 
 constexpr std::size_t kRawRecordSize = 16;
 constexpr uint32_t kDefaultCapacityRecords = 65536;
@@ -44,7 +45,7 @@ struct LoggerState {
     LoggerConfigRecord config{};
     int64_t clockSetAt = 0;               // emulator time at which config.clock was last set
 
-    std::vector<uint8_t> records;         // raw bytes, normally whole 16-byte records
+    RecordMemory records;                 // raw bytes, normally whole 16-byte records
     uint32_t capacityRecords = kDefaultCapacityRecords;
     int64_t recordingAnchor = 0;          // emulator time of the last record, or of the restart
 

@@ -1,6 +1,8 @@
 #include "Recording.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "ByteOrder.h"
 #include "Sensor.h"
@@ -11,18 +13,20 @@ float InConfiguredUnit(const LoggerConfigRecord &config, float temperatureC) {
     return config.temperatureUnit == 0 ? temperatureC * 9.0f / 5.0f + 32.0f : temperatureC;
 }
 
-void AppendRecord(LoggerState &state, const Reading &reading, uint32_t timeStamp) {
-    uint8_t record[kRawRecordSize];
-    StoreF32LE(record, reading.temperature);
-    StoreF32LE(record + 4, reading.humidity);
-    StoreU32LE(record + 8, AlarmFlags(state.config, reading.temperature, reading.humidity));
-    StoreU32LE(record + 12, timeStamp);
-    state.records.insert(state.records.end(), record, record + kRawRecordSize);
+std::array<uint8_t, kRawRecordSize> Record(const LoggerConfigRecord &config, const Reading &reading,
+                                           uint32_t timeStamp) {
+    std::array<uint8_t, kRawRecordSize> record;
+    StoreF32LE(record.data(), reading.temperature);
+    StoreF32LE(record.data() + 4, reading.humidity);
+    StoreU32LE(record.data() + 8, AlarmFlags(config, reading.temperature, reading.humidity));
+    StoreU32LE(record.data() + 12, timeStamp);
+    return record;
 }
 
 std::size_t RoomInRecords(const LoggerState &state) {
     const std::size_t capacityBytes = std::size_t{state.capacityRecords} * kRawRecordSize;
-    return state.records.size() >= capacityBytes ? 0 : (capacityBytes - state.records.size()) / kRawRecordSize;
+    const std::size_t used = state.records.Size();
+    return used >= capacityBytes ? 0 : (capacityBytes - used) / kRawRecordSize;
 }
 
 }  // namespace
@@ -51,26 +55,30 @@ void CatchUpRecording(LoggerState &state, int64_t now) {
     const int64_t made = std::min<int64_t>(due, static_cast<int64_t>(RoomInRecords(state)));
     for (int64_t k = 1; k <= made; ++k) {
         const int64_t at = state.recordingAnchor + k * interval;
-        AppendRecord(state, ReadSensor(state, at), LoggerClockAt(state, at));
+        state.records.Append(Record(state.config, ReadSensor(state, at), LoggerClockAt(state, at)));
     }
     // Samples that found the memory full are lost; the rhythm goes on.
     state.recordingAnchor += due * interval;
 }
 
 void GenerateRecords(LoggerState &state, uint32_t count, uint32_t interval, uint32_t start, int64_t now) {
-    state.records.clear();
-    state.records.reserve(std::size_t{count} * kRawRecordSize);
+    std::vector<uint8_t> bytes;
+    bytes.reserve(std::size_t{count} * kRawRecordSize);
     for (uint32_t k = 0; k < count; ++k) {
         const uint32_t timeStamp = start + k * interval;
-        AppendRecord(state, ReadSensor(state, timeStamp), timeStamp);
+        const auto record = Record(state.config, ReadSensor(state, timeStamp), timeStamp);
+        bytes.insert(bytes.end(), record.begin(), record.end());
     }
+    state.records.Replace(std::move(bytes));
     state.recordingAnchor = now;
 }
 
-std::size_t WholeRecordCount(const LoggerState &state) { return state.records.size() / kRawRecordSize; }
+std::size_t WholeRecordCount(const LoggerState &state) { return state.records.Size() / kRawRecordSize; }
 
 std::optional<uint32_t> LastRecordTime(const LoggerState &state) {
     const std::size_t count = WholeRecordCount(state);
     if (count == 0) return std::nullopt;
-    return LoadU32LE(state.records.data() + (count - 1) * kRawRecordSize + 12);
+    uint8_t stamp[4];
+    state.records.Read((count - 1) * kRawRecordSize + 12, stamp);
+    return LoadU32LE(stamp);
 }

@@ -24,6 +24,8 @@ public:
     FileDescriptor(const FileDescriptor &) = delete;
     FileDescriptor &operator=(const FileDescriptor &) = delete;
     int Get() const { return m_fd; }
+    // Hands the descriptor over to a new owner.
+    void Release() { m_fd = -1; }
     // Closes now, so that a failing close can be reported.
     int Close() {
         const int result = ::close(m_fd);
@@ -91,6 +93,54 @@ void AppendToFile(const std::string &path, std::string_view bytes) {
     FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
     if (file.Get() < 0) throw StateError(Failure("cannot open", path));
     WriteAll(file.Get(), bytes, path);
+}
+
+void WriteTail(const std::string &path, std::size_t offset, std::string_view bytes) {
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+    if (file.Get() < 0) throw StateError(Failure("cannot open", path));
+    auto at = static_cast<off_t>(offset);
+    while (!bytes.empty()) {
+        const ssize_t written = ::pwrite(file.Get(), bytes.data(), bytes.size(), at);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) throw StateError(Failure("cannot write", path));
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+        at += written;
+    }
+    if (::ftruncate(file.Get(), at) != 0) throw StateError(Failure("cannot cut", path));
+    if (file.Close() != 0) throw StateError(Failure("cannot write", path));
+}
+
+std::shared_ptr<const ReadableFile> ReadableFile::Open(const std::string &path, std::size_t maxBytes) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0) {
+        if (errno == ENOENT) return nullptr;
+        throw StateError(Failure("cannot open", path));
+    }
+    struct stat info {};
+    if (::fstat(file.Get(), &info) != 0) throw StateError(Failure("cannot inspect", path));
+    if (!S_ISREG(info.st_mode)) throw StateError(path + " is not a plain file");
+    const auto size = static_cast<std::size_t>(info.st_size);
+    if (size > maxBytes) throw StateError(path + " is larger than " + std::to_string(maxBytes) + " bytes");
+    const int fd = file.Get();
+    file.Release();
+    return std::shared_ptr<const ReadableFile>(new ReadableFile(fd, path, size));
+}
+
+ReadableFile::ReadableFile(int fd, std::string path, std::size_t size)
+    : m_fd(fd), m_path(std::move(path)), m_size(size) {}
+
+ReadableFile::~ReadableFile() { ::close(m_fd); }
+
+void ReadableFile::ReadAt(std::size_t offset, uint8_t *into, std::size_t count) const {
+    while (count > 0) {
+        const ssize_t got = ::pread(m_fd, into, count, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw StateError(Failure("cannot read", m_path));
+        if (got == 0) throw StateError(m_path + " ended early");
+        into += got;
+        offset += static_cast<std::size_t>(got);
+        count -= static_cast<std::size_t>(got);
+    }
 }
 
 FolderLock::FolderLock(const std::string &folder) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -25,6 +27,31 @@ std::optional<std::string> ReadWholeFile(const std::string &path, std::size_t ma
 void WriteFileAtomically(const std::string &path, std::string_view bytes);
 
 void AppendToFile(const std::string &path, std::string_view bytes);
+
+// Writes `bytes` at `offset` and ends the file right after them, so that whatever lay past
+// `offset` (an append a crash cut short) is gone.
+void WriteTail(const std::string &path, std::size_t offset, std::string_view bytes);
+
+// A plain file opened for positioned reads, so a caller reads only the bytes it needs.
+class ReadableFile {
+public:
+    // Nullptr when the file does not exist. Throws StateError when it cannot be opened, is not a
+    // plain file or is larger than `maxBytes`.
+    static std::shared_ptr<const ReadableFile> Open(const std::string &path, std::size_t maxBytes);
+    ~ReadableFile();
+    ReadableFile(const ReadableFile &) = delete;
+    ReadableFile &operator=(const ReadableFile &) = delete;
+
+    std::size_t Size() const { return m_size; }
+    // Reads `count` bytes at `offset`, which lie within Size(). Throws StateError when it cannot.
+    void ReadAt(std::size_t offset, uint8_t *into, std::size_t count) const;
+
+private:
+    ReadableFile(int fd, std::string path, std::size_t size);
+    int m_fd;
+    std::string m_path;
+    std::size_t m_size;
+};
 
 // Holds an exclusive lock on the folder's lock file for its lifetime; waits for other holders.
 class FolderLock {

@@ -16,16 +16,20 @@ const std::string &PreparedFolder(const std::string &folder) {
 
 StateSession::StateSession(std::string folder, Start start)
     : m_folder(std::move(folder)), m_lock(PreparedFolder(m_folder)) {
+    std::optional<LoadedState> loaded;
     if (start == Start::Load) {
-        m_stored = LoadState(m_folder);
+        loaded = LoadState(m_folder);
     } else {
         try {
-            m_stored = LoadState(m_folder);
+            loaded = LoadState(m_folder);
         } catch (const StateError &problem) {
             m_repairedProblem = problem.what();
         }
     }
-    if (m_stored) m_state = *m_stored;
+    if (loaded) {
+        m_state = std::move(loaded->state);
+        m_stored = std::move(loaded->stored);
+    }
     m_now = EmulatorNow(m_state.clock);
     if (!m_stored || start == Start::DemoLogger) ResetToDemoLogger(m_state, m_now);
     CatchUpRecording(m_state, m_now);
@@ -33,7 +37,4 @@ StateSession::StateSession(std::string folder, Start start)
 
 void StateSession::RefreshNow() { m_now = EmulatorNow(m_state.clock); }
 
-void StateSession::Save() {
-    SaveState(m_folder, m_state, m_stored);
-    m_stored = m_state;
-}
+void StateSession::Save() { m_stored = SaveState(m_folder, m_state, m_stored); }

@@ -7,6 +7,7 @@
 
 #include "LoggerState.h"
 #include "StateFiles.h"
+#include "StateStore.h"
 
 class StateSession {
 public:
@@ -32,7 +33,7 @@ public:
 private:
     std::string m_folder;
     FolderLock m_lock;
-    std::optional<LoggerState> m_stored;
+    std::optional<StoredFiles> m_stored;
     LoggerState m_state;
     int64_t m_now = 0;
     std::string m_repairedProblem;

@@ -1,5 +1,6 @@
 #include "StateStore.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "StateFiles.h"
@@ -8,50 +9,59 @@
 namespace {
 
 constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
+constexpr std::size_t kMaxRecordBytes = std::size_t{kMaxCapacityRecords} * kRawRecordSize;
 
 std::string SettingsPath(const std::string &folder) { return folder + "/state.txt"; }
 std::string ConfigPath(const std::string &folder) { return folder + "/config.bin"; }
 std::string RecordsPath(const std::string &folder) { return folder + "/records.bin"; }
 
-std::string Required(const std::string &path, std::size_t maxBytes) {
-    auto bytes = ReadWholeFile(path, maxBytes);
-    if (!bytes) throw StateError(path + " is missing");
-    return std::move(*bytes);
-}
-
 std::string_view BytesOf(const LoggerConfigRecord &config) {
     return {reinterpret_cast<const char *>(&config), sizeof config};
+}
+
+std::string_view BytesOf(std::span<const uint8_t> bytes) {
+    return {reinterpret_cast<const char *>(bytes.data()), bytes.size()};
 }
 
 }  // namespace
 
 std::string TraceLogPath(const std::string &folder) { return folder + "/trace.log"; }
 
-std::optional<LoggerState> LoadState(const std::string &folder) {
-    const auto settings = ReadWholeFile(SettingsPath(folder), kMaxSettingsBytes);
+std::optional<LoadedState> LoadState(const std::string &folder) {
+    auto settings = ReadWholeFile(SettingsPath(folder), kMaxSettingsBytes);
     if (!settings) return std::nullopt;
-    LoggerState state;
-    if (const auto error = ParseStateText(*settings, state); !error.empty())
+    LoadedState loaded;
+    std::optional<uint64_t> recordBytes;
+    if (const auto error = ParseStateText(*settings, loaded.state, recordBytes); !error.empty())
         throw StateError(SettingsPath(folder) + ": " + error);
+    loaded.stored.settings = std::move(*settings);
 
-    const std::string config = Required(ConfigPath(folder), sizeof(LoggerConfigRecord));
-    if (config.size() != sizeof(LoggerConfigRecord))
-        throw StateError(ConfigPath(folder) + " holds " + std::to_string(config.size()) + " bytes, not " +
+    const auto config = ReadWholeFile(ConfigPath(folder), sizeof(LoggerConfigRecord));
+    if (!config) throw StateError(ConfigPath(folder) + " is missing");
+    if (config->size() != sizeof(LoggerConfigRecord))
+        throw StateError(ConfigPath(folder) + " holds " + std::to_string(config->size()) + " bytes, not " +
                          std::to_string(sizeof(LoggerConfigRecord)));
-    std::memcpy(&state.config, config.data(), sizeof state.config);
+    std::memcpy(&loaded.state.config, config->data(), sizeof loaded.state.config);
+    loaded.stored.config = loaded.state.config;
 
-    const std::string records = Required(RecordsPath(folder), std::size_t{kMaxCapacityRecords} * kRawRecordSize);
-    state.records.assign(records.begin(), records.end());
-    return state;
+    auto records = ReadableFile::Open(RecordsPath(folder), kMaxRecordBytes);
+    if (!records) throw StateError(RecordsPath(folder) + " is missing");
+    // Bytes past the length state.txt goes with are an append whose session never finished.
+    const std::size_t kept = std::min<uint64_t>(records->Size(), recordBytes.value_or(records->Size()));
+    loaded.state.records = RecordMemory(std::move(records), kept);
+    return loaded;
 }
 
-void SaveState(const std::string &folder, const LoggerState &state, const std::optional<LoggerState> &before) {
-    // The settings go last: a state.txt only appears once the files it goes with exist.
-    if (!before || std::memcmp(&before->config, &state.config, sizeof state.config) != 0)
+StoredFiles SaveState(const std::string &folder, const LoggerState &state, const std::optional<StoredFiles> &stored) {
+    // The settings go last: state.txt names the length of records.bin it goes with, and only
+    // appears once the files it goes with exist.
+    if (!stored || std::memcmp(&stored->config, &state.config, sizeof state.config) != 0)
         WriteFileAtomically(ConfigPath(folder), BytesOf(state.config));
-    if (!before || before->records != state.records)
-        WriteFileAtomically(RecordsPath(folder),
-                            {reinterpret_cast<const char *>(state.records.data()), state.records.size()});
-    const std::string settings = FormatStateText(state);
-    if (!before || FormatStateText(*before) != settings) WriteFileAtomically(SettingsPath(folder), settings);
+    if (!stored || state.records.Replaced())
+        WriteFileAtomically(RecordsPath(folder), BytesOf(state.records.Bytes()));
+    else if (!state.records.AddedBytes().empty())
+        WriteTail(RecordsPath(folder), state.records.KeptBytes(), BytesOf(state.records.AddedBytes()));
+    StoredFiles saved{FormatStateText(state), state.config};
+    if (!stored || stored->settings != saved.settings) WriteFileAtomically(SettingsPath(folder), saved.settings);
+    return saved;
 }

@@ -9,9 +9,22 @@
 
 std::string TraceLogPath(const std::string &folder);
 
+// What state.txt and config.bin held when a session read them: saving compares with this small
+// copy, not with a copy of the whole state, and writes only what differs.
+struct StoredFiles {
+    std::string settings;
+    LoggerConfigRecord config{};
+};
+
+struct LoadedState {
+    LoggerState state;  // its records read from records.bin only where asked
+    StoredFiles stored;
+};
+
 // The state in the folder, or nullopt when the folder holds none yet. Throws StateError when it
 // cannot be read or does not make sense.
-std::optional<LoggerState> LoadState(const std::string &folder);
+std::optional<LoadedState> LoadState(const std::string &folder);
 
-// Writes the parts of `state` that differ from `before` (all of them when there is no before).
-void SaveState(const std::string &folder, const LoggerState &state, const std::optional<LoggerState> &before);
+// Writes the parts of `state` that differ from `stored`, all of them when there is nothing stored.
+// Returns what the files hold afterwards.
+StoredFiles SaveState(const std::string &folder, const LoggerState &state, const std::optional<StoredFiles> &stored);

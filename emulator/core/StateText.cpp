@@ -72,13 +72,20 @@ bool Assign(std::optional<T> parsed, T &target) {
 }
 
 // One key=value line into the state; false when the key is unknown or the value does not parse.
-bool ParseSetting(std::string_view key, std::string_view value, LoggerState &state, std::string &faultError) {
+bool ParseSetting(std::string_view key, std::string_view value, LoggerState &state,
+                  std::optional<uint64_t> &recordBytes, std::string &faultError) {
     if (key == "plugged") return Assign(ParseYesNo(value), state.plugged);
     if (key == "open") return Assign(ParseYesNo(value), state.open);
     if (key == "clock-set-at") return Assign(ParseTime(value), state.clockSetAt);
     if (key == "capacity") {
         const auto capacity = ParseUint32(value);
         return capacity && *capacity <= kMaxCapacityRecords && Assign(capacity, state.capacityRecords);
+    }
+    if (key == "record-bytes") {
+        const auto bytes = ParseInt64(value);
+        if (!bytes || *bytes < 0) return false;
+        recordBytes = static_cast<uint64_t>(*bytes);
+        return true;
     }
     if (key == "recording-anchor") return Assign(ParseTime(value), state.recordingAnchor);
     if (key == "current") return ParseCurrent(value, state.current);
@@ -126,6 +133,7 @@ std::string FormatStateText(const LoggerState &state) {
         << "open=" << YesNo(state.open) << "\n"
         << "clock-set-at=" << state.clockSetAt << "\n"
         << "capacity=" << state.capacityRecords << "\n"
+        << "record-bytes=" << state.records.Size() << "\n"
         << "recording-anchor=" << state.recordingAnchor << "\n"
         << "current=" << CurrentText(state.current) << "\n"
         << "battery-since=" << state.batterySince << "\n"
@@ -139,7 +147,7 @@ std::string FormatStateText(const LoggerState &state) {
     return out.str();
 }
 
-std::string ParseStateText(std::string_view text, LoggerState &state) {
+std::string ParseStateText(std::string_view text, LoggerState &state, std::optional<uint64_t> &recordBytes) {
     int lineNumber = 0;
     while (!text.empty()) {
         const auto newline = text.find('\n');
@@ -150,7 +158,7 @@ std::string ParseStateText(std::string_view text, LoggerState &state) {
         const auto equals = line.find('=');
         std::string faultError;
         if (equals == std::string_view::npos ||
-            !ParseSetting(line.substr(0, equals), line.substr(equals + 1), state, faultError)) {
+            !ParseSetting(line.substr(0, equals), line.substr(equals + 1), state, recordBytes, faultError)) {
             return Printable("line " + std::to_string(lineNumber) + " \"" + std::string(line) +
                              "\" is not understood" + (faultError.empty() ? "" : " (" + faultError + ")"));
         }

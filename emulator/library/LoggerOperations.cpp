@@ -1,7 +1,6 @@
 #include "LoggerOperations.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "LoggerAbi.h"
 #include "Recording.h"
@@ -40,7 +39,7 @@ int32_t Close(LoggerState &state) {
 
 int32_t GetRecordSize(const LoggerState &state, uint32_t *dwRead) {
     if (!state.open || state.faults.recordSize || !dwRead) return 0;
-    *dwRead = state.faults.reportSize.value_or(static_cast<uint32_t>(state.records.size()));
+    *dwRead = state.faults.reportSize.value_or(static_cast<uint32_t>(state.records.Size()));
     return 1;
 }
 
@@ -48,10 +47,11 @@ uint16_t ReadRecords(LoggerState &state, uint8_t *destination, uint32_t offset, 
     if (!state.open || !destination || count == 0 || count > logger_abi::kMaxReadChunk) return 0;
     uint16_t delivered = 0;
     const bool failed = state.faults.readFailAt && Covers(offset, count, *state.faults.readFailAt);
-    if (!failed && offset < state.records.size()) {
-        std::size_t amount = std::min<std::size_t>(count, state.records.size() - offset);
+    const std::size_t size = state.records.Size();
+    if (!failed && offset < size) {
+        std::size_t amount = std::min<std::size_t>(count, size - offset);
         if (state.faults.shortRead) amount = std::min<std::size_t>(amount, *state.faults.shortRead);
-        std::memcpy(destination, state.records.data() + offset, amount);
+        state.records.Read(offset, {destination, amount});
         delivered = static_cast<uint16_t>(amount);
     }
     CountRecordRead(state);
@@ -100,7 +100,7 @@ char EraseStatus(LoggerState &state, int64_t now) {
     const char reply = state.faults.eraseReply.value_or('3');
     // Only a finished erase empties the memory; the logger then samples afresh from now.
     if (reply == '3') {
-        state.records.clear();
+        state.records.Replace({});
         state.recordingAnchor = now;
     }
     return reply;

@@ -58,7 +58,7 @@ void Load(const Args &args, const std::string &folder) {
     if (bytes->size() > capacityBytes)
         throw UsageError("records load: " + args[2] + " holds " + std::to_string(bytes->size()) +
                          " bytes, more than the memory's " + std::to_string(capacityBytes));
-    state.records.assign(bytes->begin(), bytes->end());
+    state.records.Replace(std::vector<uint8_t>(bytes->begin(), bytes->end()));
     state.recordingAnchor = session.Now();
     session.Save();
 }
@@ -66,7 +66,7 @@ void Load(const Args &args, const std::string &folder) {
 void Save(const Args &args, const std::string &folder) {
     ExpectArguments(args, 1, 1, "save FILE");
     StateSession session(folder);
-    const auto &records = session.State().records;
+    const std::vector<uint8_t> records = session.State().records.Bytes();
     try {
         WriteFileAtomically(args[2], {reinterpret_cast<const char *>(records.data()), records.size()});
     } catch (const StateError &problem) {
@@ -83,8 +83,8 @@ void Capacity(const Args &args, const std::string &folder) {
 
     StateSession session(folder);
     LoggerState &state = session.State();
-    if (state.records.size() > std::size_t{capacity} * kRawRecordSize)
-        throw UsageError("records capacity: the memory already holds " + std::to_string(state.records.size()) +
+    if (state.records.Size() > std::size_t{capacity} * kRawRecordSize)
+        throw UsageError("records capacity: the memory already holds " + std::to_string(state.records.Size()) +
                          " bytes, more than " + args[2] + " records");
     state.capacityRecords = capacity;
     session.Save();

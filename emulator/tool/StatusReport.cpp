@@ -44,7 +44,7 @@ std::string StatusReport(const LoggerState &state, int64_t now) {
     const LoggerConfigRecord &config = state.config;
     const Reading reading = ReadSensor(state, now);
     const auto lastRecord = LastRecordTime(state);
-    const std::size_t loose = state.records.size() % kRawRecordSize;
+    const std::size_t loose = state.records.Size() % kRawRecordSize;
 
     std::ostringstream out;
     out << "plugged: " << YesNo(state.plugged) << "\n"
@@ -63,7 +63,7 @@ std::string StatusReport(const LoggerState &state, int64_t now) {
         << "pass1: " << config.passThrough1 << "\n"
         << "pass2: " << config.passThrough2 << "\n"
         << "records: " << WholeRecordCount(state) << "\n"
-        << "record bytes: " << state.records.size()
+        << "record bytes: " << state.records.Size()
         << (loose ? " (" + std::to_string(loose) + " after the last whole record)" : "") << "\n"
         << "capacity: " << state.capacityRecords << "\n"
         << "last record: " << (lastRecord ? TimeText(*lastRecord) : "none") << "\n"
