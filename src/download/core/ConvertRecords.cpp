@@ -1,8 +1,10 @@
 #include "ConvertRecords.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 
 #include "RawRecord.h"
 #include "SegmentHeader.h"
@@ -10,47 +12,53 @@
 
 namespace {
 
-struct SegmentPlan {
-    std::size_t firstRecord;
-    std::size_t recordCount;
-    int32_t interval;
-};
+// Where a segment header holds the fields that change from segment to segment.
+constexpr std::size_t kStartTimeAt = 40;
+constexpr std::size_t kIntervalAt = 44;
+constexpr std::size_t kSampleCountAt = 48;
+constexpr std::size_t kSegmentIndexAt = 80;
 
-// How far a time step strays from the segment's interval, in wrap-around 32-bit arithmetic.
-// Taken as unsigned so that a step half the range away counts as the gap it is.
-uint32_t Deviation(int32_t interval, uint32_t step) {
-    const uint32_t difference = static_cast<uint32_t>(interval) - step;
-    return std::bit_cast<int32_t>(difference) < 0 ? 0u - difference : difference;
+// The stamp as stored: the logger and this host are both little-endian (LoggerConfig.h checks).
+uint32_t StampAt(const uint8_t *raw, std::size_t record) {
+    uint32_t stamp;
+    std::memcpy(&stamp, raw + record * kRawRecordSize + kTimeStampOffset, sizeof stamp);
+    return stamp;
 }
 
-// Decides where segments start before anything is written, so the output can be sized exactly.
-std::vector<SegmentPlan> PlanSegments(std::span<const uint8_t> raw, std::size_t recordCount) {
-    const auto stamp = [raw](std::size_t index) { return RecordTimeStamp(raw, index); };
-    std::vector<SegmentPlan> segments;
-    const auto start = [&](std::size_t first) {
-        // A segment opened by the last record has no second stamp to measure from.
-        const uint32_t step = first + 1 < recordCount ? stamp(first + 1) - stamp(first) : 0;
-        segments.push_back({first, 1, std::bit_cast<int32_t>(step)});
-    };
+void Put32(uint8_t *at, uint32_t value) { std::memcpy(at, &value, sizeof value); }
 
-    start(0);
-    std::size_t i = 1;
-    while (i < recordCount) {
-        SegmentPlan &current = segments.back();
-        ++current.recordCount;
-        if (i + 1 == recordCount) break;
-        if (Deviation(current.interval, stamp(i + 1) - stamp(i)) > 1) {
-            // The record after a segment's first always joins it: its step is the interval.
-            start(i + 1);
-            i += 2;
-        } else {
-            i += 1;
+// Whether a time step strays more than 1 from the segment's interval, in wrap-around 32-bit
+// arithmetic: the difference must be -1, 0 or 1, which unsigned is 2^32 - 1, 0 or 1.
+bool IsGap(uint32_t interval, uint32_t step) { return interval - step + 1u > 2u; }
+
+// The first record of every segment, decided before anything is written so the output can be sized
+// exactly. A segment ends at a step that strays more than 1 from its interval, the step from its
+// first record to its second; that second record always joins it.
+std::vector<uint32_t> SegmentStarts(const uint8_t *raw, std::size_t recordCount) {
+    std::vector<uint32_t> starts;
+    // Every segment but the last holds at least two records.
+    starts.reserve((recordCount + 1) / 2);
+    const uint8_t *const end = raw + recordCount * kRawRecordSize;
+    std::size_t first = 0;
+    for (;;) {
+        starts.push_back(static_cast<uint32_t>(first));
+        if (first + 2 >= recordCount) break;
+        uint32_t previous = StampAt(raw, first + 1);
+        const uint32_t interval = previous - StampAt(raw, first);
+        const uint8_t *record = raw + (first + 2) * kRawRecordSize;
+        for (; record != end; record += kRawRecordSize) {
+            const uint32_t stamp = StampAt(record, 0);
+            if (IsGap(interval, stamp - previous)) break;
+            previous = stamp;
         }
+        if (record == end) break;
+        first = static_cast<std::size_t>(record - raw) / kRawRecordSize;
     }
-    return segments;
+    return starts;
 }
 
-SegmentHeader HeaderFromConfig(const LoggerConfigRecord &config) {
+// The header every segment shares; only its four changing fields are patched per segment.
+std::array<uint8_t, kSegmentHeaderSize> HeaderTemplate(const LoggerConfigRecord &config) {
     const auto celsius = [&config](int32_t limit) {
         const float value = static_cast<float>(limit);
         return config.temperatureUnit == 0 ? FahrenheitToCelsius(value) : value;
@@ -65,7 +73,9 @@ SegmentHeader HeaderFromConfig(const LoggerConfigRecord &config) {
     header.highHumidityLimit = config.highHumidityLimit;
     header.lowHumidityLimit = config.lowHumidityLimit;
     header.temperatureUnit = config.temperatureUnit;
-    return header;
+    std::array<uint8_t, kSegmentHeaderSize> bytes;
+    WriteSegmentHeader(bytes, header);
+    return bytes;
 }
 
 }  // namespace
@@ -74,26 +84,27 @@ std::vector<uint8_t> ConvertRecords(std::span<const uint8_t> raw, const LoggerCo
     const std::size_t recordCount = raw.size() / kRawRecordSize;
     if (recordCount == 0) return {};
 
-    const std::vector<SegmentPlan> segments = PlanSegments(raw, recordCount);
-    std::vector<uint8_t> converted(segments.size() * kSegmentHeaderSize + recordCount * kSampleSize);
+    const uint8_t *in = raw.data();
+    const std::vector<uint32_t> starts = SegmentStarts(in, recordCount);
+    std::vector<uint8_t> converted(starts.size() * kSegmentHeaderSize + recordCount * kSampleSize);
 
-    SegmentHeader header = HeaderFromConfig(config);
-    const std::span<uint8_t> out(converted);
-    std::size_t position = 0;
-    for (std::size_t index = 0; index < segments.size(); ++index) {
-        const SegmentPlan &segment = segments[index];
+    const std::array<uint8_t, kSegmentHeaderSize> header = HeaderTemplate(config);
+    uint8_t *out = converted.data();
+    for (std::size_t index = 0; index < starts.size(); ++index) {
+        const std::size_t first = starts[index];
+        const std::size_t end = index + 1 < starts.size() ? starts[index + 1] : recordCount;
+        // A segment opened by the last record has no second stamp to measure from.
+        const uint32_t interval = first + 1 < recordCount ? StampAt(in, first + 1) - StampAt(in, first) : 0;
         // The logger reports its size in 32 bits, so counts of records and segments fit in 32 bits.
-        header.startTime = RecordTimeStamp(raw, segment.firstRecord);
-        header.interval = segment.interval;
-        header.sampleCount = static_cast<uint32_t>(segment.recordCount);
-        header.segmentIndex = static_cast<uint32_t>(index);
-        WriteSegmentHeader(out.subspan(position).first<kSegmentHeaderSize>(), header);
-        position += kSegmentHeaderSize;
-        for (std::size_t record = segment.firstRecord; record < segment.firstRecord + segment.recordCount;
-             ++record) {
-            const std::span<const uint8_t> sample = RecordSampleBytes(raw, record);
-            std::copy(sample.begin(), sample.end(), out.begin() + static_cast<std::ptrdiff_t>(position));
-            position += kSampleSize;
+        std::memcpy(out, header.data(), kSegmentHeaderSize);
+        Put32(out + kStartTimeAt, StampAt(in, first));
+        Put32(out + kIntervalAt, interval);
+        Put32(out + kSampleCountAt, static_cast<uint32_t>(end - first));
+        Put32(out + kSegmentIndexAt, static_cast<uint32_t>(index));
+        out += kSegmentHeaderSize;
+        for (std::size_t record = first; record < end; ++record) {
+            std::memcpy(out, in + record * kRawRecordSize, kSampleSize);
+            out += kSampleSize;
         }
     }
     return converted;
