@@ -58,7 +58,8 @@ bool CDownLoadDlg::OnInitDialog() {
 }
 
 void CDownLoadDlg::OnDestroy() {
-    m_recordBuffer = {};  // the buffer is held only while the window is open
+    m_recordBuffer = {};  // the buffers are held only while the window is open
+    m_convertedData = {};
 }
 
 void CDownLoadDlg::ResetDialogState() {
@@ -118,7 +119,6 @@ void CDownLoadDlg::OnDownloadClicked() {
     case TransferStart::Started: break;
     }
 
-    m_recordBuffer.resize(kReceiveBufferSize);  // the last download left its converted data here
     m_totalBytes = dwRead;
     m_chunkSize = kTransferChunkSize;
     m_receivedBytes = 0;
@@ -157,14 +157,14 @@ void CDownLoadDlg::CompleteDownload() {
 }
 
 // The converted data can be larger than what was received (108 bytes for every 32 when every
-// second step is a gap), so it gets a buffer of its exact size in place of the receive buffer.
+// second step is a gap), so it gets a buffer of its exact size beside the receive buffer.
 void CDownLoadDlg::ConvertRecords() {
-    m_recordBuffer = ::ConvertRecords(std::span(m_recordBuffer).first(m_totalBytes), LoggerConfig);
-    m_totalBytes = static_cast<uint32_t>(m_recordBuffer.size());
+    m_convertedData = ::ConvertRecords(std::span(m_recordBuffer).first(m_totalBytes), LoggerConfig);
+    m_totalBytes = static_cast<uint32_t>(m_convertedData.size());
 }
 
 std::size_t CDownLoadDlg::CountSamples() {
-    const SampleCount count = ::CountSamples(std::span(m_recordBuffer).first(m_totalBytes));
+    const SampleCount count = ::CountSamples(std::span(m_convertedData).first(m_totalBytes));
     m_totalBytes = static_cast<uint32_t>(count.length);
     return count.samples;
 }
@@ -172,7 +172,7 @@ std::size_t CDownLoadDlg::CountSamples() {
 void CDownLoadDlg::SaveDataFile() {
     if (m_totalBytes == 0) return;
     const bool saved =
-        WriteDataFile(QFile::encodeName(dataFilePath).toStdString(), std::span(m_recordBuffer).first(m_totalBytes));
+        WriteDataFile(QFile::encodeName(dataFilePath).toStdString(), std::span(m_convertedData).first(m_totalBytes));
     statusLog += Text(185) + dataFileName + Text(saved ? 187 : 186) + kLineEnd;
     ShowStatusLog();
     if (!saved) return;

@@ -49,7 +49,8 @@ private:
     uint32_t m_chunkSize = 0;
     uint32_t m_receivedBytes = 0;
     uint32_t m_totalBytes = 0;
-    // The receive buffer while a download runs; after the conversion, the converted data.
+    // The receive buffer, allocated once while the window is open; the last download's converted data.
     std::vector<uint8_t> m_recordBuffer;
+    std::vector<uint8_t> m_convertedData;
     TransferMode m_transferMode = TransferMode::Idle;
 };
