@@ -1,5 +1,5 @@
-// The conversion of a full receive buffer (1 MiB, 65,536 records) beside a plain copy of the same
-// bytes, so its cost reads as a ratio to memcpy.
+// The conversion of a full receive buffer (1 MiB, 65,536 records) beside a plain copy, so its cost
+// reads as a ratio to memcpy.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -47,16 +47,21 @@ void BM_ConvertRecords(benchmark::State &state) {
 }
 BENCHMARK(BM_ConvertRecords)->ArgName("pairs")->Arg(0)->Arg(1);
 
+// The copy each conversion is measured against: the input's bytes for one segment, the output's
+// size when a pause after every second record makes the output 3.4 times the input.
 void BM_Memcpy(benchmark::State &state) {
-    const std::vector<uint8_t> raw = FullDownload(false);
-    std::vector<uint8_t> copy(raw.size());
+    const bool pairs = state.range(0) != 0;
+    const std::vector<uint8_t> raw = FullDownload(pairs);
+    const std::size_t size = pairs ? ConvertRecords(raw, Config()).size() : raw.size();
+    const std::vector<uint8_t> source(size, 0x5a);
+    std::vector<uint8_t> copy(size);
     for (auto _ : state) {
-        std::memcpy(copy.data(), raw.data(), raw.size());
+        std::memcpy(copy.data(), source.data(), size);
         benchmark::DoNotOptimize(copy.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(raw.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
 }
-BENCHMARK(BM_Memcpy);
+BENCHMARK(BM_Memcpy)->ArgName("pairs")->Arg(0)->Arg(1);
 
 }  // namespace

@@ -1,0 +1,114 @@
+// A full memory (65,536 records, 1 MiB) downloaded in the real download window, offscreen, over the
+// program's loader and the emulated library: from the file dialog's answer to the file written.
+// Beside it, in the same process, the floor: 128 ticks of a precise 1 ms Qt timer, since the window
+// reads one 8 KiB chunk per tick.
+//
+// Each repetition downloads once, then measures the floor once, so the two interleave; repetition
+// 0 is the first download after start. QM471_EMU_STATE names a state folder holding a full memory,
+// prepared with qm471-emu (bench/run.sh makes it).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "DownLoadDlg.h"
+#include "DownLoadTemplate.h"
+#include "ExeFolder.h"
+#include "FileSaveDialog.h"
+#include "LibraryDevice.h"
+#include "SharedState.h"
+#include "Shell.h"
+#include "StringTable.h"
+
+namespace {
+
+constexpr int kFloorTicks = 128;
+constexpr int kStepTimer = 2;
+
+double FloorMilliseconds() {
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(1);
+    QEventLoop loop;
+    int ticks = 0;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (++ticks == kFloorTicks) loop.quit();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    timer.start();
+    loop.exec();
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+double DownloadMilliseconds(CDownLoadDlg &window) {
+    QElapsedTimer clock;
+    clock.start();
+    window.OnDownloadClicked();
+    while (window.IsTimerRunning(kStepTimer)) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+struct Rig {
+    QTemporaryDir folder;
+    LibraryDevice device{QM471_EXE_FOLDER "libRH_Temp.so"};
+    CDownLoadDlg window;
+    QString dataFile = folder.path() + QStringLiteral("/data/full.dat");
+
+    bool Ready() {
+        if (!folder.isValid() || !QDir(folder.path()).mkpath(QStringLiteral("data")) || !device.IsLoaded())
+            return false;
+        SetExeFolderForTesting(folder.path() + QLatin1Char('/'));
+        SetFileSaveHandlerForTesting([this](const FileSaveRequest &) { return dataFile; });
+        SetShellHandlerForTesting([](const ShellRequest &) {});  // no chart program
+        SetInterfaceLanguage(kLanguageEnglishUK);
+        SetTheDevice(&device);
+        // The configuration, as the main window reads it at first contact.
+        if (device.LoggerOpen() == -1 || device.LoggerReadConfig(&LoggerConfig) == 0) return false;
+        device.LoggerClose();
+        window.OnInitDialog();
+        window.show();
+        window.OnTimer(1);  // the attachment poll enables Download
+        return window.IsItemEnabled(download_ids::kDownload);
+    }
+};
+
+// Made in main, between the application's start and end, as the program's windows are.
+Rig *rig = nullptr;
+bool rigReady = false;
+
+void BM_DownloadThenFloor(benchmark::State &state) {
+    if (!rigReady) {
+        state.SkipWithError("no full emulated logger: set QM471_EMU_STATE to a prepared state folder");
+        return;
+    }
+    for (auto _ : state) {
+        const double download = DownloadMilliseconds(rig->window);
+        const double floor = FloorMilliseconds();
+        state.SetIterationTime(download / 1e3);
+        state.counters["download_ms"] = download;
+        state.counters["floor_ms"] = floor;
+    }
+}
+BENCHMARK(BM_DownloadThenFloor)->Iterations(1)->Repetitions(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    {
+        Rig made;
+        rig = &made;
+        rigReady = made.Ready();
+        benchmark::RunSpecifiedBenchmarks();
+        SetTheDevice(nullptr);
+        rig = nullptr;
+    }
+    benchmark::Shutdown();
+    return 0;
+}

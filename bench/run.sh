@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# Builds what the measurements need (Release) and prints one line per performance figure:
+#   NAME VALUE GOAL
+# Ratios come from medians of repetitions interleaved in this one run, so a busy machine slows both
+# sides alike. It reports and does not judge: the exit status is 0 whatever the figures say.
+#
+# To add a figure: build its target in TARGETS, measure in a section below, print it with `line`.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# Windows of whole programs run on a virtual display of their own when one can be had.
+if [ -z "${BENCH_UNDER_XVFB:-}" ] && command -v xvfb-run >/dev/null; then
+  BENCH_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+[ -n "${DISPLAY:-}" ] || export QT_QPA_PLATFORM=offscreen
+
+BUILD=${BENCH_BUILD:-build-release}
+TARGETS=(qm471 RH_Temp qm471-emu bench_convert_records bench_library_call bench_download_window
+         bench_process_probe bench_minimal_dialog)
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$BUILD" -j "${JOBS:-$(nproc)}" --target "${TARGETS[@]}" >/dev/null
+BIN=$BUILD/bin
+BENCH=$BUILD/bench
+
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+# What the measured programs say on stderr goes here, out of the report.
+LOG=$WORK/stderr.log
+trap 'cat "$LOG" >&2' ERR
+
+# ---- helpers ----------------------------------------------------------------------------------
+line() { printf '%s %s %s\n' "$1" "$2" "$3"; }
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+divide() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+# gbench_medians FILE: "RUN_NAME CPU_TIME" for each median of a Google Benchmark JSON report.
+gbench_medians() {
+  python3 -c 'import json, sys
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    if b.get("aggregate_name") == "median": print(b["run_name"], b["cpu_time"])' "$1"
+}
+pick() { awk -v n="$2" '$1 == n { print $2 }' "$1"; }
+gbench() {  # gbench OUTPUT BINARY [ARGS...]: 15 interleaved repetitions, medians only
+  local out=$1; shift
+  "$@" --benchmark_repetitions=15 --benchmark_min_time=0.1 --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true --benchmark_format=json >"$WORK/gbench.json" 2>>"$LOG"
+  gbench_medians "$WORK/gbench.json" >"$out"
+}
+
+# Emulated loggers with a stopped clock: the demo memory (842 records) and a full one.
+emu_state() {  # emu_state FOLDER [full]
+  local emu=("$BIN/qm471-emu")
+  QM471_EMU_STATE=$1 "${emu[@]}" clock freeze 1700000000
+  QM471_EMU_STATE=$1 "${emu[@]}" reset
+  if [ "${2:-}" = full ]; then QM471_EMU_STATE=$1 "${emu[@]}" records generate 65536 60; fi
+}
+emu_state "$WORK/demo"
+emu_state "$WORK/full" full
+
+# The program in a folder of its own, as a user unpacks it.
+program_copy() {  # program_copy FOLDER
+  mkdir -p "$1/data"
+  cp "$BIN/qm471" "$BIN/libRH_Temp.so" "$1/"
+}
+
+# ---- record conversion, against memcpy (CPU time) ---------------------------------------------
+gbench "$WORK/convert" "$BENCH/bench_convert_records"
+for pairs in 0 1; do
+  ratio=$(divide "$(pick "$WORK/convert" "BM_ConvertRecords/pairs:$pairs")" "$(pick "$WORK/convert" "BM_Memcpy/pairs:$pairs")")
+  if [ $pairs = 0 ]; then line convert_one_segment_vs_memcpy "$ratio" '<=3'
+  else line convert_gap_every_second_record_vs_memcpy_of_output "$ratio" '<=2.5'; fi
+done
+
+# ---- one emulated-library call, full memory against the demo memory (CPU time) ----------------
+BENCH_DEMO_STATE=$WORK/demo BENCH_FULL_STATE=$WORK/full gbench "$WORK/library" "$BENCH/bench_library_call"
+for call in IsAttached GetRecordSize ReadRecords ReadCurrent; do
+  line "library_${call}_full_vs_demo" \
+    "$(divide "$(pick "$WORK/library" "BM_$call/full:1")" "$(pick "$WORK/library" "BM_$call/full:0")")" '<=2'
+done
+
+# ---- the download window, against 128 ticks of a 1 ms timer (wall time) -----------------------
+# Fresh processes, so that each one's first download is the first after start.
+firsts=() laters=() floors=()
+for run in 1 2 3; do
+  emu_state "$WORK/download" full
+  QT_QPA_PLATFORM=offscreen QM471_EMU_STATE=$WORK/download "$BENCH/bench_download_window" \
+    --benchmark_format=json >"$WORK/download.json" 2>>"$LOG"
+  while read -r repetition download floor; do
+    if [ "$repetition" = 0 ]; then firsts+=("$download"); else laters+=("$download"); fi
+    floors+=("$floor")
+  done < <(python3 -c 'import json, sys
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    if b.get("run_type") == "iteration": print(b["repetition_index"], b["download_ms"], b["floor_ms"])' \
+      "$WORK/download.json")
+done
+floor=$(median "${floors[@]}")
+line download_first_after_start_vs_timer_floor "$(divide "$(median "${firsts[@]}")" "$floor")" '<=1.3'
+line download_later_vs_timer_floor "$(divide "$(median "${laters[@]}")" "$floor")" '<=1.3'
+
+# ---- the main window at idle, and peak memory, against a minimal Qt dialog --------------------
+# The three programs run side by side, so every window of measurement sees the same machine.
+program_copy "$WORK/idle-full"
+program_copy "$WORK/idle-demo"
+full_cpu=() demo_cpu=() full_peak=() minimal_peak=()
+for round in 1 2; do
+  QM471_EMU_STATE=$WORK/full "$BENCH/bench_process_probe" idle 3 4 3 "$WORK/idle-full/qm471" >"$WORK/p-full" 2>>"$LOG" &
+  QM471_EMU_STATE=$WORK/demo "$BENCH/bench_process_probe" idle 3 4 3 "$WORK/idle-demo/qm471" >"$WORK/p-demo" 2>>"$LOG" &
+  "$BENCH/bench_process_probe" idle 3 4 3 "$BENCH/bench_minimal_dialog" >"$WORK/p-minimal" 2>>"$LOG" &
+  wait
+  read -ra values < <(awk '$1 == "cpu_percent" { $1 = ""; print }' "$WORK/p-full"); full_cpu+=("${values[@]}")
+  read -ra values < <(awk '$1 == "cpu_percent" { $1 = ""; print }' "$WORK/p-demo"); demo_cpu+=("${values[@]}")
+  full_peak+=("$(pick "$WORK/p-full" peak_kib)")
+  minimal_peak+=("$(pick "$WORK/p-minimal" peak_kib)")
+done
+line idle_cpu_percent_full_logger "$(median "${full_cpu[@]}")" '<=0.2'
+line idle_cpu_percent_demo_logger "$(median "${demo_cpu[@]}")" 'reference'
+line peak_memory_full_logger_minus_minimal_dialog_mib \
+  "$(divide "$(( $(median "${full_peak[@]}") - $(median "${minimal_peak[@]}") ))" 1024)" '<=6'
+
+# ---- start with a large Setup.ini --------------------------------------------------------------
+# Time and peak memory up to the first library call (the main window's first reading, one second
+# after it shows), with no Setup.ini, 25 MB and 50 MB of lines the program does not use.
+make_ini() {  # make_ini FILE MEGABYTES
+  awk -v limit=$(( $2 * 1024 * 1024 )) 'BEGIN {
+    print "[Filler]"
+    for (i = 1; size < limit; i++) { text = "key" i "=a value of line " i " that nobody reads"; print text; size += length(text) + 1 }
+  }' >"$1"
+  printf '\n[LanguageType]\nLoggerLanguage=0\nreportLanguage=0\n' >>"$1"
+}
+make_ini "$WORK/setup-25.ini" 25
+make_ini "$WORK/setup-50.ini" 50
+emu_state "$WORK/start"
+QM471_EMU_STATE=$WORK/start "$BIN/qm471-emu" trace on
+declare -A start_ms start_kib
+for round in 1 2 3; do
+  for size in 0 25 50; do
+    rm -rf "$WORK/start-program"
+    program_copy "$WORK/start-program"
+    [ "$size" = 0 ] || cp "$WORK/setup-$size.ini" "$WORK/start-program/Setup.ini"
+    QM471_EMU_STATE=$WORK/start timeout 300 "$BENCH/bench_process_probe" start "$WORK/start" \
+      "$WORK/start-program/qm471" >"$WORK/p-start" 2>>"$LOG"
+    start_ms[$size]+=" $(pick "$WORK/p-start" start_ms)"
+    start_kib[$size]+=" $(pick "$WORK/p-start" peak_kib)"
+  done
+done
+# shellcheck disable=SC2086
+{
+  t0=$(median ${start_ms[0]}) t25=$(median ${start_ms[25]}) t50=$(median ${start_ms[50]})
+  m0=$(median ${start_kib[0]}) m50=$(median ${start_kib[50]})
+}
+line setup_ini_50mb_extra_start_seconds "$(divide "$(awk -v a="$t50" -v b="$t0" 'BEGIN { print a - b }')" 1000)" 'linear'
+line setup_ini_50mb_vs_25mb_extra_start_time \
+  "$(divide "$(awk -v a="$t50" -v b="$t0" 'BEGIN { print a - b }')" "$(awk -v a="$t25" -v b="$t0" 'BEGIN { print a - b }')")" \
+  '<=2.5(linear=2)'
+line setup_ini_50mb_extra_memory_vs_file_size "$(divide "$(( (m50 - m0) * 1024 ))" $(( 50 * 1024 * 1024 )))" '<=3'
+exit 0
