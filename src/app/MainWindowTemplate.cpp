@@ -22,14 +22,17 @@ DialogTemplate MainWindowTemplate() {
                 {kDownloadPicture, ControlKind::Picture, QStringLiteral(":/bitmaps/download.bmp"), 20, 70, 67, 29,
                  style::kReportsClicks},
                 {kNoId, ControlKind::GroupBox, QString(), 21, 153, 285, 47},
-                {kLanguage, ControlKind::ComboList, QString(), 256, 7, 48, 30},
+                // Never shown: it names the language list to screen readers, which take a list's
+                // name from its label.
+                {kLanguageLabel, ControlKind::Static, QStringLiteral("Language"), 256, 7, 48, 8, style::kHidden},
+                {kLanguage, ControlKind::ComboList, QString(), 256, 7, 48, 30, style::kNone, kLanguageLabel},
                 {kTemperatureLabel, ControlKind::Static, QStringLiteral("Temperature:"), 35, 163, 44, 8},
                 {kTemperature, ControlKind::Static, QStringLiteral("0\u00B0C"), 81, 163, 21, 8},
                 {kHumidityLabel, ControlKind::Static, QStringLiteral("Humidity:"), 145, 162, 30, 8},
                 {kHumidity, ControlKind::Static, QStringLiteral("0"), 177, 162, 15, 8},
                 {kBatteryLabel, ControlKind::Static, QStringLiteral("Battery Status:"), 22, 179, 58, 8},
                 {kBatteryPercent, ControlKind::Static, QStringLiteral("0%"), 151, 189, 26, 8},
-                {kBatteryGauge, ControlKind::Progress, QString(), 81, 179, 156, 9, style::kBorder},
+                {kBatteryGauge, ControlKind::Progress, QString(), 81, 179, 156, 9, style::kBorder, kBatteryLabel},
                 {kStatus, ControlKind::Static, QString(), 9, 206, 55, 8},
                 {kHumidityUnit, ControlKind::Static, QStringLiteral("%RH"), 196, 162, 28, 8},
             }};

@@ -9,6 +9,7 @@ constexpr int kDownload = 1003;
 constexpr int kChart = 1004;
 constexpr int kSetup = 1005;
 constexpr int kLanguage = 1007;
+constexpr int kLanguageLabel = 1008;
 constexpr int kTemperatureLabel = 1016;
 constexpr int kTemperature = 1017;
 constexpr int kHumidityLabel = 1018;

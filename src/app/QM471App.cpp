@@ -4,6 +4,8 @@
 
 #include "QM471Dlg.h"
 
+CQM471App::CQM471App() { QCoreApplication::setApplicationName(QStringLiteral("QM471")); }
+
 bool CQM471App::InitInstance() {
     // Common-control registration, control containment and the shell manager are mechanisms of
     // the Windows framework; Qt needs none of them. The registry key name becomes the

@@ -103,4 +103,9 @@ void CQM471Dlg::ApplyLanguage(int index) {
                                             {kHumidityUnit, 191},  {kBatteryLabel, 140}};
     for (const auto &[control, text] : captions) SetItemCaption(*this, control, text);
     SetItemCaption(*this, kStatus, loggerConnected ? 141 : 142);
+    // For screen readers: the language list's label, and each picture named after the button it
+    // stands for.
+    SetItemCaption(*this, kLanguageLabel, 195);
+    const std::pair<int, int> pictureNames[] = {{kSetupPicture, 137}, {kDownloadPicture, 135}, {kChartPicture, 136}};
+    for (const auto &[picture, text] : pictureNames) NameItem(picture, LoadText(text).value_or(QString()));
 }

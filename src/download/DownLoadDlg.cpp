@@ -51,6 +51,7 @@ bool CDownLoadDlg::OnInitDialog() {
     const std::pair<int, int> captions[] = {{kStatusGroup, 172}, {kHelp, 134}, {kDownload, 173}, {kErase, 174},
                                             {kClose, 164}};
     for (const auto &[control, text] : captions) SetItemCaption(*this, control, text);
+    NameItem(kProgress, Text(196));  // for screen readers: no label names it
     statusLog.clear();
     m_recordBuffer.assign(kReceiveBufferSize, 0);
     ResetDialogState();

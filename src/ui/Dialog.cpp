@@ -1,7 +1,6 @@
 #include "Dialog.h"
 
 #include <QAbstractButton>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -13,11 +12,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTimer>
 
 #include "ControlText.h"
 #include "DialogUnits.h"
+#include "GroupBoxControl.h"
 #include "PictureControl.h"
 
 namespace {
@@ -30,7 +31,10 @@ void ShowText(QWidget *control, const QString &text) {
     if (qobject_cast<PictureControl *>(control)) return;  // shows its bitmap only
     if (auto *button = qobject_cast<QAbstractButton *>(control)) button->setText(text);
     else if (auto *label = qobject_cast<QLabel *>(control)) label->setText(LabelDisplayText(text));
-    else if (auto *group = qobject_cast<QGroupBox *>(control)) group->setTitle(text);
+    else if (auto *group = qobject_cast<QGroupBox *>(control)) {
+        group->setTitle(text);
+        group->setAccessibleName(LabelDisplayText(text));  // a group within a group would take the outer title
+    }
     else if (auto *edit = qobject_cast<QLineEdit *>(control)) edit->setText(text);
     else if (auto *multi = qobject_cast<QPlainTextEdit *>(control)) multi->setPlainText(text);
     else if (auto *combo = qobject_cast<QComboBox *>(control)) {
@@ -55,34 +59,64 @@ Dialog::Dialog(DialogTemplate dialogTemplate, QWidget *parent)
 Dialog::~Dialog() = default;
 
 void Dialog::BuildControls() {
-    for (QWidget *control : m_controls) delete control;
-    for (QButtonGroup *group : m_radioGroups) delete group;
+    // Backwards, so what a group box holds goes before the group box that would delete it too.
+    for (auto control = m_controls.rbegin(); control != m_controls.rend(); ++control) delete *control;
     m_controls.clear();
-    m_radioGroups.clear();
+    m_decorations.clear();
 
     setWindowTitle(m_template.caption);
     const DialogBaseUnits units = BaseUnitsOf(font());
     const QSize size = DialogUnitsToPixels(units, 0, 0, m_template.width, m_template.height).size();
     setFixedSize(size);  // controls sit at fixed places: a larger window shows blank space, a smaller one hides them
 
-    QButtonGroup *radioGroup = nullptr;
     for (const ControlSpec &entry : m_template.controls) {
-        QWidget *control = CreateControl(entry, radioGroup);
-        control->setObjectName(entry.id == kNoId ? QString() : QString::number(entry.id));
         QRect place = DialogUnitsToPixels(units, entry.x, entry.y, entry.width, entry.height);
+        if (entry.styles & style::kDecorative) {
+            QWidget *surface = ContainerOf(place);
+            Decoration decoration{place.translated(-surface->mapTo(this, QPoint())), entry.text};
+            if (auto *group = qobject_cast<GroupBoxControl *>(surface)) group->AddDecoration(std::move(decoration));
+            else m_decorations.push_back(std::move(decoration));
+            continue;
+        }
+        QWidget *control = CreateControl(entry);
+        control->setObjectName(entry.id == kNoId ? QString() : QString::number(entry.id));
         if (entry.kind == ControlKind::Picture) place.setSize(control->sizeHint());  // sized by its bitmap
         if (entry.kind == ControlKind::ComboList || entry.kind == ControlKind::ComboEditable)
             place.setHeight(control->sizeHint().height());  // the template height is the dropped list's
-        control->setGeometry(place);
+        // Inside its group box the control is read with the group's title, and radios are
+        // exclusive among the radios of their group only.
+        QWidget *container = ContainerOf(place);
+        if (container != this) control->setParent(container);
+        control->setGeometry(place.translated(-container->mapTo(this, QPoint())));
+        // Below every control it overlaps, so a click on any of them reaches it.
+        if (entry.kind == ControlKind::GroupBox) control->lower();
         control->setEnabled(!(entry.styles & style::kDisabled));
-        control->show();
+        control->setVisible(!(entry.styles & style::kHidden));
         if (entry.id != kNoId) ConnectHandlers(control, entry.id);
         m_controls.push_back(control);
     }
+    for (const ControlSpec &entry : m_template.controls) {
+        if (entry.label == kNoId) continue;
+        if (auto *label = qobject_cast<QLabel *>(Item(entry.label))) label->setBuddy(Item(entry.id));
+    }
 }
 
-QWidget *Dialog::CreateControl(const ControlSpec &entry, QButtonGroup *&radioGroup) {
-    if (entry.styles & style::kGroupStart) radioGroup = nullptr;
+QWidget *Dialog::ContainerOf(const QRect &place) const {
+    QWidget *container = const_cast<Dialog *>(this);
+    int containerArea = width() * height();
+    for (QWidget *control : m_controls) {
+        if (!qobject_cast<GroupBoxControl *>(control)) continue;
+        const QRect group(control->mapTo(this, QPoint()), control->size());
+        const int area = group.width() * group.height();
+        if (group.contains(place) && area < containerArea) {
+            container = control;
+            containerArea = area;
+        }
+    }
+    return container;
+}
+
+QWidget *Dialog::CreateControl(const ControlSpec &entry) {
     QWidget *control = nullptr;
     switch (entry.kind) {
     case ControlKind::PushButton: {
@@ -106,11 +140,11 @@ QWidget *Dialog::CreateControl(const ControlSpec &entry, QButtonGroup *&radioGro
         auto *picture = new PictureControl(this);
         picture->setPixmap(QPixmap(entry.text));
         if (entry.styles & style::kBorder) picture->setFrameStyle(QFrame::Box | QFrame::Plain);
-        if (entry.styles & style::kReportsClicks) picture->setCursor(Qt::PointingHandCursor);
+        picture->SetReportsClicks(entry.styles & style::kReportsClicks);
         control = picture;
         break;
     }
-    case ControlKind::GroupBox: control = new QGroupBox(this); break;
+    case ControlKind::GroupBox: control = new GroupBoxControl(this); break;
     case ControlKind::ComboList:
     case ControlKind::ComboEditable: {
         auto *combo = new QComboBox(this);
@@ -136,17 +170,8 @@ QWidget *Dialog::CreateControl(const ControlSpec &entry, QButtonGroup *&radioGro
         break;
     }
     case ControlKind::CheckBox: control = new QCheckBox(this); break;
-    case ControlKind::Radio: {
-        auto *radio = new QRadioButton(this);
-        radio->setAutoExclusive(false);  // exclusive within its group only
-        if (!radioGroup) {
-            radioGroup = new QButtonGroup(this);
-            m_radioGroups.push_back(radioGroup);
-        }
-        radioGroup->addButton(radio);
-        control = radio;
-        break;
-    }
+    // Auto-exclusive, as screen readers need to announce it as a radio button.
+    case ControlKind::Radio: control = new QRadioButton(this); break;
     case ControlKind::Progress: {
         auto *bar = new QProgressBar(this);
         bar->setRange(0, 100);
@@ -165,7 +190,14 @@ void Dialog::ConnectHandlers(QWidget *control, int id) {
         const auto handler = m_clickHandlers.find(id);
         if (handler != m_clickHandlers.end()) handler->second();
     };
-    if (auto *button = qobject_cast<QAbstractButton *>(control)) connect(button, &QAbstractButton::clicked, this, clicked);
+    if (auto *radio = qobject_cast<QRadioButton *>(control)) {
+        // A click, an arrow key and a screen reader's "toggle" all check it; the program's own
+        // changes (CheckItem) are not reported.
+        connect(radio, &QRadioButton::toggled, this, [clicked](bool on) {
+            if (on) clicked();
+        });
+    } else if (auto *button = qobject_cast<QAbstractButton *>(control))
+        connect(button, &QAbstractButton::clicked, this, clicked);
     else if (auto *picture = qobject_cast<PictureControl *>(control))
         connect(picture, &PictureControl::clicked, this, clicked);
     else if (auto *combo = qobject_cast<QComboBox *>(control)) {
@@ -253,12 +285,12 @@ bool Dialog::IsItemShown(int id) const {
 void Dialog::CheckItem(int id, bool check) {
     auto *button = qobject_cast<QAbstractButton *>(Item(id));
     if (!button) return;
-    QButtonGroup *group = button->group();
-    if (!check && group && group->exclusive()) {
-        // An exclusive group refuses to leave every button unchecked.
-        group->setExclusive(false);
+    const QSignalBlocker quiet(button);  // not a click
+    if (!check && button->autoExclusive()) {
+        // An auto-exclusive radio refuses to leave its group with none checked.
+        button->setAutoExclusive(false);
         button->setChecked(false);
-        group->setExclusive(true);
+        button->setAutoExclusive(true);
         return;
     }
     button->setChecked(check);
@@ -310,6 +342,12 @@ void Dialog::ScrollToLastLine(int id) {
     edit->setTextCursor(cursor);
     edit->ensureCursorVisible();
 }
+
+void Dialog::NameItem(int id, const QString &name) {
+    if (QWidget *control = Item(id)) control->setAccessibleName(LabelDisplayText(name));
+}
+
+void Dialog::paintEvent(QPaintEvent *) { PaintDecorations(*this, m_decorations); }
 
 void Dialog::SetTitle(const QString &title) { setWindowTitle(title); }
 QString Dialog::Title() const { return windowTitle(); }

@@ -10,8 +10,9 @@
 
 #include "DialogTemplate.h"
 
+#include "Decoration.h"
+
 class QTimer;
-class QButtonGroup;
 
 class Dialog : public QDialog {
     Q_OBJECT
@@ -48,6 +49,9 @@ public:
     int ProgressPos(int id) const;
     // Multi-line edits: brings the last line into view.
     void ScrollToLastLine(int id);
+    // The name screen readers give a control that has no label of its own, written with the
+    // ampersand rules of button texts.
+    void NameItem(int id, const QString &name);
 
     void SetTitle(const QString &title);
     QString Title() const;
@@ -71,15 +75,18 @@ protected:
 
     void reject() override;
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void BuildControls();
-    QWidget *CreateControl(const ControlSpec &entry, QButtonGroup *&radioGroup);
+    QWidget *CreateControl(const ControlSpec &entry);
+    // The innermost group box that `place` (in this window's coordinates) lies within, or this window.
+    QWidget *ContainerOf(const QRect &place) const;
     void ConnectHandlers(QWidget *control, int id);
 
     DialogTemplate m_template;
-    std::vector<QWidget *> m_controls;
-    std::vector<QButtonGroup *> m_radioGroups;
+    std::vector<QWidget *> m_controls;  // in template order: a group box before what it holds
+    std::vector<Decoration> m_decorations;  // those lying on the window itself
     std::map<int, QTimer *> m_timers;
     std::map<int, std::function<void()>> m_clickHandlers;
     std::map<int, std::function<void()>> m_selectionHandlers;

@@ -1,5 +1,6 @@
 // A window described as data: its caption, size and font, and a table of controls placed in dialog
-// units, each found later by its numeric id.
+// units, each found later by its numeric id. A control that lies within a group box belongs to it,
+// as screen readers and radio groups expect.
 #pragma once
 
 #include <QString>
@@ -24,10 +25,13 @@ constexpr unsigned kNone = 0;
 constexpr unsigned kDisabled = 1u << 0;
 constexpr unsigned kBorder = 1u << 1;
 constexpr unsigned kReportsClicks = 1u << 2;  // pictures: a click reaches the window
-constexpr unsigned kGroupStart = 1u << 3;     // the radios that follow form one group
+constexpr unsigned kHidden = 1u << 3;         // created hidden
 constexpr unsigned kFlat = 1u << 4;
 constexpr unsigned kRightAligned = 1u << 5;
 constexpr unsigned kDigitsOnly = 1u << 6;
+// Statics: text drawn on the window, no control of its own, so screen readers never reach it
+// (the underscore lines that only decorate).
+constexpr unsigned kDecorative = 1u << 7;
 }  // namespace style
 
 constexpr int kNoId = -1;
@@ -38,6 +42,7 @@ struct ControlSpec {
     QString text;  // for pictures, the resource path of the bitmap
     int x, y, width, height;  // dialog units
     unsigned styles = style::kNone;
+    int label = kNoId;  // the static whose text names this control to screen readers
 };
 
 enum class FrameKind {

@@ -23,10 +23,10 @@ DialogTemplate TestTemplate() {
             {
                 {10, ControlKind::Static, QStringLiteral("A&&B"), 5, 5, 40, 8},
                 {11, ControlKind::Progress, QString(), 5, 15, 100, 8},
-                {12, ControlKind::GroupBox, QStringLiteral("Unit"), 5, 25, 60, 20, style::kGroupStart},
+                {12, ControlKind::GroupBox, QStringLiteral("Unit"), 5, 25, 60, 20},
                 {13, ControlKind::Radio, QStringLiteral("F"), 10, 30, 20, 10},
                 {14, ControlKind::Radio, QStringLiteral("C"), 30, 30, 20, 10},
-                {15, ControlKind::GroupBox, QStringLiteral("Alarm"), 70, 25, 60, 20, style::kGroupStart},
+                {15, ControlKind::GroupBox, QStringLiteral("Alarm"), 70, 25, 60, 20},
                 {16, ControlKind::Radio, QStringLiteral("On"), 75, 30, 20, 10},
                 {17, ControlKind::Radio, QStringLiteral("Off"), 95, 30, 20, 10},
                 {18, ControlKind::ComboEditable, QString(), 5, 50, 40, 30},
