@@ -1,7 +1,9 @@
 #include "Settings.h"
 
-#include <QFileInfo>
+#include <filesystem>
+#include <system_error>
 
+#include "PathBytes.h"
 #include "ProfileFile.h"
 #include "UserFileLocation.h"
 
@@ -14,7 +16,10 @@ const QString kReportKey = QStringLiteral("reportLanguage");
 QString SettingsPath() { return UserFileLocation(UserFile::Settings); }
 
 int ReadLanguageSetting(const QString &path) {
-    if (!QFileInfo::exists(path)) {
+    // Asked of the system by the name's bytes: Qt would not find a file in a folder whose name is
+    // not UTF-8, and the stored choice would be overwritten at every start.
+    std::error_code error;
+    if (!std::filesystem::exists(PathToBytes(path), error)) {
         WritePrivateProfileString(kSection, kLoggerKey, QStringLiteral("0"), path);
         WritePrivateProfileString(kSection, kReportKey, QStringLiteral("0"), path);
     }

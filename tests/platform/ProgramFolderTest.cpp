@@ -114,3 +114,13 @@ TEST_F(ProgramFolder, FifoInPlaceOfTheSettingsDoesNotStopTheStart) {
     ASSERT_TRUE(started) << ReadText(root / "stderr.txt");
     EXPECT_EQ(fs::status(settings).type(), fs::file_type::fifo);
 }
+
+// The language stored in a non-UTF-8 folder is found and kept, every byte of the file with it.
+TEST_F(ProgramFolder, StoredSettingsAreReadWhereverTheFolderIs) {
+    const std::string stored = "; r\xE9glages\r\n[LanguageType]\r\nLoggerLanguage=1\r\nreportLanguage=1\r\n";
+    std::ofstream(programFolder / "Setup.ini", std::ios::binary) << stored;
+    Start();
+    const bool started = AwaitFiles({programFolder / "emulated-logger" / "state.txt"});
+    ASSERT_TRUE(started) << ReadText(root / "stderr.txt");
+    EXPECT_EQ(ReadText(programFolder / "Setup.ini"), stored);
+}
