@@ -32,5 +32,8 @@ std::string ProgressLine(uint32_t done, uint32_t total, double seconds, int widt
     const int barWidth = std::clamp(width - static_cast<int>(figures.size()) - 4, 0, 50);
     if (barWidth < 10) return figures;
     const int filled = barWidth * percent / 100;
-    return "[" + std::string(filled, '#') + std::string(barWidth - filled, '.') + "]  " + figures;
+    // Appended piece by piece: GCC 12 at -O3 takes `"[" + std::string(...)` for an overlapping copy.
+    std::string line = "[";
+    line.append(filled, '#').append(barWidth - filled, '.').append("]  ").append(figures);
+    return line;
 }
