@@ -61,7 +61,7 @@ int RunErase(const ParsedCommand &command) {
             continue;
         }
         device.LoggerClose();
-        if (terminal) std::fputc('\n', stderr);
+        if (terminal) std::fputs(reply == '3' ? "\rerasing... 100%\n" : "\n", stderr);
         if (reply != '3') return Fail(kExitFailed, "the logger failed to erase its records");
         std::printf("erased\n");
         return kExitSuccess;
