@@ -80,7 +80,7 @@ done
 # ---- the download window, against 128 ticks of a 1 ms timer (wall time) -----------------------
 # Fresh processes, so that each one's first download is the first after start.
 firsts=() laters=() floors=()
-for run in 1 2 3; do
+for run in 1 2 3 4 5; do
   emu_state "$WORK/download" full
   QT_QPA_PLATFORM=offscreen QM471_EMU_STATE=$WORK/download "$BENCH/bench_download_window" \
     --benchmark_format=json >"$WORK/download.json" 2>>"$LOG"
