@@ -86,26 +86,25 @@ std::vector<uint8_t> ConvertRecords(std::span<const uint8_t> raw, const LoggerCo
 
     const uint8_t *in = raw.data();
     const std::vector<uint32_t> starts = SegmentStarts(in, recordCount);
-    std::vector<uint8_t> converted(starts.size() * kSegmentHeaderSize + recordCount * kSampleSize);
+    // Reserved, then appended to: every byte is written once, with no zero fill before.
+    std::vector<uint8_t> converted;
+    converted.reserve(starts.size() * kSegmentHeaderSize + recordCount * kSampleSize);
 
-    const std::array<uint8_t, kSegmentHeaderSize> header = HeaderTemplate(config);
-    uint8_t *out = converted.data();
+    std::array<uint8_t, kSegmentHeaderSize> header = HeaderTemplate(config);
     for (std::size_t index = 0; index < starts.size(); ++index) {
         const std::size_t first = starts[index];
         const std::size_t end = index + 1 < starts.size() ? starts[index + 1] : recordCount;
         // A segment opened by the last record has no second stamp to measure from.
         const uint32_t interval = first + 1 < recordCount ? StampAt(in, first + 1) - StampAt(in, first) : 0;
         // The logger reports its size in 32 bits, so counts of records and segments fit in 32 bits.
-        std::memcpy(out, header.data(), kSegmentHeaderSize);
-        Put32(out + kStartTimeAt, StampAt(in, first));
-        Put32(out + kIntervalAt, interval);
-        Put32(out + kSampleCountAt, static_cast<uint32_t>(end - first));
-        Put32(out + kSegmentIndexAt, static_cast<uint32_t>(index));
-        out += kSegmentHeaderSize;
-        for (std::size_t record = first; record < end; ++record) {
-            std::memcpy(out, in + record * kRawRecordSize, kSampleSize);
-            out += kSampleSize;
-        }
+        Put32(header.data() + kStartTimeAt, StampAt(in, first));
+        Put32(header.data() + kIntervalAt, interval);
+        Put32(header.data() + kSampleCountAt, static_cast<uint32_t>(end - first));
+        Put32(header.data() + kSegmentIndexAt, static_cast<uint32_t>(index));
+        converted.insert(converted.end(), header.begin(), header.end());
+        for (const uint8_t *record = in + first * kRawRecordSize; record != in + end * kRawRecordSize;
+             record += kRawRecordSize)
+            converted.insert(converted.end(), record, record + kSampleSize);
     }
     return converted;
 }
