@@ -8,6 +8,8 @@ set -euo pipefail
 run=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation)
 # The chart program draws with Qt Charts, whose CMake package needs the OpenGL one.
 run+=(qt6-charts-dev libqt6opengl6-dev)
+# Qt's own texts (file dialog, message-box buttons) in French.
+run+=(qt6-translations-l10n)
 test=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
 # libFuzzer targets are built when clang is there; install it so CI fuzzes.
 test+=(clang libclang-rt-dev)

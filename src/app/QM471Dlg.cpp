@@ -10,6 +10,7 @@
 #include "Shell.h"
 #include "SharedState.h"
 #include "StringTable.h"
+#include "ToolkitLanguage.h"
 
 using namespace main_ids;
 
@@ -96,6 +97,7 @@ void CQM471Dlg::ApplyLanguage(int index) {
     // leaves the texts in the language they were in.
     if (index == 0) SetInterfaceLanguage(kLanguageEnglishUK);
     else if (index == 1) SetInterfaceLanguage(kLanguageFrench);
+    UseToolkitLanguage(index);
     languageIndex = index;
     SetTitle(LoadText(133).value_or(QString()));
     const std::pair<int, int> captions[] = {{kHelp, 134},          {kDownload, 135},     {kChart, 136},

@@ -16,6 +16,7 @@
 #include "FileSaveDialog.h"
 #include "HelpFile.h"
 #include "ItemCaption.h"
+#include "MessageBox.h"
 #include "RecordTransfer.h"
 #include "SharedState.h"
 #include "Shell.h"
@@ -194,6 +195,9 @@ void CDownLoadDlg::EndTransfer() {
 }
 
 void CDownLoadDlg::OnEraseClicked() {
+    // Every record not yet downloaded is lost: asked first, before the logger is touched, with No
+    // the answer Enter gives.
+    if (!AskYesNo({this, Text(197), Text(174), MessageIcon::Warning})) return;
     SetProgressPos(kProgress, 0);
     Device &device = TheDevice();
     if (device.LoggerOpen() == -1) {

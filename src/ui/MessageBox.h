@@ -1,4 +1,5 @@
-// Message boxes with one OK button, modal to their owner. Tests answer them instead of a person.
+// Message boxes, modal to their owner: one OK button, or a question answered Yes or No. Tests
+// answer them instead of a person.
 #pragma once
 
 #include <QString>
@@ -6,7 +7,7 @@
 
 class QWidget;
 
-enum class MessageIcon { Information, Error };
+enum class MessageIcon { Information, Warning, Error };
 
 struct MessageBoxRequest {
     QWidget *owner;
@@ -20,3 +21,9 @@ void ShowMessageBox(const MessageBoxRequest &request);
 
 // Replaces the box for tests; an empty function restores the real one.
 void SetMessageBoxHandlerForTesting(std::function<void(const MessageBoxRequest &)> handler);
+
+// Asks with Yes and No buttons, No being the answer Enter and Esc give; true for Yes.
+bool AskYesNo(const MessageBoxRequest &request);
+
+// Replaces the question for tests; an empty function restores the real one.
+void SetQuestionHandlerForTesting(std::function<bool(const MessageBoxRequest &)> handler);

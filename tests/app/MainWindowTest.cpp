@@ -135,4 +135,23 @@ TEST_F(MainWindowTest, SwitchingLanguageWhileConnectedChangesTheStatusAtOnce) {
     SaveSnapshot(*window, QStringLiteral("main-french-connected"));
 }
 
+// Qt's own texts (message-box buttons, the file dialog and its overwrite question) follow the
+// choice, and an index naming no language leaves them as they were.
+TEST_F(MainWindowTest, QtsOwnTextsFollowTheLanguageChosen) {
+    const auto qtText = [](const char *context, const char *text) {
+        return QCoreApplication::translate(context, text).toStdString();
+    };
+    const char *const replace = "%1 already exists.\nDo you want to replace it?";
+    device.attached = 0;
+    Start();
+    const std::pair<int, const char *> choices[] = {{1, "&Non"}, {-1, "&Non"}, {0, "&No"}};
+    for (const auto &[index, no] : choices) {
+        window->SetComboSelection(kLanguage, index);
+        window->OnLanguageChanged();
+        EXPECT_EQ(qtText("QPlatformTheme", "&No"), no) << index;
+        EXPECT_EQ(qtText("QFileDialog", replace) != replace, index != 0) << index;
+        EXPECT_EQ(qtText("QFileDialog", "Save As") == "Enregistrer sous", index != 0) << index;
+    }
+}
+
 }  // namespace

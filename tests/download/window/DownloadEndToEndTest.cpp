@@ -13,6 +13,7 @@
 #include "ExeFolder.h"
 #include "FileSaveDialog.h"
 #include "LibraryDevice.h"
+#include "MessageBox.h"
 #include "SegmentHeader.h"
 #include "SharedState.h"
 #include "Shell.h"
@@ -41,6 +42,7 @@ protected:
         ASSERT_TRUE(QDir(files.path()).mkpath(QStringLiteral("data")));
         SetFileSaveHandlerForTesting([this](const FileSaveRequest &) { return chosenPath; });
         SetShellHandlerForTesting([this](const ShellRequest &request) { charted.push_back(request.arguments); });
+        SetQuestionHandlerForTesting([](const MessageBoxRequest &) { return true; });  // erase: Yes
         SetInterfaceLanguage(kLanguageEnglishUK);
         ASSERT_TRUE(device.IsLoaded());
         SetTheDevice(&device);
@@ -51,6 +53,7 @@ protected:
         SetTheDevice(nullptr);
         SetFileSaveHandlerForTesting({});
         SetShellHandlerForTesting({});
+        SetQuestionHandlerForTesting({});
         SetExeFolderForTesting({});
         LoggerConfig = {};
         qunsetenv("QM471_EMU_STATE");

@@ -18,6 +18,7 @@
 #include "FakeDevice.h"
 #include "FileSaveDialog.h"
 #include "Language.h"
+#include "MessageBox.h"
 #include "SharedState.h"
 #include "Shell.h"
 #include "StringTable.h"
@@ -47,6 +48,10 @@ protected:
             return chosenPath;
         });
         SetShellHandlerForTesting([this](const ShellRequest &request) { shellRequests.push_back(request); });
+        SetQuestionHandlerForTesting([this](const MessageBoxRequest &request) {
+            questions.push_back({request, DeviceCalls()});
+            return eraseAnswer;
+        });
         SetLanguage(0);
         LoggerConfig = FakeDevice::QM471Config();
         window.OnInitDialog();
@@ -55,6 +60,7 @@ protected:
     void TearDown() override {
         SetFileSaveHandlerForTesting({});
         SetShellHandlerForTesting({});
+        SetQuestionHandlerForTesting({});
         SetExeFolderForTesting({});
         SetLanguage(0);
         LoggerConfig = {};
@@ -109,5 +115,11 @@ protected:
     std::optional<QString> chosenPath;
     std::vector<FileSaveRequest> saveRequests;
     std::vector<ShellRequest> shellRequests;
+    struct Question {
+        MessageBoxRequest request;
+        std::vector<std::string> callsBefore;  // device calls made before it was asked
+    };
+    std::vector<Question> questions;
+    bool eraseAnswer = true;  // Yes, unless a test says otherwise
     CDownLoadDlg window;
 };

@@ -100,4 +100,49 @@ TEST_F(EraseTest, EraseThatCannotStartLogsOneLine) {
     }
 }
 
+// The question comes before any logger call; No leaves everything as it was, Yes runs the erase
+// as it always ran.
+TEST_F(EraseTest, EraseAsksFirstInTheLanguageAndNoTouchesNothing) {
+    const struct {
+        int language;
+        const char *question, *caption;
+    } languages[] = {
+        {0, "Erase all records in the logger? Records not yet downloaded will be lost.", "Erase Data"},
+        {1, "Effacer tous les enregistrements du data logger ? Ceux qui n'ont pas \u00E9t\u00E9 t\u00E9l\u00E9charg\u00E9s "
+            "seront perdus.",
+         "Effacer donn\u00E9es"},
+    };
+    for (const auto &l : languages) {
+        SCOPED_TRACE(l.language);
+        SetLanguage(l.language);
+        window.OnInitDialog();
+        Connect();
+        device.calls.clear();
+        questions.clear();
+        window.SetProgressPos(kProgress, 100);
+        const QString logBefore = statusLog;
+
+        eraseAnswer = false;
+        window.OnEraseClicked();
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_EQ(questions[0].request.text.toStdString(), l.question);
+        EXPECT_EQ(questions[0].request.caption.toStdString(), l.caption);
+        EXPECT_EQ(questions[0].request.owner, &window);
+        EXPECT_TRUE(questions[0].callsBefore.empty());
+        EXPECT_TRUE(DeviceCalls().empty());
+        EXPECT_EQ(statusLog, logBefore);
+        EXPECT_EQ(window.ProgressPos(kProgress), 100);
+        EXPECT_EQ(window.CurrentTransferMode(), TransferMode::Idle);
+        for (int id : {kDownload, kErase, kClose}) EXPECT_TRUE(window.IsItemEnabled(id)) << id;
+
+        eraseAnswer = true;
+        window.OnEraseClicked();
+        EXPECT_TRUE(questions[1].callsBefore.empty());
+        EXPECT_EQ(DeviceCalls(), (Calls{"Open", "StartErase"}));
+        EXPECT_EQ(window.CurrentTransferMode(), TransferMode::Erasing);
+        window.OnTimer(2);
+        EXPECT_FALSE(device.isOpen);
+    }
+}
+
 }  // namespace
