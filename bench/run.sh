@@ -16,7 +16,7 @@ fi
 
 BUILD=${BENCH_BUILD:-build-release}
 TARGETS=(qm471 RH_Temp qm471-emu bench_convert_records bench_library_call bench_download_window
-         bench_process_probe bench_minimal_dialog)
+         bench_process_probe bench_minimal_dialog bench_report_chart)
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$BUILD" -j "${JOBS:-$(nproc)}" --target "${TARGETS[@]}" >/dev/null
 BIN=$BUILD/bin
@@ -76,6 +76,13 @@ for call in IsAttached GetRecordSize ReadRecords ReadCurrent; do
   line "library_${call}_full_vs_demo" \
     "$(divide "$(pick "$WORK/library" "BM_$call/full:1")" "$(pick "$WORK/library" "BM_$call/full:0")")" '<=2'
 done
+
+# ---- the chart program: a full memory against a short file (CPU time) --------------------------
+QT_QPA_PLATFORM=offscreen gbench "$WORK/report" "$BENCH/bench_report_chart"
+line report_open_full_vs_100_samples_to_first_chart \
+  "$(divide "$(pick "$WORK/report" "BM_OpenToFirstPaintedChart/65536")" "$(pick "$WORK/report" "BM_OpenToFirstPaintedChart/100")")" '<=1.5'
+line report_repaint_65536_vs_1000_samples \
+  "$(divide "$(pick "$WORK/report" "BM_ChartRepaint/65536")" "$(pick "$WORK/report" "BM_ChartRepaint/1000")")" '<=2'
 
 # ---- the download window, against 128 ticks of a 1 ms timer (wall time) -----------------------
 # Fresh processes, so that each one's first download is the first after start.

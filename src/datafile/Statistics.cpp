@@ -55,10 +55,7 @@ public:
     void Add(const DataFileContent &content, const DataSegment &segment) {
         const SegmentHeader &header = segment.header;
         if (segment.SampleCount() == 0) return;
-        if (m_statistics.sampleCount == 0) m_statistics.firstTime = segment.TimeOf(0);
-        m_statistics.lastTime = segment.TimeOf(segment.SampleCount() - 1);
         m_statistics.sampleCount += segment.SampleCount();
-        NoteInterval(segment);
         const float highHumidity = static_cast<float>(header.highHumidityLimit);
         const float lowHumidity = static_cast<float>(header.lowHumidityLimit);
         for (std::size_t k = 0; k < segment.SampleCount(); ++k) {
@@ -78,11 +75,13 @@ public:
         }
     }
 
-    Statistics Result() const {
+    Statistics Result(const TimeSpan &span) const {
         Statistics statistics = m_statistics;
+        statistics.firstTime = span.firstTime;
+        statistics.lastTime = span.lastTime;
+        statistics.interval = span.interval;
         statistics.temperatureC = m_temperature.Summary();
         statistics.humidity = m_humidity.Summary();
-        if (statistics.interval == std::nullopt && !m_intervalsDiffer) statistics.interval = m_loneInterval;
         if (statistics.temperatureC.count > 0) {
             const double meanFactor = m_kineticSum / static_cast<double>(statistics.temperatureC.count);
             const double kelvin = kActivationEnergyOverGasConstant / -std::log(meanFactor);
@@ -93,37 +92,47 @@ public:
     }
 
 private:
-    // A segment of one sample has no measured interval; it decides only when no other segment does.
-    void NoteInterval(const DataSegment &segment) {
-        const int32_t interval = segment.header.interval;
-        if (segment.SampleCount() == 1) {
-            if (!m_loneInterval) m_loneInterval = interval;
-        } else if (!m_statistics.interval && !m_intervalsDiffer) {
-            m_statistics.interval = interval;
-        } else if (m_statistics.interval != interval) {
-            m_statistics.interval.reset();
-            m_intervalsDiffer = true;
-        }
-    }
-
     Statistics m_statistics;
     ValueAccumulator m_temperature;
     ValueAccumulator m_humidity;
     double m_kineticSum = 0;
-    std::optional<int32_t> m_loneInterval;
-    bool m_intervalsDiffer = false;
 };
 
 }  // namespace
 
+TimeSpan SpanOf(std::span<const DataSegment> segments) {
+    TimeSpan span;
+    std::optional<int32_t> loneInterval;
+    bool intervalsDiffer = false;
+    bool any = false;
+    for (const DataSegment &segment : segments) {
+        if (segment.SampleCount() == 0) continue;
+        if (!any) span.firstTime = segment.TimeOf(0);
+        any = true;
+        span.lastTime = segment.TimeOf(segment.SampleCount() - 1);
+        // A segment of one sample has no measured interval; it decides only when no other does.
+        const int32_t interval = segment.header.interval;
+        if (segment.SampleCount() == 1) {
+            if (!loneInterval) loneInterval = interval;
+        } else if (!span.interval && !intervalsDiffer) {
+            span.interval = interval;
+        } else if (span.interval != interval) {
+            span.interval.reset();
+            intervalsDiffer = true;
+        }
+    }
+    if (!span.interval && !intervalsDiffer) span.interval = loneInterval;
+    return span;
+}
+
 Statistics FileStatistics(const DataFileContent &content) {
     StatisticsAccumulator accumulator;
     for (const DataSegment &segment : content.segments) accumulator.Add(content, segment);
-    return accumulator.Result();
+    return accumulator.Result(SpanOf(content.segments));
 }
 
 Statistics SegmentStatistics(const DataFileContent &content, std::size_t segment) {
     StatisticsAccumulator accumulator;
     accumulator.Add(content, content.segments.at(segment));
-    return accumulator.Result();
+    return accumulator.Result(SpanOf(std::span(content.segments).subspan(segment, 1)));
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "DataFileReader.h"
 
@@ -39,6 +40,14 @@ struct Statistics {
     LimitSummary temperatureLimits;                 // against each segment's own limits
     LimitSummary humidityLimits;
 };
+
+// When the samples of some segments were taken, without reading the samples.
+struct TimeSpan {
+    int64_t firstTime = 0;  // of the first and last sample, seconds since 1970 UTC; 0 without samples
+    int64_t lastTime = 0;
+    std::optional<int32_t> interval;  // none when segments of several samples differ in interval
+};
+TimeSpan SpanOf(std::span<const DataSegment> segments);
 
 Statistics FileStatistics(const DataFileContent &content);
 Statistics SegmentStatistics(const DataFileContent &content, std::size_t segment);

@@ -27,31 +27,28 @@ SampleRange RangeInWindow(const DataSegment &segment, const TimeWindow &window) 
     return range;
 }
 
-// Collects the points of one column and gives back at most four, in time order.
+// Collects the points of one column and gives back its lowest and highest, in time order: the
+// stroke between them covers everything else the column holds.
 class Column {
 public:
     bool Empty() const { return m_count == 0; }
 
     void Add(ChartPoint point) {
-        if (m_count == 0) m_first = m_low = m_high = point;
-        if (point.value < m_low.value) m_low = point;
-        if (point.value > m_high.value) m_high = point;
-        m_last = point;
+        if (m_count == 0 || point.value < m_low.value) m_low = point;
+        if (m_count == 0 || point.value > m_high.value) m_high = point;
         ++m_count;
     }
 
     void FlushInto(ChartRun &run) {
         if (m_count == 0) return;
-        ChartPoint points[] = {m_first, m_low, m_high, m_last};
-        std::sort(std::begin(points), std::end(points),
-                  [](const ChartPoint &a, const ChartPoint &b) { return a.time < b.time; });
-        for (const ChartPoint &point : points)
-            if (run.empty() || run.back().time != point.time || run.back().value != point.value) run.push_back(point);
+        const bool lowFirst = m_low.time <= m_high.time;
+        run.push_back(lowFirst ? m_low : m_high);
+        if (m_low.time != m_high.time) run.push_back(lowFirst ? m_high : m_low);
         m_count = 0;
     }
 
 private:
-    ChartPoint m_first{}, m_low{}, m_high{}, m_last{};
+    ChartPoint m_low{}, m_high{};
     std::size_t m_count = 0;
 };
 

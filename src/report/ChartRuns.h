@@ -1,6 +1,6 @@
-// What the chart draws of one quantity in a time window: unbroken runs of points, at most a few
-// per pixel column (first, lowest, highest, last), so drawing costs the same for a full memory as
-// for a few samples, and every peak stays visible.
+// What the chart draws of one quantity in a time window: unbroken runs of points, at most two per
+// column (its lowest and highest, in time order), so a full memory gives about as many points as a
+// short file, and every peak stays visible.
 #pragma once
 
 #include <cstddef>
@@ -30,7 +30,8 @@ using SampleValue = std::function<float(const LoggerSample &)>;
 // one sample beyond each edge of the window, so lines leave the plot instead of stopping short.
 std::vector<ChartRun> ChartRuns(const DataFileContent &content, const SampleValue &value, const TimeWindow &window);
 
-// One marker per column at most: the samples `outside` picks, where their value can be drawn.
+// One marker per column at most: the samples `outside` picks, where their value can be drawn. Give
+// fewer columns than pixels where markers are wider than a pixel: they would cover each other.
 std::vector<ChartPoint> ChartMarkers(const DataFileContent &content, const SampleValue &value,
                                      const std::function<bool(const DataSegment &, const LoggerSample &)> &outside,
                                      const TimeWindow &window);

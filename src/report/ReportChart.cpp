@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QtCharts/QLegendMarker>
@@ -21,7 +22,12 @@ const QColor kHumidityColor(0x21, 0x61, 0x9C);
 const QColor kOutOfLimitsColor(0xE6, 0x7E, 0x22);
 
 constexpr double kMillisecondsPerSecond = 1000.0;
-constexpr double kWheelStep = 0.8;  // one notch shows 80 % of the window
+constexpr int kMarkerSize = 6;
+// Two pixels a column: a low and a high point per column then make about one point per pixel, so a
+// full memory costs no more to draw than a short file.
+constexpr int kPixelsPerColumn = 2;
+constexpr int kColumnsPerMarker = 2;  // closer markers would only cover each other
+constexpr double kWheelStep = 0.8;    // one notch shows 80 % of the window
 
 QList<QPointF> ToPoints(const ChartRun &run) {
     QList<QPointF> points;
@@ -83,7 +89,8 @@ ReportChart::ReportChart(QWidget *parent) : QChartView(parent) {
 
 QLineSeries *ReportChart::AddLine(Group &group, const QColor &color, Qt::PenStyle style, QValueAxis *axis) {
     QLineSeries *series = new QLineSeries;
-    QPen pen(color, style == Qt::SolidLine ? 1.5 : 1.2, style);
+    QPen pen(color, 1, style);
+    pen.setCosmetic(true);
     series->setPen(pen);
     chart()->addSeries(series);
     series->attachAxis(m_timeAxis);
@@ -96,7 +103,7 @@ QLineSeries *ReportChart::AddLine(Group &group, const QColor &color, Qt::PenStyl
 
 QScatterSeries *ReportChart::AddMarkers(Group &group, const QColor &color, QValueAxis *axis) {
     QScatterSeries *series = new QScatterSeries;
-    series->setMarkerSize(6);
+    series->setMarkerSize(kMarkerSize);
     series->setColor(color);
     series->setBorderColor(color.darker(140));
     chart()->addSeries(series);
@@ -122,8 +129,10 @@ void ReportChart::ApplyTexts() {
     m_outOfLimits.series.front()->setName(Text(ReportText::kOutOfLimits));
 }
 
-void ReportChart::SetContent(std::shared_ptr<const DataFileContent> content) {
+void ReportChart::Show(std::shared_ptr<const DataFileContent> content, const DisplayUnits &units) {
     m_content = std::move(content);
+    m_units = units;
+    ApplyTexts();
     ResetZoom();
 }
 
@@ -138,12 +147,16 @@ void ReportChart::ResetZoom() {
     double first = 0;
     double last = 1;
     if (m_content && m_content->Usable()) {
-        const Statistics whole = FileStatistics(*m_content);
-        first = static_cast<double>(whole.firstTime);
-        last = std::max(static_cast<double>(whole.lastTime), first + 1);
+        const TimeSpan span = SpanOf(m_content->segments);
+        first = static_cast<double>(span.firstTime);
+        last = std::max(static_cast<double>(span.lastTime), first + 1);
     }
     FitValueAxes();
-    ShowTimes(first, last);
+    // One drawing for the new window, not one for each end of it.
+    {
+        const QSignalBlocker blocker(m_timeAxis);
+        ShowTimes(first, last);
+    }
     Redraw();
 }
 
@@ -196,7 +209,8 @@ void ReportChart::FillRuns(Group &group, const std::vector<ChartRun> &runs, cons
 
 void ReportChart::Redraw() {
     if (!m_content) return;
-    const TimeWindow window{VisibleFirst(), VisibleLast(), std::max(1, static_cast<int>(chart()->plotArea().width()))};
+    const int columns = static_cast<int>(chart()->plotArea().width()) / kPixelsPerColumn;
+    const TimeWindow window{VisibleFirst(), VisibleLast(), std::max(1, columns)};
     const bool fahrenheit = m_units.fahrenheit;
     const SampleValue temperature = [fahrenheit](const LoggerSample &sample) {
         return fahrenheit ? CelsiusToFahrenheit(sample.temperatureC) : sample.temperatureC;
@@ -206,11 +220,12 @@ void ReportChart::Redraw() {
     FillRuns(m_humidity, ChartRuns(*m_content, humidity, window), kHumidityColor, m_humidityAxis);
 
     QList<QPointF> outside;
-    for (const ChartPoint &point : ChartMarkers(*m_content, temperature, TemperatureOutside, window))
+    const TimeWindow markerWindow{window.first, window.last, std::max(1, window.columns / kColumnsPerMarker)};
+    for (const ChartPoint &point : ChartMarkers(*m_content, temperature, TemperatureOutside, markerWindow))
         outside.append({point.time * kMillisecondsPerSecond, point.value});
     m_outOfLimits.series[0]->replace(outside);
     outside.clear();
-    for (const ChartPoint &point : ChartMarkers(*m_content, humidity, HumidityOutside, window))
+    for (const ChartPoint &point : ChartMarkers(*m_content, humidity, HumidityOutside, markerWindow))
         outside.append({point.time * kMillisecondsPerSecond, point.value});
     m_outOfLimits.series[1]->replace(outside);
 

@@ -21,7 +21,9 @@ class ReportChart : public QChartView {
 public:
     explicit ReportChart(QWidget *parent = nullptr);
 
-    void SetContent(std::shared_ptr<const DataFileContent> content);
+    // Shows a file (or none) whole, in these units.
+    void Show(std::shared_ptr<const DataFileContent> content, const DisplayUnits &units);
+    // Keeps the time window shown.
     void SetUnits(const DisplayUnits &units);
     void ResetZoom();
     // Shows only [first, last] seconds since 1970 UTC.

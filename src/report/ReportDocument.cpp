@@ -73,8 +73,7 @@ void PaintChart(QPainter &painter, const QRectF &target, const std::shared_ptr<c
                 const DisplayUnits &units) {
     ReportChart chart;
     chart.resize(kChartWidth, kChartHeight);
-    chart.SetContent(content);
-    chart.SetUnits(units);
+    chart.Show(content, units);
     QImage image(kChartWidth * kChartScale, kChartHeight * kChartScale, QImage::Format_RGB32);
     image.setDevicePixelRatio(kChartScale);
     image.fill(Qt::white);

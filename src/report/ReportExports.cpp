@@ -25,8 +25,7 @@ bool ExportCsv(const QString &path, const DataFileContent &content, const Displa
 bool ExportPng(const QString &path, const std::shared_ptr<const DataFileContent> &content, const DisplayUnits &units) {
     ReportChart chart;
     chart.resize(kPngWidth, kPngHeight);
-    chart.SetContent(content);
-    chart.SetUnits(units);
+    chart.Show(content, units);
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) && chart.grab().toImage().save(&file, "PNG") && file.commit();
 }

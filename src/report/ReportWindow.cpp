@@ -230,17 +230,24 @@ void ReportWindow::SetFahrenheit(bool fahrenheit) {
         (fahrenheit ? m_fahrenheitAction : m_celsiusAction)->setChecked(true);
     if (m_units.fahrenheit == fahrenheit) return;
     m_units.fahrenheit = fahrenheit;
-    ShowContent();
+    m_statisticsModel->SetUnits(m_units);
+    m_sampleModel->SetUnits(m_units);
+    m_chart->SetUnits(m_units);
+    ShowFileFacts();
 }
 
 void ReportWindow::ShowContent() {
+    const std::shared_ptr<const DataFileContent> shown = HasContent() ? m_content : nullptr;
     for (QAction *action : m_fileActions) action->setEnabled(HasContent());
-    m_statisticsModel->SetContent(HasContent() ? m_content : nullptr);
     m_statisticsModel->SetUnits(m_units);
-    m_sampleModel->SetContent(HasContent() ? m_content : nullptr);
+    m_statisticsModel->SetContent(shown);
     m_sampleModel->SetUnits(m_units);
-    m_chart->SetContent(HasContent() ? m_content : nullptr);
-    m_chart->SetUnits(m_units);
+    m_sampleModel->SetContent(shown);
+    m_chart->Show(shown, m_units);
+    ShowFileFacts();
+}
+
+void ReportWindow::ShowFileFacts() {
     if (!HasContent()) {
         setWindowTitle(Text(ReportText::kTitle));
         for (QLabel *label :
@@ -251,7 +258,8 @@ void ReportWindow::ShowContent() {
     }
     const QString name = QFileInfo(m_path).fileName();
     setWindowTitle(Text(ReportText::kTitleWithFile).arg(name));
-    const Statistics whole = FileStatistics(*m_content);
+    // Not the statistics: those are worked out when their table is first painted, after the chart.
+    const TimeSpan whole = SpanOf(m_content->segments);
     const SegmentHeader &header = m_content->segments.front().header;
     m_description->setText(DescriptionText(header));
     m_period->setText(

@@ -43,6 +43,7 @@ private:
     void BuildMenus();
     void BuildPanels();
     void ShowContent();
+    void ShowFileFacts();  // the labels, the title and the status bar
     void ShowProblem(const DataFileContent &content);
     void RememberRecent(const QString &path);
     void FillRecentMenu();

@@ -20,19 +20,26 @@ void StatisticsModel::SetUnits(const DisplayUnits &units) {
 }
 
 int StatisticsModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() || !m_content ? 0 : static_cast<int>(Lines(0).size());
+    // The labels alone: counting rows must not work out the statistics before they are shown.
+    static const qsizetype lines = StatisticsLines(Statistics{}, {}).size();
+    return parent.isValid() || !m_content ? 0 : static_cast<int>(lines);
 }
 
 int StatisticsModel::columnCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_statistics.size());
 }
 
-const QList<StatisticsLine> &StatisticsModel::Lines(int column) const {
+const Statistics &StatisticsModel::StatisticsOf(int column) const {
     const std::size_t at = static_cast<std::size_t>(column);
     if (!m_statistics[at])
         m_statistics[at] =
             std::make_unique<Statistics>(at == 0 ? FileStatistics(*m_content) : SegmentStatistics(*m_content, at - 1));
-    if (m_lines[at].isEmpty()) m_lines[at] = StatisticsLines(*m_statistics[at], m_units);
+    return *m_statistics[at];
+}
+
+const QList<StatisticsLine> &StatisticsModel::Lines(int column) const {
+    const std::size_t at = static_cast<std::size_t>(column);
+    if (m_lines[at].isEmpty()) m_lines[at] = StatisticsLines(StatisticsOf(column), m_units);
     return m_lines[at];
 }
 
@@ -43,6 +50,6 @@ QVariant StatisticsModel::data(const QModelIndex &index, int role) const {
 
 QVariant StatisticsModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || !m_content) return {};
-    if (orientation == Qt::Vertical) return Lines(0).at(section).label;
+    if (orientation == Qt::Vertical) return StatisticsLines(Statistics{}, m_units).at(section).label;
     return section == 0 ? Text(ReportText::kWholeFile) : Text(ReportText::kSegmentNumber).arg(section - 1);
 }

@@ -21,10 +21,12 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // Column 0 is the whole file, column s + 1 segment s.
+    // Column 0 is the whole file, column s + 1 segment s; each is worked out once per file.
     const QList<StatisticsLine> &Lines(int column) const;
 
 private:
+    const Statistics &StatisticsOf(int column) const;
+
     std::shared_ptr<const DataFileContent> m_content;
     DisplayUnits m_units;
     mutable std::vector<std::unique_ptr<Statistics>> m_statistics;

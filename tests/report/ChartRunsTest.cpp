@@ -40,7 +40,7 @@ TEST(ChartRuns, AFullMemoryIsCutToAFewPointsPerColumnKeepingEveryPeak) {
     const int columns = 800;
     const std::vector<ChartRun> runs = ChartRuns(content, kTemperature, {0, 65535.0 * 60, columns});
     ASSERT_EQ(runs.size(), 1u);
-    EXPECT_LE(runs[0].size(), 4u * (columns + 1));
+    EXPECT_LE(runs[0].size(), 2u * (columns + 1));
     double low = 100, high = -100;
     for (const ChartPoint &point : runs[0]) low = std::min(low, point.value), high = std::max(high, point.value);
     EXPECT_EQ(high, 35);
