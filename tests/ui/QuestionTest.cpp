@@ -19,7 +19,8 @@ struct Asked {
 
 // Asks for real; `answer` acts on the box once it is up.
 bool AskAndAnswer(Asked &asked, const std::function<void(QMessageBox &)> &answer) {
-    QTimer::singleShot(0, [&] {
+    QObject scope;  // a timer that has not fired when this returns never will
+    QTimer::singleShot(0, &scope, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         asked = {box->button(QMessageBox::Yes)->text(), box->button(QMessageBox::No)->text(),

@@ -258,6 +258,17 @@ TEST_F(DownloadTest, CancelledFileDialogChangesNothing) {
     EXPECT_TRUE(window.IsItemEnabled(kDownload));
 }
 
+// A name with a double quote is written, logged and handed to the chart program as it is.
+TEST_F(DownloadTest, NameWithAQuoteIsKeptThroughToTheChartProgram) {
+    Connect();
+    chosenPath = DataFolder() + QStringLiteral("/dq\"uote.dat");
+    Download(Records(2));
+    EXPECT_TRUE(QFileInfo::exists(*chosenPath));
+    EXPECT_EQ(Lines()[2], "Save file dq\"uote.dat  Success!");
+    ASSERT_EQ(shellRequests.size(), 1u);
+    EXPECT_EQ(shellRequests[0].arguments, QStringList{*chosenPath});
+}
+
 TEST_F(DownloadTest, CloseDuringADownloadAbandonsItAndClosesTheLogger) {
     bool ended = false;
     QObject::connect(&window, &QDialog::finished, [&ended] { ended = true; });
