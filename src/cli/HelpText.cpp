@@ -27,6 +27,9 @@ Commands:
 Exit status: 0 success; 1 the logger or a file failed; 2 usage error; 3 no logger attached.
 Only one program uses the logger at a time: a command waits up to 5 seconds for another one
 (the qm471 window, another qm471-cli) to finish, then gives up with status 1.
+
+More in `man qm471-cli` and in the manual, English and French: help/en/index.html and
+help/fr/index.html beside the program, /usr/share/doc/qm471/help once installed.
 )";
 
 struct CommandHelp {

@@ -21,6 +21,8 @@ enum class ReportText {
     kCelsius = 22,
     kFahrenheit = 23,
     kToolbar = 24,
+    kHelpMenu = 25,
+    kManual = 26,
     kTemperature = 30,
     kHumidity = 31,
     kTemperatureLimits = 32,

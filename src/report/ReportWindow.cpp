@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "HelpFile.h"
 #include "ReportChart.h"
 #include "ReportDocument.h"
 #include "ReportExports.h"
@@ -183,6 +184,11 @@ void ReportWindow::BuildMenus() {
     }
     m_celsiusAction->setChecked(true);
     connect(m_fahrenheitAction, &QAction::toggled, this, &ReportWindow::SetFahrenheit);
+
+    QMenu *help = menuBar()->addMenu(Text(ReportText::kHelpMenu));
+    QAction *manual = help->addAction(QIcon::fromTheme(QStringLiteral("help-contents")), Text(ReportText::kManual), this,
+                                      [] { OpenManual(ReportInFrench() ? 1 : 0, QStringLiteral("chart.html")); });
+    manual->setShortcut(QKeySequence::HelpContents);
 
     QToolBar *toolbar = addToolBar(Text(ReportText::kToolbar));
     toolbar->setObjectName(QStringLiteral("toolbar"));

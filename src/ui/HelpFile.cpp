@@ -7,12 +7,19 @@
 #include "Language.h"
 #include "Shell.h"
 
-QString ManualPage(int32_t language) {
+QString ManualPage(int32_t language, const QString &page) {
     switch (language) {
-    case 0: return ExeFolder() + QStringLiteral("help/en/index.html");
-    case 1: return ExeFolder() + QStringLiteral("help/fr/index.html");
+    case 0: return ExeFolder() + QStringLiteral("help/en/") + page;
+    case 1: return ExeFolder() + QStringLiteral("help/fr/") + page;
     default: return {};
     }
+}
+
+void OpenManual(int32_t language, const QString &page) {
+    const QString manual = ManualPage(language, page);
+    if (manual.isEmpty()) return;
+    if (ShellExecute({ShellRequest::Kind::OpenDocument, manual, {}, ExeFolder()})) return;
+    ShowHelpViewer(manual, language);
 }
 
 void OpenHelpFile() {
@@ -22,7 +29,5 @@ void OpenHelpFile() {
     if (QFileInfo::exists(folder + compiled) &&
         ShellExecute({ShellRequest::Kind::OpenDocument, folder + compiled, {}, folder}))
         return;
-    const QString manual = ManualPage(languageIndex);
-    if (ShellExecute({ShellRequest::Kind::OpenDocument, manual, {}, folder})) return;
-    ShowHelpViewer(manual, languageIndex);
+    OpenManual(languageIndex, QStringLiteral("index.html"));
 }

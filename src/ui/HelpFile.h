@@ -4,11 +4,14 @@
 #include <QString>
 #include <cstdint>
 
-// The front page of the manual of a language (0 English, 1 French), in the folder "help" beside
-// the executable; empty for any other index.
-QString ManualPage(int32_t language);
+// A page of the manual of a language (0 English, 1 French), in the folder "help" beside the
+// executable; empty for any other index.
+QString ManualPage(int32_t language, const QString &page = QStringLiteral("index.html"));
+
+// One page of the manual of a language ("chart.html"), in the desktop's browser, or in the
+// program's own viewer where none can be started.
+void OpenManual(int32_t language, const QString &page);
 
 // help_english.chm / help_french.chm beside the executable when present; otherwise the manual of
-// the language in the desktop's browser, or in the program's own viewer where none can be started.
-// Opens nothing while no language is chosen.
+// the language from its front page. Opens nothing while no language is chosen.
 void OpenHelpFile();

@@ -7,8 +7,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "StringTable.h"
-
 namespace {
 
 QPointer<QWidget> viewer;
@@ -42,7 +40,7 @@ void ShowHelpViewer(const QString &page, int32_t language) {
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(browser);
     }
-    viewer->setWindowTitle(LoadText(134).value_or(QStringLiteral("Help")));
+    viewer->setWindowTitle(language == 1 ? QStringLiteral("Aide") : QStringLiteral("Help"));
     auto *browser = viewer->findChild<QTextBrowser *>();
     if (QFileInfo::exists(page))
         browser->setSource(QUrl::fromLocalFile(page));

@@ -1,6 +1,7 @@
 // The window offscreen, through what the program calls: OpenFile, SetFahrenheit, and the widgets.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 #include "ReportLanguage.h"
 #include "ReportTexts.h"
 #include "ReportWindow.h"
+#include "Shell.h"
 #include "Snapshot.h"
 #include "StatisticsModel.h"
 
@@ -134,6 +136,24 @@ TEST_F(ReportWindowTest, LanguageComesFromReportLanguageInSetupIni) {
         EXPECT_EQ(ReadReportLanguage(), c.language);
     }
     SetExeFolderForTesting({});
+}
+
+TEST_F(ReportWindowTest, HelpOpensTheChartPageOfTheManualInTheWindowsLanguage) {
+    std::vector<QString> opened;
+    SetShellHandlerForTesting([&](const ShellRequest &request) { opened.push_back(request.path); });
+    for (const int language : {1, 0}) {
+        SetReportLanguage(language);
+        ReportWindow window;
+        QAction *manual = nullptr;
+        for (QAction *action : window.findChildren<QAction *>())
+            if (action->shortcut() == QKeySequence(QKeySequence::HelpContents)) manual = action;
+        ASSERT_NE(manual, nullptr);
+        manual->trigger();
+    }
+    SetShellHandlerForTesting({});
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], ExeFolder() + QStringLiteral("help/fr/chart.html"));
+    EXPECT_EQ(opened[1], ExeFolder() + QStringLiteral("help/en/chart.html"));
 }
 
 TEST_F(ReportWindowTest, SnapshotsInBothLanguages) {

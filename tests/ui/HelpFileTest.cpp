@@ -12,7 +12,6 @@
 #include "HelpFile.h"
 #include "Language.h"
 #include "Shell.h"
-#include "StringTable.h"
 
 namespace {
 
@@ -81,15 +80,24 @@ TEST_F(HelpFileTest, CompiledHelpBesideTheProgramFirstThenTheManualOfTheLanguage
     EXPECT_EQ(Viewer(), nullptr);
 }
 
+// The chart program opens the manual at its own page.
+TEST_F(HelpFileTest, AManualPageOpensInTheLanguageGiven) {
+    RecordShell();
+    OpenManual(1, QStringLiteral("chart.html"));
+    OpenManual(0, QStringLiteral("chart.html"));
+    OpenManual(5, QStringLiteral("chart.html"));
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].path, folder.filePath(QStringLiteral("help/fr/chart.html")));
+    EXPECT_EQ(requests[1].path, folder.filePath(QStringLiteral("help/en/chart.html")));
+}
+
 // The offscreen platform starts no browser, as a desktop without one.
 TEST_F(HelpFileTest, WithoutABrowserTheManualOpensInTheProgramsOwnViewer) {
     Write(QStringLiteral("help/fr/index.html"),
           "<html><head><title>Manuel</title></head><body><h1>Bienvenue</h1><a href=\"readings.html\">Mesures</a>"
           "</body></html>");
     languageIndex = 1;
-    SetInterfaceLanguage(kLanguageFrench);
     OpenHelpFile();
-    SetInterfaceLanguage(kLanguageEnglishUK);
     QWidget *viewer = Viewer();
     ASSERT_NE(viewer, nullptr) << "Help never does nothing";
     EXPECT_TRUE(viewer->isVisible());
