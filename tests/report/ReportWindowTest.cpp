@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QtCharts/QLegendMarker>
 #include <cmath>
 
 #include "DataFileFixture.h"
@@ -87,6 +88,26 @@ TEST_F(ReportWindowTest, SwitchingToFahrenheitChangesTheAxisAndTheStatistics) {
     EXPECT_EQ(Statistic(window, kMeanTemperatureRow), QStringLiteral("75.9 °F"));
     EXPECT_GT(window.Chart()->TemperatureAxis()->max(), celsiusTop + 20);
     EXPECT_TRUE(window.SampleView()->model()->index(0, 2).data().toString().endsWith(QStringLiteral("°F")));
+}
+
+TEST_F(ReportWindowTest, ClickingALegendEntryHidesThatQuantityAndClickingAgainShowsIt) {
+    ReportWindow window;
+    ASSERT_TRUE(window.OpenFile(Write(QStringLiteral("room.dat"), FixtureFile(TwoSegmentsWithGap()))));
+    QLegendMarker *humidity = nullptr;
+    for (QLegendMarker *marker : window.Chart()->chart()->legend()->markers())
+        if (marker->label() == QStringLiteral("Humidity")) humidity = marker;
+    ASSERT_NE(humidity, nullptr);
+    const auto shownSeries = [&window] {
+        int shown = 0;
+        for (const QAbstractSeries *series : window.Chart()->chart()->series()) shown += series->isVisible();
+        return shown;
+    };
+    const int before = shownSeries();
+    emit humidity->clicked();
+    EXPECT_FALSE(humidity->series()->isVisible());
+    EXPECT_LT(shownSeries(), before);
+    emit humidity->clicked();
+    EXPECT_EQ(shownSeries(), before);
 }
 
 TEST_F(ReportWindowTest, AFileOfALoggerSetToFahrenheitOpensInFahrenheit) {
