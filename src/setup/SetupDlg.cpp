@@ -86,6 +86,11 @@ void CSetupDlg::LoadLoggerConfig() {
     SetItemText(kClock, FormatClock(LoggerConfig.clock));
     SetItemText(kDescription, ShownDescription(LoggerConfig));
     SetComboSelection(kInterval, IntervalIndex(LoggerConfig.intervalSeconds));
+    // An interval the list lacks (set from the command line) is shown in the list's forms, so the
+    // user sees it and Save writes it back; one out of range stays blank and is kept as it is.
+    const QString intervalText = FormatInterval(LoggerConfig.intervalSeconds);
+    if (IntervalIndex(LoggerConfig.intervalSeconds) < 0 && ParseInterval(intervalText))
+        SetItemText(kInterval, intervalText);
     const bool fahrenheit = LoggerConfig.temperatureUnit == 0;
     CheckItem(fahrenheit ? kFahrenheit : kCelsius, true);
     fahrenheitActive = fahrenheit ? 1 : 0;

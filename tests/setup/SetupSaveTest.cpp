@@ -211,14 +211,15 @@ TEST_F(SetupWindowTest, WithSyncOffTheShownClockIsWritten) {
     EXPECT_EQ(device.written[0].clock, kLoggerClock + 3);
 }
 
-TEST_F(SetupWindowTest, AnIntervalTypedInTheListsFormsIsSavedAndAnEmptyListKeepsTheLoggersOwn) {
+TEST_F(SetupWindowTest, AnIntervalTypedOrLoadedInTheListsFormsIsSavedAndABlankListKeepsTheLoggersOwn) {
     const struct {
         const char *name;
         uint32_t loaded;
         QString typed;  // empty: nothing typed
         uint32_t saved;
     } cases[] = {
-        {"interval not in the list, nothing typed", 120, QString(), 120},
+        {"interval not in the list, shown in its forms", 900, QString(), 900},
+        {"interval out of range, left blank", 0, QString(), 0},
         {"minutes", 600, QStringLiteral("15min"), 900},
         {"seconds", 600, QStringLiteral("45sec"), 45},
         {"hours", 600, QStringLiteral("3hours"), 10800},
@@ -230,7 +231,8 @@ TEST_F(SetupWindowTest, AnIntervalTypedInTheListsFormsIsSavedAndAnEmptyListKeeps
         device.written.clear();
         CSetupDlg opened;
         opened.OnInitDialog();
-        if (!c.typed.isEmpty()) opened.SetItemText(kInterval, c.typed);
+        if (c.typed.isEmpty()) EXPECT_EQ(opened.ItemText(kInterval), c.loaded ? QStringLiteral("15min") : QString());
+        else opened.SetItemText(kInterval, c.typed);
         EXPECT_EQ(opened.ComboSelection(kInterval), -1);
         qobject_cast<QAbstractButton *>(opened.Item(kSave))->click();
         ASSERT_EQ(device.written.size(), 1u);
