@@ -101,8 +101,8 @@ void Dialog::BuildControls() {
     }
 }
 
-QWidget *Dialog::ContainerOf(const QRect &place) const {
-    QWidget *container = const_cast<Dialog *>(this);
+QWidget *Dialog::ContainerOf(const QRect &place) {
+    QWidget *container = this;
     int containerArea = width() * height();
     for (QWidget *control : m_controls) {
         if (!qobject_cast<GroupBoxControl *>(control)) continue;

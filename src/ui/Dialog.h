@@ -81,7 +81,7 @@ private:
     void BuildControls();
     QWidget *CreateControl(const ControlSpec &entry);
     // The innermost group box that `place` (in this window's coordinates) lies within, or this window.
-    QWidget *ContainerOf(const QRect &place) const;
+    QWidget *ContainerOf(const QRect &place);
     void ConnectHandlers(QWidget *control, int id);
 
     DialogTemplate m_template;
