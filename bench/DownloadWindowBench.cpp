@@ -4,9 +4,10 @@
 // reads one 8 KiB chunk per tick.
 //
 // Each repetition downloads once, then measures the floor once, so the two interleave; repetition
-// 0 is the first download after start. QM471_EMU_STATE names a state folder holding a full memory,
+// 0 is the first download after start. The page faults of each download are counted beside it. QM471_EMU_STATE names a state folder holding a full memory,
 // prepared with qm471-emu (bench/run.sh makes it).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QDir>
@@ -43,6 +44,12 @@ double FloorMilliseconds() {
     timer.start();
     loop.exec();
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+long MinorPageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 double DownloadMilliseconds(CDownLoadDlg &window) {
@@ -87,7 +94,9 @@ void BM_DownloadThenFloor(benchmark::State &state) {
         return;
     }
     for (auto _ : state) {
+        const long faults = MinorPageFaults();
         const double download = DownloadMilliseconds(rig->window);
+        state.counters["download_page_faults"] = static_cast<double>(MinorPageFaults() - faults);
         const double floor = FloorMilliseconds();
         state.SetIterationTime(download / 1e3);
         state.counters["download_ms"] = download;

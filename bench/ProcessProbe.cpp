@@ -7,6 +7,7 @@
 //       traced call), then the peak resident memory at that moment
 // The program is ended with SIGTERM afterwards. Output: "cpu_percent P..." and "peak_kib N" lines.
 #include <dirent.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
@@ -39,6 +40,12 @@ pid_t Launch(char **argv) {
         _exit(127);
     }
     return child;
+}
+
+// Fails when the program has already ended: whatever it would measure now is not the program's.
+void ExpectRunning(pid_t child) {
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG) != 0) Fail("the program ended before it was measured");
 }
 
 void End(pid_t child) {
@@ -76,6 +83,7 @@ void SleepSeconds(double seconds) { std::this_thread::sleep_for(std::chrono::dur
 int Idle(double settle, double window, int count, char **program) {
     const pid_t child = Launch(program);
     SleepSeconds(settle);
+    ExpectRunning(child);
     std::printf("cpu_percent");
     for (int i = 0; i < count; ++i) {
         const uint64_t before = CpuNanoseconds(child);
@@ -85,6 +93,7 @@ int Idle(double settle, double window, int count, char **program) {
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         std::printf(" %.4f", 100.0 * used / elapsed);
     }
+    ExpectRunning(child);
     std::printf("\npeak_kib %ld\n", PeakKib(child));
     End(child);
     return 0;
@@ -98,6 +107,11 @@ int Start(const std::string &folder, char **program) {
     const pid_t child = Launch(program);
     alignas(inotify_event) char events[4096];
     for (bool seen = false; !seen;) {
+        pollfd ready{watch, POLLIN, 0};
+        if (poll(&ready, 1, 100) == 0) {
+            ExpectRunning(child);
+            continue;
+        }
         const ssize_t got = read(watch, events, sizeof events);
         if (got <= 0) Fail("cannot read the watch on " + folder);
         for (ssize_t at = 0; at < got;) {
@@ -107,6 +121,7 @@ int Start(const std::string &folder, char **program) {
         }
     }
     const double milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    ExpectRunning(child);
     std::printf("start_ms %.1f\npeak_kib %ld\n", milliseconds, PeakKib(child));
     End(child);
     close(watch);

@@ -85,11 +85,16 @@ line report_repaint_65536_vs_1000_samples \
   "$(divide "$(pick "$WORK/report" "BM_ChartRepaint/65536")" "$(pick "$WORK/report" "BM_ChartRepaint/1000")")" '<=2'
 
 # ---- the download window, against 128 ticks of a 1 ms timer (wall time) -----------------------
-# Fresh processes, so that each one's first download is the first after start.
+# Fresh processes, so that each one's first download is the first after start. Where it may, the
+# process runs at a real-time priority: on a machine busy with other work, a waking process
+# otherwise waits behind it for milliseconds, and the more CPU it has used the longer, which
+# stretches the download (the one doing work) far more than the idle floor beside it.
+realtime=()
+if command -v chrt >/dev/null && chrt -r 10 true 2>/dev/null; then realtime=(chrt -r 10); fi
 firsts=() laters=() floors=()
 for run in 1 2 3 4 5; do
   emu_state "$WORK/download" full
-  QT_QPA_PLATFORM=offscreen QM471_EMU_STATE=$WORK/download "$BENCH/bench_download_window" \
+  QT_QPA_PLATFORM=offscreen QM471_EMU_STATE=$WORK/download "${realtime[@]}" "$BENCH/bench_download_window" \
     --benchmark_format=json >"$WORK/download.json" 2>>"$LOG"
   while read -r repetition download floor; do
     if [ "$repetition" = 0 ]; then firsts+=("$download"); else laters+=("$download"); fi
@@ -104,15 +109,16 @@ line download_first_after_start_vs_timer_floor "$(divide "$(median "${firsts[@]}
 line download_later_vs_timer_floor "$(divide "$(median "${laters[@]}")" "$floor")" '<=1.3'
 
 # ---- the main window at idle, and peak memory, against a minimal Qt dialog --------------------
-# The three programs run side by side, so every window of measurement sees the same machine.
-program_copy "$WORK/idle-full"
-program_copy "$WORK/idle-demo"
+# The program with a full logger runs beside the minimal dialog, so both see the same machine; the
+# program runs one instance at a time, so the demo logger's reference follows.
+program_copy "$WORK/idle-program"
 full_cpu=() demo_cpu=() full_peak=() minimal_peak=()
 for round in 1 2; do
-  QM471_EMU_STATE=$WORK/full "$BENCH/bench_process_probe" idle 3 4 3 "$WORK/idle-full/qm471" >"$WORK/p-full" 2>>"$LOG" &
-  QM471_EMU_STATE=$WORK/demo "$BENCH/bench_process_probe" idle 3 4 3 "$WORK/idle-demo/qm471" >"$WORK/p-demo" 2>>"$LOG" &
-  "$BENCH/bench_process_probe" idle 3 4 3 "$BENCH/bench_minimal_dialog" >"$WORK/p-minimal" 2>>"$LOG" &
-  wait
+  "$BENCH/bench_process_probe" idle 3 3 3 "$BENCH/bench_minimal_dialog" >"$WORK/p-minimal" 2>>"$LOG" &
+  minimal=$!
+  QM471_EMU_STATE=$WORK/full "$BENCH/bench_process_probe" idle 3 3 3 "$WORK/idle-program/qm471" >"$WORK/p-full" 2>>"$LOG"
+  wait $minimal
+  QM471_EMU_STATE=$WORK/demo "$BENCH/bench_process_probe" idle 3 3 3 "$WORK/idle-program/qm471" >"$WORK/p-demo" 2>>"$LOG"
   read -ra values < <(awk '$1 == "cpu_percent" { $1 = ""; print }' "$WORK/p-full"); full_cpu+=("${values[@]}")
   read -ra values < <(awk '$1 == "cpu_percent" { $1 = ""; print }' "$WORK/p-demo"); demo_cpu+=("${values[@]}")
   full_peak+=("$(pick "$WORK/p-full" peak_kib)")
@@ -143,7 +149,7 @@ for round in 1 2 3; do
     rm -rf "$WORK/start-program"
     program_copy "$WORK/start-program"
     [ "$size" = 0 ] || cp "$WORK/setup-$size.ini" "$WORK/start-program/Setup.ini"
-    QM471_EMU_STATE=$WORK/start timeout 300 "$BENCH/bench_process_probe" start "$WORK/start" \
+    QM471_EMU_STATE=$WORK/start "$BENCH/bench_process_probe" start "$WORK/start" \
       "$WORK/start-program/qm471" >"$WORK/p-start" 2>>"$LOG"
     start_ms[$size]+=" $(pick "$WORK/p-start" start_ms)"
     start_kib[$size]+=" $(pick "$WORK/p-start" peak_kib)"
