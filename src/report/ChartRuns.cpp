@@ -12,6 +12,14 @@ struct SampleRange {
     std::size_t end = 0;  // one past the last
 };
 
+// The index nearest below `k` within [0, last], NaN giving 0: a cast of a NaN or of a value
+// beyond the target type would be undefined.
+std::size_t IndexWithin(double k, std::size_t last) {
+    if (!(k > 0)) return 0;
+    if (k >= static_cast<double>(last)) return last;
+    return static_cast<std::size_t>(k);
+}
+
 SampleRange RangeInWindow(const DataSegment &segment, const TimeWindow &window) {
     const std::size_t count = segment.SampleCount();
     if (count == 0) return {};
@@ -22,8 +30,8 @@ SampleRange RangeInWindow(const DataSegment &segment, const TimeWindow &window) 
     const double firstK = std::floor((window.first - start) / interval);
     const double lastK = std::ceil((window.last - start) / interval);
     SampleRange range;
-    range.first = static_cast<std::size_t>(std::clamp(firstK, 0.0, static_cast<double>(count - 1)));
-    range.end = static_cast<std::size_t>(std::clamp(lastK, 0.0, static_cast<double>(count - 1))) + 1;
+    range.first = IndexWithin(firstK, count - 1);
+    range.end = IndexWithin(lastK, count - 1) + 1;
     return range;
 }
 
@@ -55,16 +63,23 @@ private:
 class ColumnMap {
 public:
     explicit ColumnMap(const TimeWindow &window)
-        : m_first(window.first), m_width((window.last - window.first) / std::max(window.columns, 1)) {}
+        : m_first(window.first),
+          m_columns(std::max(window.columns, 1)),
+          m_width((window.last - window.first) / m_columns) {}
 
+    // Times beyond the window share the column just outside its edge; a window with ends that are
+    // not numbers puts everything in one column.
     long long Of(double time) const {
         if (!(m_width > 0)) return 0;
-        return static_cast<long long>(std::floor((time - m_first) / m_width));
+        const double column = std::floor((time - m_first) / m_width);
+        if (std::isnan(column)) return 0;
+        return static_cast<long long>(std::clamp(column, -1.0, static_cast<double>(m_columns)));
     }
     double Width() const { return m_width; }
 
 private:
     double m_first;
+    int m_columns;
     double m_width;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "ChartRuns.h"
 #include "DataFileFixture.h"
@@ -56,6 +57,28 @@ TEST(ChartRuns, AZoomedWindowTakesOnlyItsSamplesAndOneBeyondEachEdge) {
     EXPECT_EQ(runs[0].front().time, 300);
     EXPECT_EQ(runs[0].back().time, 400);
     EXPECT_EQ(runs[0].size(), 11u);
+}
+
+// Windows no view should ask for, but a degenerate axis could: they must draw only samples of the
+// file, with no undefined conversion on the way (the sanitizer build checks that).
+TEST(ChartRuns, AWindowWithEndsThatAreNotNumbersOrAreExtremeDrawsOnlyTheFilesSamples) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    const DataFileContent content = Content({{1000, 10, {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}}}});
+    const auto hot = [](const DataSegment &, const LoggerSample &) { return true; };
+    const TimeWindow windows[] = {
+        {kNaN, 1020, 10},    {1000, kNaN, 10},          {-kInf, kInf, 10},  {-kInf, 1020, 10},    {1000, kInf, 10},
+        {-1e300, 1e300, 10}, {1000, 1000 + 1e-300, 10}, {1e300, 2e300, 10}, {-2e300, -1e300, 10},
+    };
+    for (const TimeWindow &window : windows) {
+        SCOPED_TRACE(testing::Message() << window.first << " to " << window.last);
+        std::vector<ChartPoint> drawn = ChartMarkers(content, kTemperature, hot, window);
+        for (const ChartRun &run : ChartRuns(content, kTemperature, window))
+            drawn.insert(drawn.end(), run.begin(), run.end());
+        for (const ChartPoint &point : drawn) {
+            EXPECT_TRUE(point.time == 1000 || point.time == 1010 || point.time == 1020) << point.time;
+            EXPECT_EQ(point.value, (point.time - 990) / 10);
+        }
+    }
 }
 
 TEST(ChartMarkers, MarkOnlyPickedDrawableSamplesAtMostOncePerColumn) {
