@@ -1,6 +1,8 @@
 // qm471-cli download against the emulated logger: the same bytes as the download window, no file
 // on any failure, files kept without --force, and two programs downloading at once.
 #include <QDir>
+#include <QThread>
+#include <csignal>
 #include <fstream>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -145,6 +147,24 @@ TEST_F(CliTest, TwoDownloadsAtOnceTakeTurnsAndBothGetEveryByte) {
     const std::vector<uint8_t> one = FileBytes(Path("first.dat"));
     EXPECT_EQ(one.size(), 6u + 84u + 65536u * 12u);
     EXPECT_EQ(FileBytes(Path("second.dat")), one);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CliTest, CtrlCDuringADownloadClosesTheLoggerAndLeavesNoFile) {
+    Emu({"records", "capacity", "65536"});
+    Emu({"records", "generate", "65536", "60"});
+    Emu({"fault", "short-read=16"});  // 65536 reads, seconds of transfer: time to be interrupted
+    Emu({"trace", "on"});
+    const int pid = StartProgram("qm471-cli", {"download", "-o", File("cut.dat")});
+    // Interrupted once the transfer is under way, as a user's Ctrl+C would come.
+    while (!Emu({"trace", "show"}).contains(QStringLiteral("ReadRecords")) && !PollTool(pid)) QThread::msleep(5);
+    kill(pid, SIGINT);
+    EXPECT_EQ(WaitTool(pid), 130);
+    EXPECT_EQ(QDir(files.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(Status(QStringLiteral("open")), QStringLiteral("no"));
 }
 
 }  // namespace
