@@ -29,13 +29,6 @@ constexpr int kPixelsPerColumn = 2;
 constexpr int kColumnsPerMarker = 2;  // closer markers would only cover each other
 constexpr double kWheelStep = 0.8;    // one notch shows 80 % of the window
 
-QList<QPointF> ToPoints(const ChartRun &run) {
-    QList<QPointF> points;
-    points.reserve(static_cast<qsizetype>(run.size()));
-    for (const ChartPoint &point : run) points.append({point.time * kMillisecondsPerSecond, point.value});
-    return points;
-}
-
 bool TemperatureOutside(const DataSegment &segment, const LoggerSample &sample) {
     return sample.temperatureC > segment.header.highTemperatureLimitC ||
            sample.temperatureC < segment.header.lowTemperatureLimitC;
@@ -71,14 +64,19 @@ ReportChart::ReportChart(QWidget *parent) : QChartView(parent) {
     chart->addAxis(m_temperatureAxis, Qt::AlignLeft);
     chart->addAxis(m_humidityAxis, Qt::AlignRight);
 
-    AddLine(m_temperature, kTemperatureColor, Qt::SolidLine, m_temperatureAxis);
-    AddLine(m_humidity, kHumidityColor, Qt::SolidLine, m_humidityAxis);
+    // The traces and marks are drawings; the series they go with stay empty and only carry the
+    // legend entries and the axes the drawings map through.
+    QLineSeries *temperature = AddLine(m_temperature, kTemperatureColor, Qt::SolidLine, m_temperatureAxis);
+    QLineSeries *humidity = AddLine(m_humidity, kHumidityColor, Qt::SolidLine, m_humidityAxis);
+    AddDrawing(m_temperature, temperature, kTemperatureColor);
+    AddDrawing(m_humidity, humidity, kHumidityColor);
     AddLine(m_temperatureLimits, kTemperatureColor, Qt::DashLine, m_temperatureAxis);
     AddLine(m_temperatureLimits, kTemperatureColor, Qt::DashLine, m_temperatureAxis);
     AddLine(m_humidityLimits, kHumidityColor, Qt::DashLine, m_humidityAxis);
     AddLine(m_humidityLimits, kHumidityColor, Qt::DashLine, m_humidityAxis);
     AddMarkers(m_outOfLimits, kOutOfLimitsColor, m_temperatureAxis);
-    AddMarkers(m_outOfLimits, kOutOfLimitsColor, m_humidityAxis);
+    AddDrawing(m_outOfLimits, temperature, kOutOfLimitsColor.darker(140));
+    AddDrawing(m_outOfLimits, humidity, kOutOfLimitsColor.darker(140));
     for (Group *group : {&m_temperature, &m_humidity, &m_temperatureLimits, &m_humidityLimits, &m_outOfLimits}) {
         QLegendMarker *marker = chart->legend()->markers(group->series.front()).front();
         connect(marker, &QLegendMarker::clicked, this, [this, group] { ToggleGroup(*group); });
@@ -112,6 +110,15 @@ QScatterSeries *ReportChart::AddMarkers(Group &group, const QColor &color, QValu
     if (!group.series.empty()) chart()->legend()->markers(series).front()->setVisible(false);
     group.series.push_back(series);
     return series;
+}
+
+ChartDrawing *ReportChart::AddDrawing(Group &group, QAbstractSeries *axesOf, const QColor &color) {
+    QPen pen(color, 1);
+    pen.setCosmetic(true);
+    ChartDrawing *drawing = new ChartDrawing(chart(), axesOf, pen);
+    drawing->setVisible(group.visible);
+    group.drawings.push_back(drawing);
+    return drawing;
 }
 
 void ReportChart::ApplyTexts() {
@@ -201,12 +208,6 @@ void ReportChart::FitValueAxes() {
     fit(m_humidityAxis, humidityLow, humidityHigh);
 }
 
-void ReportChart::FillRuns(Group &group, const std::vector<ChartRun> &runs, const QColor &color, QValueAxis *axis) {
-    while (group.series.size() < runs.size()) AddLine(group, color, Qt::SolidLine, axis);
-    for (std::size_t i = 0; i < group.series.size(); ++i)
-        group.series[i]->replace(i < runs.size() ? ToPoints(runs[i]) : QList<QPointF>());
-}
-
 void ReportChart::Redraw() {
     if (!m_content) return;
     const int columns = static_cast<int>(chart()->plotArea().width()) / kPixelsPerColumn;
@@ -216,18 +217,14 @@ void ReportChart::Redraw() {
         return fahrenheit ? CelsiusToFahrenheit(sample.temperatureC) : sample.temperatureC;
     };
     const SampleValue humidity = [](const LoggerSample &sample) { return sample.humidity; };
-    FillRuns(m_temperature, ChartRuns(*m_content, temperature, window), kTemperatureColor, m_temperatureAxis);
-    FillRuns(m_humidity, ChartRuns(*m_content, humidity, window), kHumidityColor, m_humidityAxis);
+    m_temperature.drawings[0]->SetRuns(ChartRuns(*m_content, temperature, window));
+    m_humidity.drawings[0]->SetRuns(ChartRuns(*m_content, humidity, window));
 
-    QList<QPointF> outside;
     const TimeWindow markerWindow{window.first, window.last, std::max(1, window.columns / kColumnsPerMarker)};
-    for (const ChartPoint &point : ChartMarkers(*m_content, temperature, TemperatureOutside, markerWindow))
-        outside.append({point.time * kMillisecondsPerSecond, point.value});
-    m_outOfLimits.series[0]->replace(outside);
-    outside.clear();
-    for (const ChartPoint &point : ChartMarkers(*m_content, humidity, HumidityOutside, markerWindow))
-        outside.append({point.time * kMillisecondsPerSecond, point.value});
-    m_outOfLimits.series[1]->replace(outside);
+    m_outOfLimits.drawings[0]->SetMarks(ChartMarkers(*m_content, temperature, TemperatureOutside, markerWindow),
+                                        kOutOfLimitsColor, kMarkerSize);
+    m_outOfLimits.drawings[1]->SetMarks(ChartMarkers(*m_content, humidity, HumidityOutside, markerWindow),
+                                        kOutOfLimitsColor, kMarkerSize);
 
     // All headers of a file carry the same limits; the first segment's are drawn.
     const double from = window.first * kMillisecondsPerSecond;
@@ -245,6 +242,7 @@ void ReportChart::Redraw() {
 void ReportChart::ToggleGroup(Group &group) {
     group.visible = !group.visible;
     for (QXYSeries *series : group.series) series->setVisible(group.visible);
+    for (ChartDrawing *drawing : group.drawings) drawing->setVisible(group.visible);
     // A hidden series keeps its legend entry, dimmed, so it can be brought back.
     QLegendMarker *marker = chart()->legend()->markers(group.series.front()).front();
     marker->setVisible(true);

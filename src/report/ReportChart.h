@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "ChartDrawing.h"
 #include "ChartRuns.h"
 #include "DataFileReader.h"
 #include "ValueText.h"
@@ -47,13 +48,14 @@ protected:
 private:
     struct Group {
         std::vector<QXYSeries *> series;  // the first carries the legend entry for all
+        std::vector<ChartDrawing *> drawings;
         bool visible = true;
     };
 
     QLineSeries *AddLine(Group &group, const QColor &color, Qt::PenStyle style, QValueAxis *axis);
     QScatterSeries *AddMarkers(Group &group, const QColor &color, QValueAxis *axis);
+    ChartDrawing *AddDrawing(Group &group, QAbstractSeries *axesOf, const QColor &color);
     void Redraw();
-    void FillRuns(Group &group, const std::vector<ChartRun> &runs, const QColor &color, QValueAxis *axis);
     void FitValueAxes();
     void ToggleGroup(Group &group);
     void ApplyTexts();
