@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QPen>
+#include <QPixmap>
 #include <QtCharts/QChart>
 #include <vector>
 
@@ -23,6 +24,10 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
 private:
+    class PlotMapping;
+    void PaintMarks(QPainter &painter, const PlotMapping &mapping);
+    QPixmap MarkImage(qreal ratio) const;
+
     QChart *m_chart;
     QAbstractSeries *m_axesOf;
     QPen m_pen;
@@ -30,4 +35,5 @@ private:
     std::vector<ChartPoint> m_marks;
     QColor m_fill;
     qreal m_diameter = 0;
+    QPixmap m_markImage;  // one mark, drawn once for raster devices
 };
