@@ -18,16 +18,19 @@ QString ManualPage(int32_t language, const QString &page) {
 void OpenManual(int32_t language, const QString &page) {
     const QString manual = ManualPage(language, page);
     if (manual.isEmpty()) return;
-    if (ShellExecute({ShellRequest::Kind::OpenDocument, manual, {}, ExeFolder()})) return;
-    ShowHelpViewer(manual, language);
+    ShellExecute({ShellRequest::Kind::OpenDocument, manual, {}, ExeFolder(),
+                  [manual, language] { ShowHelpViewer(manual, language); }});
 }
 
 void OpenHelpFile() {
-    const QString compiled = HelpFileName(languageIndex);
+    const int32_t language = languageIndex;
+    const QString compiled = HelpFileName(language);
     if (compiled.isEmpty()) return;
     const QString folder = ExeFolder();
-    if (QFileInfo::exists(folder + compiled) &&
-        ShellExecute({ShellRequest::Kind::OpenDocument, folder + compiled, {}, folder}))
+    if (!QFileInfo::exists(folder + compiled)) {
+        OpenManual(language, QStringLiteral("index.html"));
         return;
-    OpenManual(languageIndex, QStringLiteral("index.html"));
+    }
+    ShellExecute({ShellRequest::Kind::OpenDocument, folder + compiled, {}, folder,
+                  [language] { OpenManual(language, QStringLiteral("index.html")); }});
 }

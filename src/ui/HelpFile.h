@@ -9,9 +9,10 @@
 QString ManualPage(int32_t language, const QString &page = QStringLiteral("index.html"));
 
 // One page of the manual of a language ("chart.html"), in the desktop's browser, or in the
-// program's own viewer where none can be started.
+// program's own viewer when none could open it.
 void OpenManual(int32_t language, const QString &page);
 
-// help_english.chm / help_french.chm beside the executable when present; otherwise the manual of
-// the language from its front page. Opens nothing while no language is chosen.
+// help_english.chm / help_french.chm beside the executable when present (and something opens it);
+// otherwise the manual of the language from its front page. Opens nothing while no language is
+// chosen.
 void OpenHelpFile();

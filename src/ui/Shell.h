@@ -10,11 +10,13 @@ struct ShellRequest {
     QString path;
     QStringList arguments;  // programs only, passed as they are
     QString workingFolder;  // programs only
+    // Documents only: called when nothing could open the document, at once or once the desktop's
+    // opener has given up.
+    std::function<void()> failed = {};
 };
 
-// False when the document or program is missing or nothing could be started to open it; a viewer
-// that fails after starting goes unseen. Under a test handler, always true.
-bool ShellExecute(const ShellRequest &request);
+// A missing program, or one that cannot be started, does nothing.
+void ShellExecute(const ShellRequest &request);
 
 // Replaces the shell for tests; an empty function restores the real one.
 void SetShellHandlerForTesting(std::function<void(const ShellRequest &)> handler);

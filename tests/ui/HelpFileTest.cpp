@@ -91,13 +91,31 @@ TEST_F(HelpFileTest, AManualPageOpensInTheLanguageGiven) {
     EXPECT_EQ(requests[1].path, folder.filePath(QStringLiteral("help/en/chart.html")));
 }
 
-// The offscreen platform starts no browser, as a desktop without one.
+TEST_F(HelpFileTest, ACompiledHelpNothingOpensGivesWayToTheManual) {
+    Write(QStringLiteral("help_french.chm"), "ITSF");
+    RecordShell();
+    languageIndex = 1;
+    OpenHelpFile();
+    ASSERT_EQ(requests.size(), 1u);
+    ASSERT_TRUE(requests[0].failed);
+    requests[0].failed();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].path, folder.filePath(QStringLiteral("help/fr/index.html")));
+}
+
+// The desktop's opener gave up (no browser): the program shows the manual itself.
 TEST_F(HelpFileTest, WithoutABrowserTheManualOpensInTheProgramsOwnViewer) {
     Write(QStringLiteral("help/fr/index.html"),
           "<html><head><title>Manuel</title></head><body><h1>Bienvenue</h1><a href=\"readings.html\">Mesures</a>"
           "</body></html>");
+    RecordShell();
     languageIndex = 1;
-    OpenHelpFile();
+    for (int time = 0; time < 2; ++time) {
+        OpenHelpFile();
+        ASSERT_EQ(requests.size(), time + 1u);
+        ASSERT_TRUE(requests.back().failed);
+        requests.back().failed();
+    }
     QWidget *viewer = Viewer();
     ASSERT_NE(viewer, nullptr) << "Help never does nothing";
     EXPECT_TRUE(viewer->isVisible());
@@ -106,14 +124,13 @@ TEST_F(HelpFileTest, WithoutABrowserTheManualOpensInTheProgramsOwnViewer) {
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(browser->source(), QUrl::fromLocalFile(folder.filePath(QStringLiteral("help/fr/index.html"))));
     EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("Bienvenue")));
-
-    OpenHelpFile();
     int viewers = 0;
     for (QWidget *widget : QApplication::topLevelWidgets())
         viewers += widget->objectName() == QStringLiteral("helpViewer") && widget->isVisible();
     EXPECT_EQ(viewers, 1) << "a second Help reuses the window";
 }
 
+// Without the test seam: the manual's file is missing, so nothing is asked of the desktop.
 TEST_F(HelpFileTest, AMissingManualIsSaidInTheViewerWithItsPath) {
     const struct {
         int32_t language;
