@@ -146,3 +146,26 @@ std::vector<ChartPoint> ChartMarkers(const DataFileContent &content, const Sampl
     }
     return markers;
 }
+
+std::optional<SampleAt> NearestSample(const DataFileContent &content, double time) {
+    if (std::isnan(time)) return std::nullopt;
+    std::optional<SampleAt> nearest;
+    double distance = std::numeric_limits<double>::infinity();
+    double nearestTime = 0;
+    for (const DataSegment &segment : content.segments) {
+        if (segment.SampleCount() == 0) continue;
+        const double interval = std::max(1, segment.header.interval);
+        const double k = std::round((time - static_cast<double>(segment.TimeOf(0))) / interval);
+        const std::size_t index = IndexWithin(k, segment.SampleCount() - 1);
+        const double sampleTime = static_cast<double>(segment.TimeOf(index));
+        const double d = std::abs(sampleTime - time);
+        // Far off the file, distances round to equal: the sample further towards `time` wins.
+        const bool further = time > nearestTime ? sampleTime > nearestTime : sampleTime < nearestTime;
+        if (!nearest || d < distance || (d == distance && further)) {
+            nearest = SampleAt{&segment, index};
+            distance = d;
+            nearestTime = sampleTime;
+        }
+    }
+    return nearest;
+}

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "DataFileReader.h"
@@ -35,3 +36,12 @@ std::vector<ChartRun> ChartRuns(const DataFileContent &content, const SampleValu
 std::vector<ChartPoint> ChartMarkers(const DataFileContent &content, const SampleValue &value,
                                      const std::function<bool(const DataSegment &, const LoggerSample &)> &outside,
                                      const TimeWindow &window);
+
+struct SampleAt {
+    const DataSegment *segment;
+    std::size_t index;  // in the segment
+};
+
+// The sample of any segment nearest in time to `time` (seconds since 1970 UTC), for hovering; none
+// without samples or when `time` is not a number.
+std::optional<SampleAt> NearestSample(const DataFileContent &content, double time);

@@ -326,23 +326,12 @@ void ReportChart::keyPressEvent(QKeyEvent *event) {
 }
 
 QString ReportChart::NearestSampleText(double time) const {
-    const DataSegment *nearest = nullptr;
-    std::size_t nearestK = 0;
-    double distance = std::numeric_limits<double>::infinity();
-    for (const DataSegment &segment : m_content->segments) {
-        if (segment.SampleCount() == 0) continue;
-        const double interval = std::max(1, segment.header.interval);
-        const double k = std::clamp(std::round((time - static_cast<double>(segment.TimeOf(0))) / interval), 0.0,
-                                    static_cast<double>(segment.SampleCount() - 1));
-        const std::size_t index = static_cast<std::size_t>(k);
-        const double d = std::abs(static_cast<double>(segment.TimeOf(index)) - time);
-        if (d < distance) distance = d, nearest = &segment, nearestK = index;
-    }
+    const std::optional<SampleAt> nearest = NearestSample(*m_content, time);
     if (!nearest) return {};
-    const LoggerSample &sample = m_content->samples[nearest->firstSample + nearestK];
+    const LoggerSample &sample = m_content->samples[nearest->segment->firstSample + nearest->index];
     const QString none = QStringLiteral("—");
     return Text(ReportText::kHoverText)
-        .arg(TimeText(nearest->TimeOf(nearestK), m_units),
+        .arg(TimeText(nearest->segment->TimeOf(nearest->index), m_units),
              std::isfinite(sample.temperatureC) ? TemperatureText(sample.temperatureC, m_units) : none,
              std::isfinite(sample.humidity) ? HumidityText(sample.humidity) : none);
 }

@@ -90,4 +90,26 @@ TEST(ChartMarkers, MarkOnlyPickedDrawableSamplesAtMostOncePerColumn) {
     EXPECT_EQ(ChartMarkers(content, kTemperature, hot, {0, 50, 1}).size(), 1u);
 }
 
+TEST(NearestSample, IsTheClosestSampleOfAnySegmentAndNoneForATimeThatIsNotANumber) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    const DataFileContent content =
+        Content({{1000, 10, {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}}}, {2000, 60, {{4, 0, 0}, {5, 0, 0}}}});
+    const struct {
+        double time;
+        std::size_t segment, index;
+    } cases[] = {
+        {-kInf, 0, 0}, {0, 0, 0},    {1004, 0, 0}, {1006, 0, 1},  {1400, 0, 2},
+        {1600, 1, 0},  {2029, 1, 0}, {2031, 1, 1}, {1e300, 1, 1}, {kInf, 1, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.time);
+        const std::optional<SampleAt> nearest = NearestSample(content, c.time);
+        ASSERT_TRUE(nearest);
+        EXPECT_EQ(nearest->segment, &content.segments[c.segment]);
+        EXPECT_EQ(nearest->index, c.index);
+    }
+    EXPECT_FALSE(NearestSample(content, kNaN));
+    EXPECT_FALSE(NearestSample(DataFileContent{}, 1000));
+}
+
 }  // namespace
