@@ -1,11 +1,11 @@
 #include "CliLogger.h"
 
-#include <QFile>
 #include <cstdio>
 
 #include "DeviceLibraryPath.h"
 #include "ExeFolder.h"
 #include "ExitCode.h"
+#include "PathBytes.h"
 
 int Fail(int code, const std::string &message) {
     std::fprintf(stderr, "qm471-cli: %s\n", message.c_str());
@@ -14,7 +14,7 @@ int Fail(int code, const std::string &message) {
 
 // The library the windows load, found the same way.
 CliLogger::CliLogger()
-    : m_device(std::make_unique<LibraryDevice>(DeviceLibraryPath(QFile::encodeName(ExeFolder()).toStdString()))) {}
+    : m_device(std::make_unique<LibraryDevice>(DeviceLibraryPath(PathToBytes(ExeFolder())))) {}
 
 int CliLogger::Claim() {
     if (!m_session) {
