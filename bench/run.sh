@@ -144,7 +144,7 @@ make_ini "$WORK/setup-50.ini" 50
 emu_state "$WORK/start"
 QM471_EMU_STATE=$WORK/start "$BIN/qm471-emu" trace on
 declare -A start_ms start_kib
-for round in 1 2 3; do
+for round in 1 2 3 4 5; do
   for size in 0 25 50; do
     rm -rf "$WORK/start-program"
     program_copy "$WORK/start-program"
