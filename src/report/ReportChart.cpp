@@ -14,6 +14,7 @@
 #include "ReportTexts.h"
 #include "Statistics.h"
 #include "TemperatureScale.h"
+#include "TimeTicks.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ constexpr int kMarkerSize = 6;
 // full memory costs no more to draw than a short file.
 constexpr int kPixelsPerColumn = 2;
 constexpr int kColumnsPerMarker = 2;  // closer markers would only cover each other
+constexpr int kMaxTimeIntervals = 10;  // room for each two-line date and time label
 constexpr double kWheelStep = 0.8;    // one notch shows 80 % of the window
 
 bool TemperatureOutside(const DataSegment &segment, const LoggerSample &sample) {
@@ -53,7 +55,7 @@ ReportChart::ReportChart(QWidget *parent) : QChartView(parent) {
     chart->legend()->setAlignment(Qt::AlignBottom);
 
     m_timeAxis = new QDateTimeAxis;
-    m_timeAxis->setTickCount(7);
+    m_timeAxis->setTickCount(kMaxTimeIntervals + 1);
     m_temperatureAxis = new QValueAxis;
     m_humidityAxis = new QValueAxis;
     m_temperatureAxis->setLinePenColor(kTemperatureColor);
@@ -155,8 +157,12 @@ void ReportChart::ResetZoom() {
     double last = 1;
     if (m_content && m_content->Usable()) {
         const TimeSpan span = SpanOf(m_content->segments);
-        first = static_cast<double>(span.firstTime);
-        last = std::max(static_cast<double>(span.lastTime), first + 1);
+        const int utcOffset = QDateTime::fromSecsSinceEpoch(span.firstTime).offsetFromUtc();
+        const TickedRange range = RoundTimeRange(static_cast<double>(span.firstTime),
+                                                 static_cast<double>(span.lastTime), utcOffset, kMaxTimeIntervals);
+        first = range.first;
+        last = range.last;
+        m_timeAxis->setTickCount(range.intervals + 1);
     }
     FitValueAxes();
     // One drawing for the new window, not one for each end of it.
