@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QImage>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtCharts/QLegendMarker>
@@ -90,9 +91,20 @@ TEST_F(ReportWindowTest, SwitchingToFahrenheitChangesTheAxisAndTheStatistics) {
     EXPECT_TRUE(window.SampleView()->model()->index(0, 2).data().toString().endsWith(QStringLiteral("°F")));
 }
 
+// Pixels of the humidity colour in the plot area: its trace's, and its limit lines'.
+int HumidityPixels(ReportChart &chart) {
+    const QImage image = chart.grab().toImage();
+    const QRect plot = chart.chart()->plotArea().toRect().adjusted(2, 2, -2, -2);
+    int count = 0;
+    for (int y = plot.top(); y <= plot.bottom(); ++y)
+        for (int x = plot.left(); x <= plot.right(); ++x) count += image.pixelColor(x, y) == QColor(0x21, 0x61, 0x9C);
+    return count;
+}
+
 TEST_F(ReportWindowTest, ClickingALegendEntryHidesThatQuantityAndClickingAgainShowsIt) {
     ReportWindow window;
-    ASSERT_TRUE(window.OpenFile(Write(QStringLiteral("room.dat"), FixtureFile(TwoSegmentsWithGap()))));
+    window.Chart()->resize(900, 500);
+    ASSERT_TRUE(window.OpenFile(Write(QStringLiteral("room.dat"), FixtureFile(TwoDays()))));
     QLegendMarker *humidity = nullptr;
     for (QLegendMarker *marker : window.Chart()->chart()->legend()->markers())
         if (marker->label() == QStringLiteral("Humidity")) humidity = marker;
@@ -103,11 +115,14 @@ TEST_F(ReportWindowTest, ClickingALegendEntryHidesThatQuantityAndClickingAgainSh
         return shown;
     };
     const int before = shownSeries();
+    const int pixelsBefore = HumidityPixels(*window.Chart());
     emit humidity->clicked();
     EXPECT_FALSE(humidity->series()->isVisible());
     EXPECT_LT(shownSeries(), before);
+    EXPECT_LT(HumidityPixels(*window.Chart()), pixelsBefore * 3 / 4);
     emit humidity->clicked();
     EXPECT_EQ(shownSeries(), before);
+    EXPECT_EQ(HumidityPixels(*window.Chart()), pixelsBefore);
 }
 
 TEST_F(ReportWindowTest, AFileOfALoggerSetToFahrenheitOpensInFahrenheit) {
