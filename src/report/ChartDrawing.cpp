@@ -51,6 +51,12 @@ void ChartDrawing::SetRuns(std::vector<ChartRun> runs) {
     update();
 }
 
+void ChartDrawing::SetPen(const QPen &pen) {
+    m_pen = pen;
+    m_markImage = QPixmap();
+    update();
+}
+
 void ChartDrawing::SetMarks(std::vector<ChartPoint> marks, const QColor &fill, qreal diameter) {
     m_marks = std::move(marks);
     if (fill != m_fill || diameter != m_diameter) m_markImage = QPixmap();

@@ -17,6 +17,8 @@ public:
     ChartDrawing(QChart *chart, QAbstractSeries *axesOf, const QPen &pen);
 
     void SetRuns(std::vector<ChartRun> runs);
+    const QPen &Pen() const { return m_pen; }
+    void SetPen(const QPen &pen);
     // Filled circles of this diameter in pixels, `fill` inside and the pen's colour around.
     void SetMarks(std::vector<ChartPoint> marks, const QColor &fill, qreal diameter);
 

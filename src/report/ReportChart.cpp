@@ -123,6 +123,25 @@ ChartDrawing *ReportChart::AddDrawing(Group &group, QAbstractSeries *axesOf, con
     return drawing;
 }
 
+void ReportChart::SetPrintLineWidth(qreal width) {
+    for (Group *group : {&m_temperature, &m_humidity}) {
+        for (ChartDrawing *drawing : group->drawings) {
+            QPen pen = drawing->Pen();
+            pen.setCosmetic(false);
+            pen.setWidthF(width);
+            drawing->SetPen(pen);
+        }
+    }
+    for (Group *group : {&m_temperatureLimits, &m_humidityLimits}) {
+        for (QXYSeries *series : group->series) {
+            QPen pen = series->pen();
+            pen.setCosmetic(false);
+            pen.setWidthF(width);
+            series->setPen(pen);
+        }
+    }
+}
+
 void ReportChart::ApplyTexts() {
     chart()->setLocalizeNumbers(true);
     chart()->setLocale(ReportInFrench() ? QLocale(QLocale::French) : QLocale(QLocale::English));

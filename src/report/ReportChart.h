@@ -27,6 +27,9 @@ public:
     // Keeps the time window shown.
     void SetUnits(const DisplayUnits &units);
     void ResetZoom();
+    // Traces and limit lines this many of the chart's pixels wide, scaling with it; without, they
+    // are one-pixel hairlines, sharpest on screen but nearly invisible in print.
+    void SetPrintLineWidth(qreal width);
     // Shows only [first, last] seconds since 1970 UTC.
     void ShowTimes(double first, double last);
 

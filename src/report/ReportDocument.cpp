@@ -16,6 +16,8 @@ namespace {
 constexpr int kChartWidth = 900;  // pixels the chart is laid out in before it is scaled onto the page
 constexpr int kChartHeight = 470;
 constexpr int kChartScale = 3;
+// Traces and limit lines about 0.4 mm wide on a page 180 mm wide: bold enough to read in print.
+constexpr qreal kPrintLineWidth = 2;
 
 class PageWriter {
 public:
@@ -73,6 +75,7 @@ void PaintChart(QPainter &painter, const QRectF &target, const std::shared_ptr<c
                 const DisplayUnits &units) {
     ReportChart chart;
     chart.resize(kChartWidth, kChartHeight);
+    chart.SetPrintLineWidth(kPrintLineWidth);
     chart.Show(content, units);
     QImage image(kChartWidth * kChartScale, kChartHeight * kChartScale, QImage::Format_RGB32);
     image.setDevicePixelRatio(kChartScale);

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtCharts/QLegendMarker>
 #include <cmath>
+#include <memory>
 
 #include "DataFileFixture.h"
 #include "ExeFolder.h"
@@ -123,6 +124,18 @@ TEST_F(ReportWindowTest, ClickingALegendEntryHidesThatQuantityAndClickingAgainSh
     emit humidity->clicked();
     EXPECT_EQ(shownSeries(), before);
     EXPECT_EQ(HumidityPixels(*window.Chart()), pixelsBefore);
+}
+
+// The report's chart is scaled onto paper, where one-pixel lines all but vanish.
+TEST_F(ReportWindowTest, ThePrintLineWidthWidensTracesAndLimitLines) {
+    const auto content = std::make_shared<const DataFileContent>(ReadDataFile(FixtureFile(TwoDays())));
+    ReportChart screen, print;
+    print.SetPrintLineWidth(3);
+    for (ReportChart *chart : {&screen, &print}) {
+        chart->resize(900, 500);
+        chart->Show(content, DisplayUnits{});
+    }
+    EXPECT_GT(HumidityPixels(print), HumidityPixels(screen) * 2);
 }
 
 TEST_F(ReportWindowTest, AFileOfALoggerSetToFahrenheitOpensInFahrenheit) {
