@@ -83,68 +83,88 @@ private:
     double m_width;
 };
 
+// One quantity's trace, built sample by sample in time order.
+class TraceBuilder {
+public:
+    explicit TraceBuilder(double columnWidth) : m_columnWidth(columnWidth) {}
+
+    // A break narrower than a column could not be seen: the run goes on.
+    void StartSegment(double time) {
+        if (m_open && time - m_lastTime >= m_columnWidth) EndRun();
+    }
+
+    void Add(double time, long long column, float value, bool outside, const ColumnMap &markColumns) {
+        if (!std::isfinite(value)) return EndRun();
+        m_trace.range.low = std::min(m_trace.range.low, value);
+        m_trace.range.high = std::max(m_trace.range.high, value);
+        if (column != m_columnIndex) {
+            m_column.FlushInto(m_run);
+            m_columnIndex = column;
+        }
+        m_column.Add({time, value});
+        m_open = true;
+        m_lastTime = time;
+        if (outside) {
+            const long long markColumn = markColumns.Of(time);
+            if (markColumn != m_lastMarkColumn) {
+                m_lastMarkColumn = markColumn;
+                m_trace.marks.push_back({time, value});
+            }
+        }
+    }
+
+    QuantityTrace Finish() {
+        EndRun();
+        return std::move(m_trace);
+    }
+
+private:
+    void EndRun() {
+        m_column.FlushInto(m_run);
+        if (!m_run.empty()) m_trace.runs.push_back(std::move(m_run));
+        m_run.clear();
+        m_open = false;
+    }
+
+    double m_columnWidth;
+    QuantityTrace m_trace;
+    ChartRun m_run;
+    Column m_column;
+    long long m_columnIndex = std::numeric_limits<long long>::min();
+    long long m_lastMarkColumn = std::numeric_limits<long long>::min();
+    bool m_open = false;  // the run has points, some perhaps still in `m_column`
+    double m_lastTime = 0;
+};
+
 }  // namespace
 
-std::vector<ChartRun> ChartRuns(const DataFileContent &content, const SampleValue &value, const TimeWindow &window) {
+ChartTraces TraceWindow(const DataFileContent &content, const TimeWindow &window, int markColumns) {
     const ColumnMap columns(window);
-    std::vector<ChartRun> runs;
-    ChartRun run;
-    Column column;
-    long long columnIndex = std::numeric_limits<long long>::min();
-    bool open = false;  // a run has points, some perhaps still in `column`
-    double lastTime = 0;
-    const auto endRun = [&] {
-        column.FlushInto(run);
-        if (!run.empty()) runs.push_back(std::move(run));
-        run.clear();
-        open = false;
-    };
+    const ColumnMap marks({window.first, window.last, markColumns});
+    TraceBuilder temperature(columns.Width());
+    TraceBuilder humidity(columns.Width());
     for (const DataSegment &segment : content.segments) {
         const SampleRange range = RangeInWindow(segment, window);
         if (range.first == range.end) continue;
-        // A break narrower than a column could not be seen: the run goes on.
-        if (open && static_cast<double>(segment.TimeOf(range.first)) - lastTime >= columns.Width()) endRun();
+        const SegmentHeader &header = segment.header;
+        const float lowHumidity = static_cast<float>(header.lowHumidityLimit);
+        const float highHumidity = static_cast<float>(header.highHumidityLimit);
+        const LoggerSample *samples = content.samples.data() + segment.firstSample;
+        const double start = static_cast<double>(segment.TimeOf(range.first));
+        temperature.StartSegment(start);
+        humidity.StartSegment(start);
         for (std::size_t k = range.first; k < range.end; ++k) {
-            const float v = value(content.samples[segment.firstSample + k]);
-            if (!std::isfinite(v)) {
-                endRun();
-                continue;
-            }
+            const LoggerSample &sample = samples[k];
             const double time = static_cast<double>(segment.TimeOf(k));
-            const long long index = columns.Of(time);
-            if (index != columnIndex) {
-                column.FlushInto(run);
-                columnIndex = index;
-            }
-            column.Add({time, v});
-            open = true;
-            lastTime = time;
+            const long long column = columns.Of(time);
+            const float t = sample.temperatureC;
+            const float h = sample.humidity;
+            temperature.Add(time, column, t, t > header.highTemperatureLimitC || t < header.lowTemperatureLimitC,
+                            marks);
+            humidity.Add(time, column, h, h > highHumidity || h < lowHumidity, marks);
         }
     }
-    endRun();
-    return runs;
-}
-
-std::vector<ChartPoint> ChartMarkers(const DataFileContent &content, const SampleValue &value,
-                                     const std::function<bool(const DataSegment &, const LoggerSample &)> &outside,
-                                     const TimeWindow &window) {
-    const ColumnMap columns(window);
-    std::vector<ChartPoint> markers;
-    long long lastColumn = std::numeric_limits<long long>::min();
-    for (const DataSegment &segment : content.segments) {
-        const SampleRange range = RangeInWindow(segment, window);
-        for (std::size_t k = range.first; k < range.end; ++k) {
-            const LoggerSample &sample = content.samples[segment.firstSample + k];
-            const float v = value(sample);
-            if (!std::isfinite(v) || !outside(segment, sample)) continue;
-            const double time = static_cast<double>(segment.TimeOf(k));
-            const long long index = columns.Of(time);
-            if (index == lastColumn) continue;
-            lastColumn = index;
-            markers.push_back({time, v});
-        }
-    }
-    return markers;
+    return {temperature.Finish(), humidity.Finish()};
 }
 
 std::optional<SampleAt> NearestSample(const DataFileContent &content, double time) {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -23,19 +23,33 @@ struct TimeWindow {
     int columns;  // pixel columns the window is drawn across, at least 1
 };
 
-// The value a sample shows for the quantity drawn; NaN or infinite values are not drawn.
-using SampleValue = std::function<float(const LoggerSample &)>;
+// The range of a quantity's drawable values; empty (low > high) when there are none.
+struct ValueRange {
+    float low = std::numeric_limits<float>::infinity();
+    float high = -std::numeric_limits<float>::infinity();
+};
 
-// Runs break at every segment boundary and at values that cannot be drawn; two runs are joined only
-// when they lie within one pixel column of each other, where no break could be seen. The runs reach
-// one sample beyond each edge of the window, so lines leave the plot instead of stopping short.
-std::vector<ChartRun> ChartRuns(const DataFileContent &content, const SampleValue &value, const TimeWindow &window);
+// What the chart draws of one quantity in a window. Values that are NaN or infinite are not drawn.
+struct QuantityTrace {
+    // Runs break at every segment boundary and at values that cannot be drawn; two runs are joined
+    // only when they lie within one pixel column of each other, where no break could be seen. The
+    // runs reach one sample beyond each edge of the window, so lines leave the plot instead of
+    // stopping short.
+    std::vector<ChartRun> runs;
+    // Samples outside their segment's limits, one per mark column at most.
+    std::vector<ChartPoint> marks;
+    ValueRange range;  // of the values the runs were made from
+};
 
-// One marker per column at most: the samples `outside` picks, where their value can be drawn. Give
-// fewer columns than pixels where markers are wider than a pixel: they would cover each other.
-std::vector<ChartPoint> ChartMarkers(const DataFileContent &content, const SampleValue &value,
-                                     const std::function<bool(const DataSegment &, const LoggerSample &)> &outside,
-                                     const TimeWindow &window);
+struct ChartTraces {
+    QuantityTrace temperature;  // in °C, as the file holds it
+    QuantityTrace humidity;
+};
+
+// Both quantities in one pass over the window's samples, since that pass is what grows with the
+// file. `markColumns` may be fewer than the window's columns: marks wider than a pixel would cover
+// each other.
+ChartTraces TraceWindow(const DataFileContent &content, const TimeWindow &window, int markColumns);
 
 struct SampleAt {
     const DataSegment *segment;

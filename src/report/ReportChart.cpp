@@ -31,14 +31,11 @@ constexpr int kColumnsPerMarker = 2;  // closer markers would only cover each ot
 constexpr int kMaxTimeIntervals = 10;  // room for each two-line date and time label
 constexpr double kWheelStep = 0.8;    // one notch shows 80 % of the window
 
-bool TemperatureOutside(const DataSegment &segment, const LoggerSample &sample) {
-    return sample.temperatureC > segment.header.highTemperatureLimitC ||
-           sample.temperatureC < segment.header.lowTemperatureLimitC;
-}
-
-bool HumidityOutside(const DataSegment &segment, const LoggerSample &sample) {
-    return sample.humidity > static_cast<float>(segment.header.highHumidityLimit) ||
-           sample.humidity < static_cast<float>(segment.header.lowHumidityLimit);
+// The file holds °C; only the few points drawn are converted.
+void ToFahrenheit(QuantityTrace &trace) {
+    for (ChartRun &run : trace.runs)
+        for (ChartPoint &point : run) point.value = CelsiusToFahrenheit(static_cast<float>(point.value));
+    for (ChartPoint &mark : trace.marks) mark.value = CelsiusToFahrenheit(static_cast<float>(mark.value));
 }
 
 }  // namespace
@@ -183,13 +180,21 @@ void ReportChart::ResetZoom() {
         last = range.last;
         m_timeAxis->setTickCount(range.intervals + 1);
     }
-    FitValueAxes();
     // One drawing for the new window, not one for each end of it.
     {
         const QSignalBlocker blocker(m_timeAxis);
         ShowTimes(first, last);
     }
-    Redraw();
+    if (!m_content) {
+        m_fileRanges = {};
+        FitValueAxes();
+        return;
+    }
+    // The window holds the whole file: the pass that draws it also gives the value axes.
+    ChartTraces traces = TraceVisible();
+    m_fileRanges = {traces.temperature.range, traces.humidity.range};
+    FitValueAxes();
+    Draw(std::move(traces));
 }
 
 void ReportChart::ShowTimes(double first, double last) {
@@ -202,19 +207,9 @@ double ReportChart::VisibleLast() const { return m_timeAxis->max().toMSecsSinceE
 
 // The value axes cover the whole file and its limits, so zooming in time keeps the scale.
 void ReportChart::FitValueAxes() {
-    float temperatureLow = std::numeric_limits<float>::infinity(), temperatureHigh = -temperatureLow;
-    float humidityLow = temperatureLow, humidityHigh = temperatureHigh;
+    float temperatureLow = m_fileRanges.temperature.low, temperatureHigh = m_fileRanges.temperature.high;
+    float humidityLow = m_fileRanges.humidity.low, humidityHigh = m_fileRanges.humidity.high;
     if (m_content) {
-        for (const LoggerSample &sample : m_content->samples) {
-            if (std::isfinite(sample.temperatureC)) {
-                temperatureLow = std::min(temperatureLow, sample.temperatureC);
-                temperatureHigh = std::max(temperatureHigh, sample.temperatureC);
-            }
-            if (std::isfinite(sample.humidity)) {
-                humidityLow = std::min(humidityLow, sample.humidity);
-                humidityHigh = std::max(humidityHigh, sample.humidity);
-            }
-        }
         for (const DataSegment &segment : m_content->segments) {
             temperatureLow = std::min(temperatureLow, segment.header.lowTemperatureLimitC);
             temperatureHigh = std::max(temperatureHigh, segment.header.highTemperatureLimitC);
@@ -234,26 +229,26 @@ void ReportChart::FitValueAxes() {
 }
 
 void ReportChart::Redraw() {
-    if (!m_content) return;
+    if (m_content) Draw(TraceVisible());
+}
+
+ChartTraces ReportChart::TraceVisible() const {
     const int columns = static_cast<int>(chart()->plotArea().width()) / kPixelsPerColumn;
     const TimeWindow window{VisibleFirst(), VisibleLast(), std::max(1, columns)};
-    const bool fahrenheit = m_units.fahrenheit;
-    const SampleValue temperature = [fahrenheit](const LoggerSample &sample) {
-        return fahrenheit ? CelsiusToFahrenheit(sample.temperatureC) : sample.temperatureC;
-    };
-    const SampleValue humidity = [](const LoggerSample &sample) { return sample.humidity; };
-    m_temperature.drawings[0]->SetRuns(ChartRuns(*m_content, temperature, window));
-    m_humidity.drawings[0]->SetRuns(ChartRuns(*m_content, humidity, window));
+    return TraceWindow(*m_content, window, std::max(1, window.columns / kColumnsPerMarker));
+}
 
-    const TimeWindow markerWindow{window.first, window.last, std::max(1, window.columns / kColumnsPerMarker)};
-    m_outOfLimits.drawings[0]->SetMarks(ChartMarkers(*m_content, temperature, TemperatureOutside, markerWindow),
-                                        kOutOfLimitsColor, kMarkerSize);
-    m_outOfLimits.drawings[1]->SetMarks(ChartMarkers(*m_content, humidity, HumidityOutside, markerWindow),
-                                        kOutOfLimitsColor, kMarkerSize);
+void ReportChart::Draw(ChartTraces traces) {
+    const bool fahrenheit = m_units.fahrenheit;
+    if (fahrenheit) ToFahrenheit(traces.temperature);
+    m_temperature.drawings[0]->SetRuns(std::move(traces.temperature.runs));
+    m_humidity.drawings[0]->SetRuns(std::move(traces.humidity.runs));
+    m_outOfLimits.drawings[0]->SetMarks(std::move(traces.temperature.marks), kOutOfLimitsColor, kMarkerSize);
+    m_outOfLimits.drawings[1]->SetMarks(std::move(traces.humidity.marks), kOutOfLimitsColor, kMarkerSize);
 
     // All headers of a file carry the same limits; the first segment's are drawn.
-    const double from = window.first * kMillisecondsPerSecond;
-    const double to = window.last * kMillisecondsPerSecond;
+    const double from = VisibleFirst() * kMillisecondsPerSecond;
+    const double to = VisibleLast() * kMillisecondsPerSecond;
     const auto line = [from, to](QXYSeries *series, double value) { series->replace({{from, value}, {to, value}}); };
     if (m_content->segments.empty()) return;
     const SegmentHeader &header = m_content->segments.front().header;

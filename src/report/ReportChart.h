@@ -59,6 +59,8 @@ private:
     QScatterSeries *AddMarkers(Group &group, const QColor &color, QValueAxis *axis);
     ChartDrawing *AddDrawing(Group &group, QAbstractSeries *axesOf, const QColor &color);
     void Redraw();
+    ChartTraces TraceVisible() const;
+    void Draw(ChartTraces traces);
     void FitValueAxes();
     void ToggleGroup(Group &group);
     void ApplyTexts();
@@ -67,6 +69,10 @@ private:
     QString NearestSampleText(double time) const;
 
     std::shared_ptr<const DataFileContent> m_content;
+    struct {
+        ValueRange temperature;  // °C
+        ValueRange humidity;
+    } m_fileRanges;  // of the whole file's drawable samples
     DisplayUnits m_units;
     QDateTimeAxis *m_timeAxis;
     QValueAxis *m_temperatureAxis;
