@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 
 #include "DataFile.h"
 
@@ -26,8 +27,12 @@ void ReadSegments(DataFileContent &content, std::span<const uint8_t> rest) {
         content.segments.push_back({header, content.samples.size()});
         const std::span<const uint8_t> samples =
             rest.subspan(kSegmentHeaderSize, static_cast<std::size_t>(sampleBytes));
-        for (std::size_t at = 0; at < samples.size(); at += kSampleSize)
-            content.samples.push_back(DecodeLoggerSample(samples.subspan(at).first<kSampleSize>()));
+        // Into place, without a growth check per sample: this loop is most of opening a full memory.
+        const std::size_t first = content.samples.size();
+        content.samples.resize(first + header.sampleCount);
+        LoggerSample *decoded = content.samples.data() + first;
+        for (std::size_t k = 0; k < header.sampleCount; ++k)
+            decoded[k] = DecodeLoggerSample(samples.subspan(k * kSampleSize).first<kSampleSize>());
         rest = rest.subspan(kSegmentHeaderSize + samples.size());
     }
 }
@@ -53,6 +58,9 @@ DataFileContent ReadDataFileAt(const std::filesystem::path &path) {
     std::FILE *file = std::fopen(path.c_str(), "rb");
     int error = errno;
     if (file) {
+        std::error_code sizeError;
+        const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
+        if (!sizeError) bytes.reserve(static_cast<std::size_t>(size));
         uint8_t block[65536];
         std::size_t got;
         while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.insert(bytes.end(), block, block + got);

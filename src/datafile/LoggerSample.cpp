@@ -2,10 +2,6 @@
 
 #include "ByteOrder.h"
 
-LoggerSample DecodeLoggerSample(std::span<const uint8_t, kSampleSize> bytes) {
-    return {read_f32le(bytes, 0), read_f32le(bytes, 4), read_u32le(bytes, 8)};
-}
-
 void EncodeLoggerSample(std::span<uint8_t, kSampleSize> bytes, const LoggerSample &sample) {
     write_f32le(bytes, 0, sample.temperatureC);
     write_f32le(bytes, 4, sample.humidity);

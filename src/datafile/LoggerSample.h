@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "ByteOrder.h"
 #include "SampleSize.h"
 
 constexpr uint32_t kTemperatureAlarmFlag = 1u << 0;
@@ -16,5 +17,8 @@ struct LoggerSample {
     uint32_t flags = 0;      // uint32 at offset 8: the alarm flags above
 };
 
-LoggerSample DecodeLoggerSample(std::span<const uint8_t, kSampleSize> bytes);
+// Inline: the reader decodes every sample of a file with it, in a loop the compiler keeps tight.
+inline LoggerSample DecodeLoggerSample(std::span<const uint8_t, kSampleSize> bytes) {
+    return {read_f32le(bytes, 0), read_f32le(bytes, 4), read_u32le(bytes, 8)};
+}
 void EncodeLoggerSample(std::span<uint8_t, kSampleSize> bytes, const LoggerSample &sample);
