@@ -13,6 +13,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyleOptionHeader>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -112,7 +113,14 @@ void ReportWindow::BuildPanels() {
     m_statisticsView = new QTableView;
     m_statisticsView->setModel(m_statisticsModel);
     m_statisticsView->horizontalHeader()->setDefaultSectionSize(330);
-    m_statisticsView->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Rows of one line, as high as their labels. Fitting them to their contents instead would work
+    // out the statistics whenever the window is laid out, before the chart is first painted.
+    QHeaderView *rows = m_statisticsView->verticalHeader();
+    QStyleOptionHeader rowLabel;
+    rowLabel.initFrom(rows);
+    rowLabel.text = QStringLiteral("X");
+    rows->setDefaultSectionSize(rows->style()->sizeFromContents(QStyle::CT_HeaderSection, &rowLabel, {}, rows).height());
+    rows->setSectionResizeMode(QHeaderView::Fixed);
     m_statisticsView->setAlternatingRowColors(true);
 
     m_sampleModel = new SampleTableModel;
