@@ -83,6 +83,28 @@ private:
     double m_width;
 };
 
+// One past the last of the segment's samples from `k` (which lies in `column`) up to `end` that lie
+// in `column`. Found by galloping then halving with the mapping itself, so a column of m samples
+// costs about 2 log m mappings instead of m, and agrees with the mapping exactly.
+std::size_t ColumnEnd(const DataSegment &segment, std::size_t k, std::size_t end, long long column,
+                      const ColumnMap &columns) {
+    const auto inColumn = [&](std::size_t i) { return columns.Of(static_cast<double>(segment.TimeOf(i))) == column; };
+    std::size_t in = k;  // known to lie in the column
+    std::size_t out = end;  // the end, or known to lie beyond the column
+    for (std::size_t step = 1; in + step < end; step *= 2) {
+        if (!inColumn(in + step)) {
+            out = in + step;
+            break;
+        }
+        in += step;
+    }
+    while (out - in > 1) {
+        const std::size_t middle = in + (out - in) / 2;
+        (inColumn(middle) ? in : out) = middle;
+    }
+    return out;
+}
+
 // One quantity's trace, built sample by sample in time order.
 class TraceBuilder {
 public:
@@ -93,7 +115,7 @@ public:
         if (m_open && time - m_lastTime >= m_columnWidth) EndRun();
     }
 
-    void Add(double time, long long column, float value, bool outside, const ColumnMap &markColumns) {
+    [[gnu::always_inline]] void Add(double time, long long column, long long markColumn, float value, bool outside) {
         if (!std::isfinite(value)) return EndRun();
         m_trace.range.low = std::min(m_trace.range.low, value);
         m_trace.range.high = std::max(m_trace.range.high, value);
@@ -104,12 +126,9 @@ public:
         m_column.Add({time, value});
         m_open = true;
         m_lastTime = time;
-        if (outside) {
-            const long long markColumn = markColumns.Of(time);
-            if (markColumn != m_lastMarkColumn) {
-                m_lastMarkColumn = markColumn;
-                m_trace.marks.push_back({time, value});
-            }
+        if (outside && markColumn != m_lastMarkColumn) {
+            m_lastMarkColumn = markColumn;
+            m_trace.marks.push_back({time, value});
         }
     }
 
@@ -153,15 +172,23 @@ ChartTraces TraceWindow(const DataFileContent &content, const TimeWindow &window
         const double start = static_cast<double>(segment.TimeOf(range.first));
         temperature.StartSegment(start);
         humidity.StartSegment(start);
-        for (std::size_t k = range.first; k < range.end; ++k) {
-            const LoggerSample &sample = samples[k];
-            const double time = static_cast<double>(segment.TimeOf(k));
-            const long long column = columns.Of(time);
-            const float t = sample.temperatureC;
-            const float h = sample.humidity;
-            temperature.Add(time, column, t, t > header.highTemperatureLimitC || t < header.lowTemperatureLimitC,
-                            marks);
-            humidity.Add(time, column, h, h > highHumidity || h < lowHumidity, marks);
+        // In pieces that lie in one column and one mark column, so the mapping is not worked out
+        // for every sample.
+        for (std::size_t k = range.first; k < range.end;) {
+            const double pieceStart = static_cast<double>(segment.TimeOf(k));
+            const long long column = columns.Of(pieceStart);
+            const long long markColumn = marks.Of(pieceStart);
+            const std::size_t pieceEnd = std::min(ColumnEnd(segment, k, range.end, column, columns),
+                                                  ColumnEnd(segment, k, range.end, markColumn, marks));
+            for (; k < pieceEnd; ++k) {
+                const LoggerSample &sample = samples[k];
+                const double time = static_cast<double>(segment.TimeOf(k));
+                const float t = sample.temperatureC;
+                const float h = sample.humidity;
+                temperature.Add(time, column, markColumn, t,
+                                t > header.highTemperatureLimitC || t < header.lowTemperatureLimitC);
+                humidity.Add(time, column, markColumn, h, h > highHumidity || h < lowHumidity);
+            }
         }
     }
     return {temperature.Finish(), humidity.Finish()};
