@@ -115,7 +115,50 @@ public:
         if (m_open && time - m_lastTime >= m_columnWidth) EndRun();
     }
 
-    [[gnu::always_inline]] void Add(double time, long long column, long long markColumn, float value, bool outside) {
+    // Samples `piece` of `segment`, all in `column` and `markColumn`. Where all can be drawn, only
+    // the piece's lowest, highest and first sample outside [low, high] can be drawn: those are
+    // found in a loop without calls or stores, the rest of the work done once for the piece.
+    template <float LoggerSample::*Value>
+    void AddPiece(const DataSegment &segment, const LoggerSample *samples, SampleRange piece, long long column,
+                  long long markColumn, float low, float high) {
+        const auto time = [&segment](std::size_t k) { return static_cast<double>(segment.TimeOf(k)); };
+        std::size_t lowAt = piece.first, highAt = piece.first, outsideAt = piece.end;
+        float lowest = samples[piece.first].*Value, highest = lowest;
+        bool finite = true;
+        for (std::size_t k = piece.first; k < piece.end; ++k) {
+            const float v = samples[k].*Value;
+            finite &= std::isfinite(v);
+            lowAt = v < lowest ? k : lowAt;
+            lowest = v < lowest ? v : lowest;
+            highAt = v > highest ? k : highAt;
+            highest = v > highest ? v : highest;
+            if (outsideAt == piece.end && (v > high || v < low)) outsideAt = k;
+        }
+        if (!finite) {  // a value that cannot be drawn breaks the run: sample by sample
+            for (std::size_t k = piece.first; k < piece.end; ++k) {
+                const float v = samples[k].*Value;
+                Add(time(k), column, markColumn, v, v > high || v < low);
+            }
+            return;
+        }
+        m_trace.range.low = std::min(m_trace.range.low, lowest);
+        m_trace.range.high = std::max(m_trace.range.high, highest);
+        if (column != m_columnIndex) {
+            m_column.FlushInto(m_run);
+            m_columnIndex = column;
+        }
+        const ChartPoint lowPoint{time(lowAt), lowest}, highPoint{time(highAt), highest};
+        m_column.Add(lowAt <= highAt ? lowPoint : highPoint);
+        m_column.Add(lowAt <= highAt ? highPoint : lowPoint);
+        m_open = true;
+        m_lastTime = time(piece.end - 1);
+        if (outsideAt != piece.end && markColumn != m_lastMarkColumn) {
+            m_lastMarkColumn = markColumn;
+            m_trace.marks.push_back({time(outsideAt), samples[outsideAt].*Value});
+        }
+    }
+
+    void Add(double time, long long column, long long markColumn, float value, bool outside) {
         if (!std::isfinite(value)) return EndRun();
         m_trace.range.low = std::min(m_trace.range.low, value);
         m_trace.range.high = std::max(m_trace.range.high, value);
@@ -180,15 +223,12 @@ ChartTraces TraceWindow(const DataFileContent &content, const TimeWindow &window
             const long long markColumn = marks.Of(pieceStart);
             const std::size_t pieceEnd = std::min(ColumnEnd(segment, k, range.end, column, columns),
                                                   ColumnEnd(segment, k, range.end, markColumn, marks));
-            for (; k < pieceEnd; ++k) {
-                const LoggerSample &sample = samples[k];
-                const double time = static_cast<double>(segment.TimeOf(k));
-                const float t = sample.temperatureC;
-                const float h = sample.humidity;
-                temperature.Add(time, column, markColumn, t,
-                                t > header.highTemperatureLimitC || t < header.lowTemperatureLimitC);
-                humidity.Add(time, column, markColumn, h, h > highHumidity || h < lowHumidity);
-            }
+            temperature.AddPiece<&LoggerSample::temperatureC>(segment, samples, {k, pieceEnd}, column, markColumn,
+                                                              header.lowTemperatureLimitC,
+                                                              header.highTemperatureLimitC);
+            humidity.AddPiece<&LoggerSample::humidity>(segment, samples, {k, pieceEnd}, column, markColumn,
+                                                       lowHumidity, highHumidity);
+            k = pieceEnd;
         }
     }
     return {temperature.Finish(), humidity.Finish()};
