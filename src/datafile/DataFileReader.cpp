@@ -58,12 +58,16 @@ DataFileContent ReadDataFileAt(const std::filesystem::path &path) {
     std::FILE *file = std::fopen(path.c_str(), "rb");
     int error = errno;
     if (file) {
+        // Straight into a buffer of the file's size and a block more, so a file that is as long as
+        // it says is read in one call and copied nowhere; one that grows meanwhile is read whole.
+        constexpr std::size_t kBlock = 65536;
         std::error_code sizeError;
         const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
-        if (!sizeError) bytes.reserve(static_cast<std::size_t>(size));
-        uint8_t block[65536];
-        std::size_t got;
-        while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.insert(bytes.end(), block, block + got);
+        bytes.resize((sizeError ? 0 : static_cast<std::size_t>(size)) + kBlock);
+        std::size_t used = 0;
+        while ((used += std::fread(bytes.data() + used, 1, bytes.size() - used, file)) == bytes.size())
+            bytes.resize(bytes.size() + std::max(kBlock, bytes.size() / 2));
+        bytes.resize(used);
         error = std::ferror(file) ? errno : 0;
         std::fclose(file);
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -116,6 +117,24 @@ TEST(ReadDataFile, FahrenheitFileKeepsItsLimitsInCelsiusThatShowAsTheWholeFahren
     EXPECT_EQ(content.segments[0].header.temperatureUnit, 0);
     EXPECT_EQ(CelsiusToFahrenheit(content.segments[0].header.highTemperatureLimitC), 212.0f);
     EXPECT_NEAR(CelsiusToFahrenheit(content.segments[0].header.lowTemperatureLimitC), 0.0f, 1e-5f);
+}
+
+TEST(ReadDataFileAt, AFileOfManyReadBlocksReadsAsItsBytesDo) {
+    std::vector<LoggerSample> samples;
+    for (int k = 0; k < 65536; ++k) samples.push_back({static_cast<float>(k), static_cast<float>(k % 100), 0});
+    const std::vector<uint8_t> bytes = FixtureFile({{100, 60, samples}, {5000000, 60, {{1, 2, 0}}}});
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "qm471-reader-test.dat";
+    std::FILE *file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+    std::fclose(file);
+    const DataFileContent content = ReadDataFileAt(path);
+    std::filesystem::remove(path);
+    EXPECT_EQ(content.problem, ReadProblem::kNone);
+    ASSERT_EQ(content.samples.size(), 65537u);
+    EXPECT_EQ(content.samples[65535].temperatureC, 65535);
+    EXPECT_EQ(content.samples[65536].humidity, 2);
+    EXPECT_EQ(content.segments[1].firstSample, 65536u);
 }
 
 TEST(ReadDataFileAt, AMissingFileOrAFolderIsReportedWithTheSystemsReason) {
