@@ -7,6 +7,7 @@
 # To add a figure: build its target in TARGETS, measure in a section below, print it with `line`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install-deps.sh test
 
 # Windows of whole programs run on a virtual display of their own when one can be had.
 if [ -z "${BENCH_UNDER_XVFB:-}" ] && command -v xvfb-run >/dev/null; then

@@ -13,6 +13,8 @@ run+=(qt6-translations-l10n)
 test=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
 # libFuzzer targets are built when clang is there; install it so CI fuzzes.
 test+=(clang libclang-rt-dev)
+# bench/run.sh reads the benchmarks' JSON reports with Python.
+test+=(python3)
 package=(dpkg-dev file lintian desktop-file-utils appstream)
 
 packages=()
