@@ -4,7 +4,7 @@
 
 namespace {
 
-struct CommandSpec {
+struct CommandShape {
     const char *name;
     std::vector<std::string> flags;         // options without a value
     std::vector<std::string> valued;        // options with one
@@ -12,8 +12,8 @@ struct CommandSpec {
     std::size_t maxWords;
 };
 
-const std::vector<CommandSpec> &Specs() {
-    static const std::vector<CommandSpec> specs = {
+const std::vector<CommandShape> &CommandShapes() {
+    static const std::vector<CommandShape> shapes = {
         {"status", {"--json"}, {}, 0, 0},
         {"watch", {"--csv"}, {"--every", "--count"}, 0, 0},
         {"download", {"--force"}, {"-o", "--output", "--csv"}, 0, 0},
@@ -22,7 +22,7 @@ const std::vector<CommandSpec> &Specs() {
         {"export", {"--fahrenheit", "--utc"}, {"--csv"}, 1, 1},
         {"summary", {"--json"}, {}, 1, 1},
     };
-    return specs;
+    return shapes;
 }
 
 bool Contains(const std::vector<std::string> &list, const std::string &word) {
@@ -50,9 +50,9 @@ std::variant<ParsedCommand, UsageError> ParseCommandLine(const std::vector<std::
         return UsageError{{}, "no command given"};
     }
     parsed.name = args[at++];
-    const auto spec = std::find_if(Specs().begin(), Specs().end(),
-                                   [&](const CommandSpec &s) { return parsed.name == s.name; });
-    if (spec == Specs().end()) return UsageError{{}, "unknown command " + parsed.name};
+    const auto command = std::find_if(CommandShapes().begin(), CommandShapes().end(),
+                                     [&](const CommandShape &s) { return parsed.name == s.name; });
+    if (command == CommandShapes().end()) return UsageError{{}, "unknown command " + parsed.name};
 
     bool optionsEnded = false;
     for (; at < args.size(); ++at) {
@@ -71,10 +71,10 @@ std::variant<ParsedCommand, UsageError> ParseCommandLine(const std::vector<std::
         }
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
-        if (Contains(spec->flags, name)) {
+        if (Contains(command->flags, name)) {
             if (equals != std::string::npos) return UsageError{parsed.name, name + " takes no value"};
             parsed.options[name] = "";
-        } else if (Contains(spec->valued, name)) {
+        } else if (Contains(command->valued, name)) {
             std::string value;
             if (equals != std::string::npos) value = arg.substr(equals + 1);
             else if (at + 1 < args.size()) value = args[++at];
@@ -87,8 +87,8 @@ std::variant<ParsedCommand, UsageError> ParseCommandLine(const std::vector<std::
         }
     }
     if (parsed.help) return parsed;
-    if (parsed.words.size() < spec->minWords)
+    if (parsed.words.size() < command->minWords)
         return UsageError{parsed.name, parsed.name == "config" ? "config needs show or set" : "a data file is needed"};
-    if (parsed.words.size() > spec->maxWords) return UsageError{parsed.name, "unexpected argument " + parsed.words[spec->maxWords]};
+    if (parsed.words.size() > command->maxWords) return UsageError{parsed.name, "unexpected argument " + parsed.words[command->maxWords]};
     return parsed;
 }
