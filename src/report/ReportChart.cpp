@@ -38,6 +38,10 @@ void ToFahrenheit(QuantityTrace &trace) {
     for (ChartPoint &mark : trace.marks) mark.value = CelsiusToFahrenheit(static_cast<float>(mark.value));
 }
 
+float ShownTemperature(float celsius, const DisplayUnits &units) {
+    return units.fahrenheit ? CelsiusToFahrenheit(celsius) : celsius;
+}
+
 }  // namespace
 
 ReportChart::ReportChart(QWidget *parent) : QChartView(parent) {
@@ -223,8 +227,7 @@ void ReportChart::FitValueAxes() {
         axis->setRange(low - margin, high + margin);
         axis->applyNiceNumbers();
     };
-    const auto shown = [this](float celsius) { return m_units.fahrenheit ? CelsiusToFahrenheit(celsius) : celsius; };
-    fit(m_temperatureAxis, shown(temperatureLow), shown(temperatureHigh));
+    fit(m_temperatureAxis, ShownTemperature(temperatureLow, m_units), ShownTemperature(temperatureHigh, m_units));
     fit(m_humidityAxis, humidityLow, humidityHigh);
 }
 
@@ -239,8 +242,7 @@ ChartTraces ReportChart::TraceVisible() const {
 }
 
 void ReportChart::Draw(ChartTraces traces) {
-    const bool fahrenheit = m_units.fahrenheit;
-    if (fahrenheit) ToFahrenheit(traces.temperature);
+    if (m_units.fahrenheit) ToFahrenheit(traces.temperature);
     m_temperature.drawings[0]->SetRuns(std::move(traces.temperature.runs));
     m_humidity.drawings[0]->SetRuns(std::move(traces.humidity.runs));
     m_outOfLimits.drawings[0]->SetMarks(std::move(traces.temperature.marks), kOutOfLimitsColor, kMarkerSize);
@@ -252,9 +254,8 @@ void ReportChart::Draw(ChartTraces traces) {
     const auto line = [from, to](QXYSeries *series, double value) { series->replace({{from, value}, {to, value}}); };
     if (m_content->segments.empty()) return;
     const SegmentHeader &header = m_content->segments.front().header;
-    const auto shown = [fahrenheit](float celsius) { return fahrenheit ? CelsiusToFahrenheit(celsius) : celsius; };
-    line(m_temperatureLimits.series[0], shown(header.highTemperatureLimitC));
-    line(m_temperatureLimits.series[1], shown(header.lowTemperatureLimitC));
+    line(m_temperatureLimits.series[0], ShownTemperature(header.highTemperatureLimitC, m_units));
+    line(m_temperatureLimits.series[1], ShownTemperature(header.lowTemperatureLimitC, m_units));
     line(m_humidityLimits.series[0], header.highHumidityLimit);
     line(m_humidityLimits.series[1], header.lowHumidityLimit);
 }
