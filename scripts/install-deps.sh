@@ -10,11 +10,17 @@ run=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-l
 run+=(qt6-charts-dev libqt6opengl6-dev)
 # Qt's own texts (file dialog, message-box buttons) in French.
 run+=(qt6-translations-l10n)
+# The Windows parts (the host that runs a maker's RH_Temp.dll under wine, the emulated logger as such
+# a DLL), cross-compiled for 64- and 32-bit Windows.
+run+=(gcc-mingw-w64-x86-64-win32 g++-mingw-w64-x86-64-win32 gcc-mingw-w64-i686-win32 g++-mingw-w64-i686-win32)
 test=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
 # libFuzzer targets are built when clang is there; install it so CI fuzzes.
 test+=(clang libclang-rt-dev)
 # bench/run.sh reads the benchmarks' JSON reports with Python.
 test+=(python3)
+# The wine bridge's end-to-end tests run the Windows parts under wine; the 32-bit host's call thunk
+# is tested as i386 code under qemu-user, since this kernel runs no 32-bit programs.
+test+=(wine64 qemu-user gcc-multilib)
 package=(dpkg-dev file lintian desktop-file-utils appstream)
 
 packages=()

@@ -33,7 +33,7 @@ int main(int argc, char *argv[]) {
     if (libraryPath.empty())
         std::fputs("qm471: cannot find the program's own folder; no logger library is loaded\n", stderr);
     else
-        library.emplace(libraryPath);
+        library.emplace(libraryPath, PathToBytes(ExeFolder()) + logger_abi::kBridgeFileName);
     SessionLockedDevice device(library ? static_cast<Device &>(*library) : noLibrary, kLoggerWait);
     SetTheDevice(&device);
     CQM471App theApp;

@@ -1,6 +1,9 @@
 #include "CliLogger.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <thread>
 
 #include "DeviceLibraryPath.h"
 #include "ExeFolder.h"
@@ -14,7 +17,24 @@ int Fail(int code, const std::string &message) {
 
 // The library the windows load, found the same way.
 CliLogger::CliLogger()
-    : m_device(std::make_unique<LibraryDevice>(DeviceLibraryPath(PathToBytes(ExeFolder())))) {}
+    : m_device(std::make_unique<LibraryDevice>(DeviceLibraryPath(PathToBytes(ExeFolder())),
+                                               PathToBytes(ExeFolder()) + logger_abi::kBridgeFileName)) {}
+
+void CliLogger::WaitForLibrary() {
+    // A Windows DLL answers once wine has started its host: seconds, more for a new wine prefix.
+    // A window cannot wait for it, a command can, rather than report no logger too early.
+    constexpr auto kLimit = std::chrono::seconds{60};
+    constexpr auto kStep = std::chrono::milliseconds{20};
+    bool told = false;
+    for (auto waited = std::chrono::milliseconds{0};
+         waited < kLimit && m_device->HostReadiness() == LibraryDevice::Readiness::Starting; waited += kStep) {
+        if (!told && isatty(STDERR_FILENO) == 1) {
+            std::fputs("qm471-cli: starting the Windows logger library under wine (up to a minute)...\n", stderr);
+            told = true;
+        }
+        std::this_thread::sleep_for(kStep);
+    }
+}
 
 int CliLogger::Claim() {
     if (!m_session) {
@@ -24,6 +44,7 @@ int CliLogger::Claim() {
             return Fail(kExitFailed, "the logger is in use by another program");
         }
     }
+    WaitForLibrary();
     if (m_device->LoggerIsAttached() == 0) return Fail(kExitNoLogger, "no logger attached");
     return kExitSuccess;
 }

@@ -49,7 +49,7 @@ struct Tick {
 
 class Watcher {
 public:
-    explicit Watcher(bool csv) : m_csv(csv) {}
+    explicit Watcher(bool csv) : m_csv(csv) { m_logger.WaitForLibrary(); }
 
     // One reading under its own claim of the logger, as the main window's tick; a tick that finds
     // the logger busy or gone prints nothing about readings.

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "LibraryFormat.h"
+
 namespace {
 
 // The one place that turns an ordinal into an address; a Windows build would call
@@ -23,7 +25,7 @@ void Resolve(void *handle, unsigned ordinal, Fn &target, unsigned &missing) {
 
 }  // namespace
 
-LibraryDevice::LibraryDevice(const std::string &path) {
+LibraryDevice::LibraryDevice(const std::string &path, const std::string &bridgePath) {
     // A name without a full path would let the library search path choose what code is loaded.
     if (path.empty() || path.front() != '/') {
         std::fprintf(stderr,
@@ -32,12 +34,27 @@ LibraryDevice::LibraryDevice(const std::string &path) {
                      path.c_str());
         return;
     }
-    m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const LibraryFormat format = InspectLibraryFile(path);
+    const bool windows = format == LibraryFormat::WindowsX64 || format == LibraryFormat::WindowsX86 ||
+                         format == LibraryFormat::WindowsOther;
+    const std::string &loaded = windows ? bridgePath : path;
+    m_handle = loaded.empty() ? nullptr : dlopen(loaded.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle) {
-        const char *why = dlerror();
+        const char *why = loaded.empty() ? "no wine bridge library to run a Windows DLL" : dlerror();
         std::fprintf(stderr, "qm471: cannot load the logger library %s (%s); running with no logger attached\n",
                      path.c_str(), why ? why : "unknown error");
         return;
+    }
+    if (windows) {
+        auto load = reinterpret_cast<logger_abi::BridgeLoadFn>(dlsym(m_handle, logger_abi::kBridgeLoadSymbol));
+        m_bridgeState = reinterpret_cast<logger_abi::BridgeStateFn>(dlsym(m_handle, logger_abi::kBridgeStateSymbol));
+        if (!load || !m_bridgeState) {
+            std::fprintf(stderr, "qm471: %s is not a wine bridge library; running with no logger attached\n",
+                         bridgePath.c_str());
+            m_bridgeState = nullptr;
+            return;
+        }
+        load(path.c_str());
     }
     unsigned missing = 0;
     Resolve(m_handle, logger_abi::kIsAttached, m_isAttached, missing);
@@ -57,6 +74,16 @@ LibraryDevice::LibraryDevice(const std::string &path) {
         return;
     }
     m_loaded = true;
+}
+
+LibraryDevice::Readiness LibraryDevice::HostReadiness() const {
+    if (!m_loaded) return Readiness::Failed;
+    if (!m_bridgeState) return Readiness::Ready;
+    switch (m_bridgeState()) {
+        case logger_abi::kBridgeReady: return Readiness::Ready;
+        case logger_abi::kBridgeStarting: return Readiness::Starting;
+        default: return Readiness::Failed;
+    }
 }
 
 LibraryDevice::~LibraryDevice() {

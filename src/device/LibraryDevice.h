@@ -9,15 +9,21 @@
 
 class LibraryDevice final : public Device {
 public:
-    // Loads the library at `path`, which must be a full path. When the path is not one, or the
-    // file cannot be loaded or lacks an operation, one line naming the file goes to stderr and the
-    // device behaves as if no logger were attached.
-    explicit LibraryDevice(const std::string &path);
+    // Loads the library at `path`, which must be a full path. A Windows DLL is loaded through the
+    // wine bridge library at `bridgePath`, which starts the DLL's host in the background. When the
+    // path is not a full one, or the file cannot be loaded or lacks an operation, one line naming
+    // the file goes to stderr and the device behaves as if no logger were attached.
+    explicit LibraryDevice(const std::string &path, const std::string &bridgePath = {});
     ~LibraryDevice() override;
     LibraryDevice(const LibraryDevice &) = delete;
     LibraryDevice &operator=(const LibraryDevice &) = delete;
 
     bool IsLoaded() const { return m_loaded; }
+
+    enum class Readiness { Ready, Starting, Failed };
+    // A Linux library answers at once; a Windows DLL once wine has started its host, and until then
+    // the device says no logger is attached.
+    Readiness HostReadiness() const;
 
     int32_t LoggerIsAttached() override;
     int32_t LoggerOpen() override;
@@ -32,6 +38,7 @@ public:
 
 private:
     void *m_handle = nullptr;
+    logger_abi::BridgeStateFn m_bridgeState = nullptr;
     bool m_loaded = false;
     logger_abi::IsAttachedFn m_isAttached = nullptr;
     logger_abi::OpenFn m_open = nullptr;

@@ -42,4 +42,16 @@ using ProcByOrdinalFn = void *(*)(unsigned ordinal);
 constexpr const char *kProcByOrdinalSymbol = "RH_Temp_ProcByOrdinal";
 constexpr const char *kLibraryFileName = "libRH_Temp.so";
 
+// A Windows DLL is reached through the wine bridge, a Linux library with the same export and two
+// more: the first names the DLL and starts its host program in the background, the second says how
+// far the start has come.
+constexpr const char *kBridgeFileName = "libRH_Temp_wine.so";
+constexpr const char *kBridgeLoadSymbol = "RH_Temp_WineBridge_Load";
+constexpr const char *kBridgeStateSymbol = "RH_Temp_WineBridge_State";
+enum BridgeState : int32_t { kBridgeFailed = -1, kBridgeStarting = 0, kBridgeReady = 1 };
+extern "C" {
+using BridgeLoadFn = void (*)(const char *dllPath);
+using BridgeStateFn = int32_t (*)();
+}
+
 }  // namespace logger_abi

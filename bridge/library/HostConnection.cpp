@@ -1,0 +1,265 @@
+#include "HostConnection.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "LibraryFormat.h"
+#include "LoggerAbi.h"
+#include "WineSetup.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A new prefix takes wine 7–15 s to make; a slow machine gets plenty more.
+constexpr auto kWarmUpLimit = 180s;
+constexpr auto kLoadLimit = 60s;
+// A device call that takes this long is not coming back.
+constexpr auto kCallLimit = 30s;
+// How often a wait checks that the host is alive.
+constexpr int kAliveCheckMs = 20;
+constexpr auto kLongestPause = 60s;
+// The log is started afresh rather than left to grow.
+constexpr off_t kLogLimit = 1 << 20;
+
+bool SendAll(int fd, const void *data, std::size_t size) {
+    const auto *bytes = static_cast<const char *>(data);
+    while (size > 0) {
+        const ssize_t sent = ::send(fd, bytes, size, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent <= 0) return false;
+        bytes += sent;
+        size -= static_cast<std::size_t>(sent);
+    }
+    return true;
+}
+
+enum class Received { All, Closed, TimedOut, HostEnded };
+
+// Reads exactly `size` bytes, giving up when the host ends or `deadline` passes.
+Received ReceiveAll(int fd, void *data, std::size_t size, ChildProcess &host,
+                    std::chrono::steady_clock::time_point deadline) {
+    auto *bytes = static_cast<char *>(data);
+    while (size > 0) {
+        pollfd waiting{fd, POLLIN, 0};
+        const int ready = ::poll(&waiting, 1, kAliveCheckMs);
+        if (ready < 0 && errno != EINTR) return Received::Closed;
+        if (ready <= 0) {
+            if (host.Ended()) return Received::HostEnded;
+            if (std::chrono::steady_clock::now() >= deadline) return Received::TimedOut;
+            continue;
+        }
+        const ssize_t got = ::recv(fd, bytes, size, MSG_DONTWAIT);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (got <= 0) return Received::Closed;
+        bytes += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return Received::All;
+}
+
+const char *ArchitectureOf(LibraryFormat format) {
+    switch (format) {
+        case LibraryFormat::WindowsX64: return "x64";
+        case LibraryFormat::WindowsX86: return "x86";
+        default: return nullptr;
+    }
+}
+
+std::string WineAdvice(const std::string &architecture) {
+    return architecture == "x64" ? "install it with: sudo apt install wine64"
+                                 : "a 32-bit DLL needs 32-bit wine: sudo dpkg --add-architecture i386 && sudo "
+                                   "apt update && sudo apt install wine32";
+}
+
+}  // namespace
+
+HostConnection::~HostConnection() {
+    // The host ends when its stdin closes; wine needs a moment to tear the process down.
+    if (m_socket >= 0) ::close(m_socket);
+    m_host.Stop(1000);
+    m_warmUp.Stop(0);
+}
+
+int32_t HostConnection::State() {
+    Advance();
+    switch (m_phase) {
+        case Phase::Ready: return logger_abi::kBridgeReady;
+        case Phase::Failed: return logger_abi::kBridgeFailed;
+        default: return logger_abi::kBridgeStarting;
+    }
+}
+
+void HostConnection::Advance() {
+    if (m_phase == Phase::Failed && Clock::now() >= m_retryAt) m_phase = Phase::Idle;
+    if (m_phase == Phase::Idle) StartWarmUp();
+    if (m_phase == Phase::WarmingUp) {
+        if (!m_warmUp.Ended()) {
+            if (Clock::now() >= m_deadline) Fail("wine did not start within three minutes; its messages are in " + m_logPath);
+            return;
+        }
+        if (m_warmUp.ExitStatus() != 0) {
+            Fail("wine could not run the host program " + m_hostProgram + " (exit status " +
+                 std::to_string(m_warmUp.ExitStatus()) + "); its messages are in " + m_logPath);
+            return;
+        }
+        StartHost();
+    }
+    if (m_phase == Phase::Loading) ReadHello();
+}
+
+void HostConnection::StartWarmUp() {
+    const LibraryFormat format = InspectLibraryFile(m_dllPath);
+    const int readError = errno;
+    const char *architecture = ArchitectureOf(format);
+    if (!architecture) {
+        Fail(format == LibraryFormat::Unreadable
+                 ? "cannot read the Windows logger library " + m_dllPath + ": " + std::strerror(readError)
+                 : "the logger library " + m_dllPath + " is a " + LibraryFormatName(format) +
+                       ", which wine cannot load on this PC");
+        return;
+    }
+    m_wine = FindWineLoader(architecture);
+    if (m_wine.empty()) {
+        Fail(std::string("the logger library ") + m_dllPath + " is a Windows DLL and needs wine, which is not "
+             "installed; " + WineAdvice(architecture));
+        return;
+    }
+    m_hostProgram = BridgeFolder() + "qm471-dllhost-" + architecture + ".exe";
+    if (::access(m_hostProgram.c_str(), R_OK) != 0) {
+        Fail("the host program " + m_hostProgram + " is missing: " + std::strerror(errno));
+        return;
+    }
+    m_prefix = WinePrefix();
+    if (std::string problem = PrepareWinePrefix(m_prefix); !problem.empty()) {
+        Fail(problem);
+        return;
+    }
+    // Wine's server and background programs start with the first wine program and inherit its
+    // descriptors, outliving it; this first, empty run gives them nothing but the log to hold.
+    const int log = OpenLog();
+    const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    const std::string problem = m_warmUp.Start({m_wine, m_hostProgram, "--warm-up"}, WineEnvironment(m_prefix),
+                                               nothing, nothing, log < 0 ? nothing : log);
+    if (log >= 0) ::close(log);
+    if (nothing >= 0) ::close(nothing);
+    if (!problem.empty()) {
+        Fail(problem);
+        return;
+    }
+    m_phase = Phase::WarmingUp;
+    m_deadline = Clock::now() + kWarmUpLimit;
+}
+
+void HostConnection::StartHost() {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        Fail(std::string("cannot make a socket for the host program: ") + std::strerror(errno));
+        return;
+    }
+    const int log = OpenLog();
+    const std::string problem =
+        m_host.Start({m_wine, m_hostProgram}, WineEnvironment(m_prefix), ends[1], ends[1], log < 0 ? ends[1] : log);
+    if (log >= 0) ::close(log);
+    ::close(ends[1]);
+    m_socket = ends[0];
+    if (!problem.empty()) {
+        Fail(problem);
+        return;
+    }
+    BridgeOpen open{};
+    open.magic = BRIDGE_MAGIC;
+    open.version = BRIDGE_VERSION;
+    if (m_dllPath.size() > sizeof open.path) {
+        Fail("the logger library's path is too long: " + m_dllPath);
+        return;
+    }
+    open.pathLength = static_cast<uint32_t>(m_dllPath.size());
+    std::memcpy(open.path, m_dllPath.data(), m_dllPath.size());
+    if (!SendAll(m_socket, &open, sizeof open)) {
+        Fail("the host program " + m_hostProgram + " ended at once; wine's messages are in " + m_logPath);
+        return;
+    }
+    m_phase = Phase::Loading;
+    m_deadline = Clock::now() + kLoadLimit;
+}
+
+void HostConnection::ReadHello() {
+    pollfd waiting{m_socket, POLLIN, 0};
+    if (::poll(&waiting, 1, 0) <= 0) {
+        if (m_host.Ended())
+            Fail("the host program ended before loading " + m_dllPath + " (exit status " +
+                 std::to_string(m_host.ExitStatus()) + "); wine's messages are in " + m_logPath);
+        else if (Clock::now() >= m_deadline)
+            Fail("the host program did not load " + m_dllPath + " within a minute");
+        return;
+    }
+    BridgeHello hello{};
+    const Received got = ReceiveAll(m_socket, &hello, sizeof hello, m_host, Clock::now() + kLoadLimit);
+    if (got != Received::All || hello.magic != BRIDGE_MAGIC || hello.version != BRIDGE_VERSION) {
+        Fail("the host program did not answer as expected while loading " + m_dllPath +
+             "; wine's messages are in " + m_logPath);
+        return;
+    }
+    if (hello.status != BRIDGE_LOADED) {
+        hello.message[sizeof hello.message - 1] = '\0';
+        Fail(hello.message);
+        return;
+    }
+    m_phase = Phase::Ready;
+}
+
+bool HostConnection::Call(const BridgeRequest &request, BridgeReply &reply, const char *operation) {
+    Advance();
+    if (m_phase != Phase::Ready) return false;
+    if (SendAll(m_socket, &request, sizeof request)) {
+        const Received got = ReceiveAll(m_socket, &reply, sizeof reply, m_host, Clock::now() + kCallLimit);
+        if (got == Received::All) {
+            m_pause = std::chrono::seconds{1};
+            m_lastProblem.clear();
+            return true;
+        }
+        if (got == Received::TimedOut) {
+            Fail(std::string("the Windows logger library did not answer ") + operation +
+                 " within 30 seconds; it is stopped and will be started again");
+            return false;
+        }
+    }
+    m_host.Ended();
+    Fail(std::string("the Windows logger library stopped during ") + operation + " (exit status " +
+         std::to_string(m_host.ExitStatus()) + "); it will be started again, and the logger must be opened anew");
+    return false;
+}
+
+void HostConnection::Fail(const std::string &problem) {
+    StopHost();
+    m_phase = Phase::Failed;
+    m_retryAt = Clock::now() + m_pause;
+    m_pause = std::min<std::chrono::seconds>(m_pause * 2, kLongestPause);
+    // A window polls every second: say each problem once, not at every poll.
+    if (problem == m_lastProblem) return;
+    m_lastProblem = problem;
+    std::fprintf(stderr, "%s: %s; running with no logger attached\n", program_invocation_short_name, problem.c_str());
+}
+
+void HostConnection::StopHost() {
+    if (m_socket >= 0) ::close(m_socket);
+    m_socket = -1;
+    m_host.Stop(500);
+    m_warmUp.Stop(0);
+}
+
+int HostConnection::OpenLog() {
+    if (m_logPath.empty()) m_logPath = BridgeLogPath();
+    struct stat info {};
+    const bool tooLong = ::stat(m_logPath.c_str(), &info) == 0 && info.st_size > kLogLimit;
+    return ::open(m_logPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (tooLong ? O_TRUNC : O_APPEND), 0600);
+}

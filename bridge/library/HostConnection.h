@@ -1,0 +1,48 @@
+// The host program that runs the Windows DLL under wine, and the socket to it. Starting it never
+// blocks: each State() or Call() moves the start on as far as it can go at once, so a window that
+// polls the logger keeps answering while wine starts (seconds, more for a new prefix).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "BridgeProtocol.h"
+#include "ChildProcess.h"
+
+class HostConnection {
+public:
+    explicit HostConnection(std::string dllPath) : m_dllPath(std::move(dllPath)) {}
+    ~HostConnection();
+    HostConnection(const HostConnection &) = delete;
+    HostConnection &operator=(const HostConnection &) = delete;
+
+    // kBridgeReady, kBridgeStarting or kBridgeFailed (a failed start is tried again after a pause).
+    int32_t State();
+    // Sends one request and waits for its reply, checking every few tens of milliseconds that the
+    // host is still alive. False when the host is not ready, or died or hung during the call: it is
+    // then stopped, and started anew after a pause.
+    bool Call(const BridgeRequest &request, BridgeReply &reply, const char *operation);
+
+private:
+    enum class Phase { Idle, WarmingUp, Loading, Ready, Failed };
+    using Clock = std::chrono::steady_clock;
+
+    void Advance();
+    void StartWarmUp();
+    void StartHost();
+    void ReadHello();
+    // Stops whatever runs, says why once, and waits a growing pause before the next start.
+    void Fail(const std::string &problem);
+    void StopHost();
+    int OpenLog();
+
+    std::string m_dllPath;
+    Phase m_phase = Phase::Idle;
+    std::string m_wine, m_hostProgram, m_prefix, m_logPath;
+    ChildProcess m_warmUp, m_host;
+    int m_socket = -1;
+    Clock::time_point m_deadline{}, m_retryAt{};
+    std::chrono::seconds m_pause{1};
+    std::string m_lastProblem;
+};

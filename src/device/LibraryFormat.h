@@ -1,0 +1,23 @@
+// What kind of library file the user chose: a Linux library is loaded as it is, a Windows DLL
+// through the wine bridge, which runs a host program of the DLL's own architecture.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+enum class LibraryFormat {
+    Elf,          // a Linux shared library
+    WindowsX64,   // a PE image for x86-64
+    WindowsX86,   // a PE image for i386
+    WindowsOther, // a PE image for a machine wine on this PC cannot run
+    Unknown,      // neither
+    Unreadable,   // the file cannot be read
+};
+
+// From the first bytes of the file: ELF magic, or "MZ" with a PE header whose machine field says
+// which Windows.
+LibraryFormat LibraryFormatOf(std::string_view firstBytes);
+LibraryFormat InspectLibraryFile(const std::string &path);
+
+// "Linux library", "Windows DLL (x86-64)", ... for messages.
+const char *LibraryFormatName(LibraryFormat format);
