@@ -1,0 +1,57 @@
+// qm471-dllhost: runs the maker's Windows RH_Temp.dll under wine for the bridge library, which
+// talks to it over a socket given as stdin and stdout (protocol/BridgeProtocol.h).
+#include <stdio.h>
+#include <string.h>
+
+#include "host/LibraryLoading.h"
+#include "host/MessageStream.h"
+#include "host/RequestAnswer.h"
+
+enum { HOST_DONE = 0, HOST_STREAM_BROKEN = 1, HOST_NOT_LOADED = 2, HOST_USAGE = 3 };
+
+static int AnswerUntilEnd(const BridgeStream *stream, const Operation operations[OPERATION_SLOTS]) {
+    static BridgeReply reply;
+    for (;;) {
+        BridgeRequest request;
+        switch (ReadMessage(stream->in, &request, sizeof request)) {
+            case STREAM_ENDED:
+                return HOST_DONE;
+            case STREAM_FAILED:
+                return HOST_STREAM_BROKEN;
+            case STREAM_WHOLE:
+                break;
+        }
+        AnswerRequest(operations, &request, &reply);
+        if (WriteMessage(stream->out, &reply, sizeof reply) != STREAM_WHOLE) return HOST_STREAM_BROKEN;
+    }
+}
+
+int main(int argc, char **argv) {
+    // The bridge's first wine run: it only starts wine's server and background programs, which
+    // keep the descriptors of the program that started them.
+    if (argc == 2 && strcmp(argv[1], "--warm-up") == 0) return HOST_DONE;
+    if (argc != 1) {
+        fprintf(stderr, "usage: %s [--warm-up]; the wine bridge starts it with a socket as stdin and stdout\n",
+                argv[0]);
+        return HOST_USAGE;
+    }
+    BridgeStream stream;
+    if (!TakeBridgeStream(&stream)) {
+        fprintf(stderr, "qm471-dllhost: cannot take over the bridge's socket (Windows error %lu)\n",
+                (unsigned long)GetLastError());
+        return HOST_STREAM_BROKEN;
+    }
+    static BridgeOpen open;
+    const StreamResult opened = ReadMessage(stream.in, &open, sizeof open);
+    if (opened != STREAM_WHOLE) return opened == STREAM_ENDED ? HOST_DONE : HOST_STREAM_BROKEN;
+
+    Operation operations[OPERATION_SLOTS] = {0};
+    BridgeHello hello;
+    LoadLibraryAsAsked(&open, operations, &hello);
+    if (WriteMessage(stream.out, &hello, sizeof hello) != STREAM_WHOLE) return HOST_STREAM_BROKEN;
+    if (hello.status != BRIDGE_LOADED) {
+        fprintf(stderr, "qm471-dllhost: %s\n", hello.message);
+        return HOST_NOT_LOADED;
+    }
+    return AnswerUntilEnd(&stream, operations);
+}
