@@ -8,6 +8,12 @@ if(NOT QM471_MINGW_X64 OR NOT QM471_MINGW_X86)
   message(FATAL_ERROR "the Windows parts need mingw-w64: scripts/install-deps.sh installs it")
 endif()
 
+# With the tests, the DLLs the bridge's tests load are built too, into their own folder.
+set(test_libraries "")
+if(QM471_TESTS)
+  set(test_libraries ${CMAKE_BINARY_DIR}/tests/libraries)
+endif()
+
 foreach(arch x64 x86)
   ExternalProject_Add(windows_${arch}
     SOURCE_DIR ${CMAKE_SOURCE_DIR}/cmake/windows
@@ -17,6 +23,7 @@ foreach(arch x64 x86)
       -DCMAKE_BUILD_TYPE=Release
       -DQM471_WINDOWS_ARCH=${arch}
       -DQM471_EXE_FOLDER=${QM471_EXE_FOLDER}
+      -DQM471_TEST_LIBRARY_FOLDER=${test_libraries}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
     USES_TERMINAL_BUILD OFF)

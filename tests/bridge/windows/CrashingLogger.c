@@ -1,0 +1,47 @@
+/* A Windows logger DLL for the bridge's tests: answers like a plain logger, leaves the bytes of the
+ * caller's buffers it has no business with alone, and crashes in LoggerStartErase, as a faulty
+ * maker's library would. Exported by ordinal only (CrashingLogger.def). */
+#include <stdint.h>
+#include <string.h>
+
+int32_t LoggerIsAttached(void) { return 1; }
+int32_t LoggerOpen(void) { return 0; }
+int32_t LoggerClose(void) { return 1; }
+
+int32_t LoggerGetRecordSize(uint32_t *size) {
+    *size = 20000;
+    return 1;
+}
+
+/* Byte n of the recorded data is n modulo 251, so a misplaced chunk shows. */
+uint16_t LoggerReadRecords(uint8_t *destination, uint32_t offset, uint16_t count) {
+    for (uint32_t i = 0; i < count; ++i) destination[i] = (uint8_t)((offset + i) % 251);
+    return count;
+}
+
+/* Fills temperature and humidity only: the two other floats stay as the caller had them. */
+int32_t LoggerReadCurrent(float *values) {
+    values[0] = 21.5f;
+    values[1] = 40.25f;
+    return 1;
+}
+
+/* Writes the model code only. */
+int32_t LoggerReadConfig(uint8_t *record) {
+    memcpy(record + 0x38, "QM471", 5);
+    return 1;
+}
+
+/* Marks the record so the caller can see the library's changes come back. */
+int32_t LoggerWriteConfig(uint8_t *record) {
+    record[0xD0] = 0x5A;
+    return 1;
+}
+
+int32_t LoggerStartErase(void) {
+    volatile int *nowhere = 0;
+    *nowhere = 1;
+    return 1;
+}
+
+char LoggerEraseStatus(void) { return '3'; }
