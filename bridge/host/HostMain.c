@@ -7,7 +7,17 @@
 #include "host/MessageStream.h"
 #include "host/RequestAnswer.h"
 
-enum { HOST_DONE = 0, HOST_STREAM_BROKEN = 1, HOST_NOT_LOADED = 2, HOST_USAGE = 3 };
+enum { HOST_DONE = 0, HOST_STREAM_BROKEN = 1, HOST_NOT_LOADED = 2, HOST_USAGE = 3, HOST_CRASHED = 4 };
+
+// A DLL that crashes ends the host at once with one line in the log: wine's own handling would
+// start its debugger and, on a desktop, show a crash window for a program the user never started.
+static LONG WINAPI EndOnCrash(EXCEPTION_POINTERS *crash) {
+    fprintf(stderr, "qm471-dllhost: the DLL crashed (exception 0x%08lx at %p)\n",
+            (unsigned long)crash->ExceptionRecord->ExceptionCode, crash->ExceptionRecord->ExceptionAddress);
+    fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), HOST_CRASHED);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
 
 static int AnswerUntilEnd(const BridgeStream *stream, const Operation operations[OPERATION_SLOTS]) {
     static BridgeReply reply;
@@ -35,6 +45,8 @@ int main(int argc, char **argv) {
                 argv[0]);
         return HOST_USAGE;
     }
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    SetUnhandledExceptionFilter(EndOnCrash);
     BridgeStream stream;
     if (!TakeBridgeStream(&stream)) {
         fprintf(stderr, "qm471-dllhost: cannot take over the bridge's socket (Windows error %lu)\n",

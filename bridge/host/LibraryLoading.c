@@ -35,7 +35,7 @@ static WCHAR *WindowsPathOf(const char *unixPath) {
 static void DescribeLoadFailure(DWORD error, const char *file, char *message, size_t size) {
     if (error == ERROR_BAD_EXE_FORMAT) {
         snprintf(message, size,
-                 "cannot load %s: it is not a %d-bit Windows DLL (Windows error 193, wrong architecture)", file,
+                 "cannot load %s: it is not a valid %d-bit Windows DLL (Windows error 193: damaged, or built for another architecture)", file,
                  (int)(8 * sizeof(void *)));
         return;
     }
