@@ -66,14 +66,6 @@ Received ReceiveAll(int fd, void *data, std::size_t size, ChildProcess &host,
     return Received::All;
 }
 
-const char *ArchitectureOf(LibraryFormat format) {
-    switch (format) {
-        case LibraryFormat::WindowsX64: return "x64";
-        case LibraryFormat::WindowsX86: return "x86";
-        default: return nullptr;
-    }
-}
-
 std::string WineAdvice(const std::string &architecture) {
     return architecture == "x64" ? "install it with: sudo apt install wine64"
                                  : "a 32-bit DLL needs 32-bit wine: sudo dpkg --add-architecture i386 && sudo "
@@ -119,7 +111,7 @@ void HostConnection::Advance() {
 void HostConnection::StartWarmUp() {
     const LibraryFormat format = InspectLibraryFile(m_dllPath);
     const int readError = errno;
-    const char *architecture = ArchitectureOf(format);
+    const char *architecture = WineArchitecture(format);
     if (!architecture) {
         Fail(format == LibraryFormat::Unreadable
                  ? "cannot read the Windows logger library " + m_dllPath + ": " + std::strerror(readError)
@@ -133,7 +125,7 @@ void HostConnection::StartWarmUp() {
              "installed; " + WineAdvice(architecture));
         return;
     }
-    m_hostProgram = BridgeFolder() + "qm471-dllhost-" + architecture + ".exe";
+    m_hostProgram = BridgeFolder() + HostProgramName(architecture);
     if (::access(m_hostProgram.c_str(), R_OK) != 0) {
         Fail("the host program " + m_hostProgram + " is missing: " + std::strerror(errno));
         return;

@@ -26,55 +26,22 @@ std::string XdgFolder(const char *name, const char *fallback) {
     return Variable("HOME") + "/" + fallback;
 }
 
-std::string OnPath(const std::string &program) {
-    std::string path = Variable("PATH");
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = std::min(path.find(':', start), path.size());
-        const std::string folder = path.substr(start, end - start);
-        if (!folder.empty()) {
-            const std::string candidate = folder + "/" + program;
-            if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-        }
-        start = end + 1;
-    }
-    return {};
-}
-
-bool Executable(const std::string &path) { return ::access(path.c_str(), X_OK) == 0; }
-
 }  // namespace
-
-std::string FindWineLoader(const std::string &architecture) {
-    // Debian's wine64 package alone puts its loader in /usr/lib/wine; the wine package adds the
-    // wrappers on the PATH that pick the 32- or 64-bit loader.
-    const char *names[] = {architecture == "x64" ? "wine64" : "wine", "wine"};
-    for (const char *name : names)
-        if (std::string found = OnPath(name); !found.empty()) return found;
-    const std::string debian = architecture == "x64" ? "/usr/lib/wine/wine64" : "/usr/lib/wine/wine";
-    return Executable(debian) ? debian : std::string();
-}
-
-std::string WinePrefix() {
-    const std::string chosen = Variable("WINEPREFIX");
-    if (!chosen.empty()) return chosen;
-    return XdgFolder("XDG_DATA_HOME", ".local/share") + "/qm471/wine";
-}
 
 std::string PrepareWinePrefix(const std::string &prefix) {
     const std::filesystem::path path(prefix);
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     if (error) return "cannot create the folder of the wine prefix " + prefix + ": " + error.message();
-    struct stat info {};
-    if (::stat(prefix.c_str(), &info) != 0) {
-        if (errno == ENOENT) return {};
-        return "cannot reach the wine prefix " + prefix + ": " + std::strerror(errno);
+    switch (InspectWinePrefix(prefix)) {
+        case PrefixState::Missing:
+        case PrefixState::Usable: return {};
+        case PrefixState::NotAFolder: return "the wine prefix " + prefix + " is not a folder";
+        case PrefixState::OtherUsers:
+            return "the wine prefix " + prefix + " belongs to another user; set WINEPREFIX to a folder of your own";
+        case PrefixState::Unreachable: break;
     }
-    if (!S_ISDIR(info.st_mode)) return "the wine prefix " + prefix + " is not a folder";
-    if (info.st_uid != ::getuid())
-        return "the wine prefix " + prefix + " belongs to another user; set WINEPREFIX to a folder of your own";
-    return {};
+    return "cannot reach the wine prefix " + prefix + ": " + std::strerror(errno);
 }
 
 std::string BridgeLogPath() {

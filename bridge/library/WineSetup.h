@@ -1,16 +1,11 @@
-// Where wine, its prefix, the host programs and the bridge's log are: everything the bridge needs
-// before it can start a host.
+// What the bridge prepares before it can start a host: the prefix's folder, the bridge's log, wine's
+// environment. Where wine and the prefix are is in WineLocations.h, shared with qm471-cli.
 #pragma once
 
 #include <string>
 #include <vector>
 
-// The wine loader that runs a host of this architecture ("x64" or "x86"): `wine64` or `wine` on
-// the PATH, else Debian's own place. Empty when there is none.
-std::string FindWineLoader(const std::string &architecture);
-
-// $WINEPREFIX when set, else $XDG_DATA_HOME/qm471/wine (~/.local/share/qm471/wine).
-std::string WinePrefix();
+#include "WineLocations.h"
 
 // Makes the prefix's parent folder (wine makes the prefix itself). Empty when the prefix can be
 // used; else one line saying why (another user's prefix, not a folder).

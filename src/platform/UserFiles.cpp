@@ -56,6 +56,13 @@ std::string DocumentsFromUserDirs(const std::string &file) {
 
 bool Writable(const std::string &folder) { return !folder.empty() && ::access(folder.c_str(), W_OK) == 0; }
 
+// A file of the user's configuration, the user's alone.
+std::string ConfigFile(const char *name) {
+    const std::string folder = BaseFolder("XDG_CONFIG_HOME", ".config") + "/qm471";
+    MakeFolders(folder, 0700);
+    return folder + "/" + name;
+}
+
 }  // namespace
 
 std::string DocumentsFolder() {
@@ -68,12 +75,9 @@ std::string DocumentsFolder() {
 std::string UserFilePath(UserFile file, const std::string &programFolder) {
     const bool beside = Writable(programFolder);
     switch (file) {
-    case UserFile::Settings: {
-        if (beside) return programFolder + "Setup.ini";
-        const std::string folder = BaseFolder("XDG_CONFIG_HOME", ".config") + "/qm471";
-        MakeFolders(folder, 0700);
-        return folder + "/Setup.ini";
-    }
+    case UserFile::Settings: return beside ? programFolder + "Setup.ini" : ConfigFile("Setup.ini");
+    case UserFile::DeviceLibraryChoice:
+        return beside ? programFolder + "device-library" : ConfigFile("device-library");
     case UserFile::DataFolder: {
         if (beside) return programFolder + "data";
         const std::string folder = DocumentsFolder() + "/QM471";

@@ -1,20 +1,22 @@
-// Where Setup.ini, downloaded data files and the emulated logger's state live, for every program of
-// the suite. No Qt: the emulated logger's library decides with the same function.
+// Where Setup.ini, the chosen device library, downloaded data files and the emulated logger's state
+// live, for every program of the suite. No Qt: the emulated logger's library decides with the same
+// function.
 #pragma once
 
 #include <string>
 
 enum class UserFile {
     Settings,             // Setup.ini
+    DeviceLibraryChoice,  // the device library the user chose with `qm471-cli device use`
     DataFolder,           // the folder downloads are offered in
     EmulatedLoggerState,  // the emulated logger's state folder
 };
 
 // `programFolder` is the folder of the running program (or of the device library), ending with
 // "/". While it is writable (a build folder, an unpacked copy) everything stays beside it, as
-// "Setup.ini", "data" and "emulated-logger". An installed program's folder is not, so then:
-// $XDG_CONFIG_HOME/qm471/Setup.ini, $XDG_DOCUMENTS_DIR/QM471 and
-// $XDG_STATE_HOME/qm471/emulated-logger, with the usual defaults under $HOME.
+// "Setup.ini", "device-library", "data" and "emulated-logger". An installed program's folder is
+// not, so then: $XDG_CONFIG_HOME/qm471/Setup.ini and …/device-library, $XDG_DOCUMENTS_DIR/QM471
+// and $XDG_STATE_HOME/qm471/emulated-logger, with the usual defaults under $HOME.
 // In the user's folders, the folder the answer lies in (for DataFolder, the folder itself) is
 // created when missing; a failure to create it is left for the file's user to meet. Beside the
 // program nothing is created: the build makes "data".

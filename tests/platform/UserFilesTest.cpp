@@ -39,6 +39,7 @@ protected:
 TEST_F(UserFilesTest, AWritableProgramFolderKeepsEverythingBesideIt) {
     const std::string folder = Path("program/");
     EXPECT_EQ(UserFilePath(UserFile::Settings, folder), folder + "Setup.ini");
+    EXPECT_EQ(UserFilePath(UserFile::DeviceLibraryChoice, folder), folder + "device-library");
     EXPECT_EQ(UserFilePath(UserFile::DataFolder, folder), folder + "data");
     EXPECT_EQ(UserFilePath(UserFile::EmulatedLoggerState, folder), folder + "emulated-logger");
     EXPECT_FALSE(fs::exists(Path("home/.config"))) << "nothing written in the user's folders";
@@ -47,6 +48,7 @@ TEST_F(UserFilesTest, AWritableProgramFolderKeepsEverythingBesideIt) {
 
 TEST_F(UserFilesTest, AnInstalledProgramUsesTheDefaultFoldersUnderHome) {
     EXPECT_EQ(UserFilePath(UserFile::Settings, InstalledFolder()), Path("home/.config/qm471/Setup.ini"));
+    EXPECT_EQ(UserFilePath(UserFile::DeviceLibraryChoice, InstalledFolder()), Path("home/.config/qm471/device-library"));
     EXPECT_EQ(UserFilePath(UserFile::DataFolder, InstalledFolder()), Path("home/Documents/QM471"));
     EXPECT_EQ(UserFilePath(UserFile::EmulatedLoggerState, InstalledFolder()),
               Path("home/.local/state/qm471/emulated-logger"));

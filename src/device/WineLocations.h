@@ -1,0 +1,29 @@
+// Where wine, its prefix and the host program are for a Windows device library: the wine bridge
+// starts its host with them, and `qm471-cli device check` tells the user about the same ones.
+#pragma once
+
+#include <string>
+
+#include "LibraryFormat.h"
+
+// "x64" or "x86", the host program and the wine a DLL of this format needs; nullptr for any other.
+const char *WineArchitecture(LibraryFormat format);
+
+// qm471-dllhost-x64.exe or qm471-dllhost-x86.exe, which lies beside the bridge library.
+std::string HostProgramName(const std::string &architecture);
+
+// The wine loader that runs a host of this architecture ("x64" or "x86"): `wine64` or `wine` on
+// the PATH, else Debian's own place. Empty when there is none.
+std::string FindWineLoader(const std::string &architecture);
+
+// $WINEPREFIX when set, else $XDG_DATA_HOME/qm471/wine (~/.local/share/qm471/wine).
+std::string WinePrefix();
+
+enum class PrefixState {
+    Missing,  // wine makes it at its first start
+    Usable,   // a folder of this user's
+    NotAFolder,
+    OtherUsers,   // wine refuses a prefix another user owns
+    Unreachable,  // stat failed otherwise; errno tells why
+};
+PrefixState InspectWinePrefix(const std::string &prefix);
