@@ -20,7 +20,7 @@ CliLogger::CliLogger()
     : m_device(std::make_unique<LibraryDevice>(DeviceLibraryPath(PathToBytes(ExeFolder())),
                                                PathToBytes(ExeFolder()) + logger_abi::kBridgeFileName)) {}
 
-void CliLogger::WaitForLibrary() {
+LibraryDevice::Readiness CliLogger::WaitForLibrary() {
     // A Windows DLL answers once wine has started its host: seconds, more for a new wine prefix.
     // A window cannot wait for it, a command can, rather than report no logger too early.
     constexpr auto kLimit = std::chrono::seconds{60};
@@ -34,6 +34,7 @@ void CliLogger::WaitForLibrary() {
         }
         std::this_thread::sleep_for(kStep);
     }
+    return m_device->HostReadiness();
 }
 
 int CliLogger::Claim() {

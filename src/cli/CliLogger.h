@@ -28,8 +28,9 @@ public:
     // Open, read the configuration, close. 0 or the exit status, with its line printed.
     int ReadConfig(LoggerConfigRecord &config);
 
-    // Waits, up to a minute, for a library that is still starting (a Windows DLL under wine).
-    void WaitForLibrary();
+    // Waits, up to a minute, for a library that is still starting (a Windows DLL under wine), and
+    // says how far it came.
+    LibraryDevice::Readiness WaitForLibrary();
 
 private:
     std::unique_ptr<LibraryDevice> m_device;

@@ -10,6 +10,7 @@ struct CommandShape {
     std::vector<std::string> valued;        // options with one
     std::size_t minWords;
     std::size_t maxWords;
+    const char *fewerWords = nullptr;  // the usage error when fewer than minWords are given
 };
 
 const std::vector<CommandShape> &CommandShapes() {
@@ -18,9 +19,10 @@ const std::vector<CommandShape> &CommandShapes() {
         {"watch", {"--csv"}, {"--every", "--count"}, 0, 0},
         {"download", {"--force"}, {"-o", "--output", "--csv"}, 0, 0},
         {"erase", {"--yes"}, {}, 0, 0},
-        {"config", {"--json", "--dry-run"}, {}, 1, SIZE_MAX},
-        {"export", {"--fahrenheit", "--utc"}, {"--csv"}, 1, 1},
-        {"summary", {"--json"}, {}, 1, 1},
+        {"config", {"--json", "--dry-run"}, {}, 1, SIZE_MAX, "config needs show or set"},
+        {"export", {"--fahrenheit", "--utc"}, {"--csv"}, 1, 1, "a data file is needed"},
+        {"summary", {"--json"}, {}, 1, 1, "a data file is needed"},
+        {"device", {}, {}, 1, 2, "device needs show, use, reset or check"},
     };
     return shapes;
 }
@@ -88,7 +90,7 @@ std::variant<ParsedCommand, UsageError> ParseCommandLine(const std::vector<std::
     }
     if (parsed.help) return parsed;
     if (parsed.words.size() < command->minWords)
-        return UsageError{parsed.name, parsed.name == "config" ? "config needs show or set" : "a data file is needed"};
+        return UsageError{parsed.name, command->fewerWords};
     if (parsed.words.size() > command->maxWords) return UsageError{parsed.name, "unexpected argument " + parsed.words[command->maxWords]};
     return parsed;
 }

@@ -10,6 +10,7 @@ int RunErase(const ParsedCommand &command);
 int RunConfig(const ParsedCommand &command);
 int RunExport(const ParsedCommand &command);
 int RunSummary(const ParsedCommand &command);
+int RunDevice(const ParsedCommand &command);
 
 // A usage error: the line, then where to read more; exit status 2.
 int UsageFailure(const std::string &command, const std::string &message);

@@ -2,7 +2,8 @@
 
 namespace {
 
-constexpr const char *kProgram = R"(qm471-cli: the QM471 temperature and humidity logger from a terminal, a script or a timer
+constexpr const char *kProgram =
+    R"(qm471-cli: the QM471 temperature and humidity logger from a terminal, a script or a timer
 
 Usage: qm471-cli COMMAND [OPTIONS]
 
@@ -20,6 +21,10 @@ Commands:
   export FILE.dat --csv OUT.csv [--fahrenheit] [--utc]
                                      a data file's records as CSV
   summary FILE.dat [--json]          a data file's statistics
+  device show                        the device library the programs load, and why
+  device use PATH                    make every program load this library (a maker's RH_Temp.dll)
+  device reset                       forget that choice
+  device check                       what will happen with that library on this PC
 
   qm471-cli COMMAND --help           more about one command
   qm471-cli --version
@@ -110,6 +115,28 @@ time, interval, minimum, maximum, mean and deviation of temperature and humidity
 temperature, and the samples outside the alarm limits.
 
   --json    one JSON object
+)"},
+    {"device", R"(Usage: qm471-cli device show
+       qm471-cli device use PATH
+       qm471-cli device reset
+       qm471-cli device check
+
+Which device library every program loads (the windows, qm471-cli, the menu entries): the one
+QM471_DEVICE_LIBRARY names when it is set, else the one stored by device use, else the emulated
+logger's libRH_Temp.so beside the program.
+
+  show     the library in force, why, and what kind of file it is
+  use      store PATH, made a full path, as the choice of every program: a Linux library, or a
+           Windows DLL, which runs under wine. Kept in ~/.config/qm471/device-library (beside
+           the program when the program's folder can be written)
+  reset    forget the stored choice
+  check    what will happen with the library in force. For a Windows DLL: the DLLs it imports
+           and whether wine has them, how it reaches the logger (USB HID, a serial port, WinUSB,
+           a kernel driver) and what that needs on Linux, wine and its prefix, the device nodes
+           and whether you may use them. Then it asks the library whether a logger is attached
+           (a DLL's first start under wine takes seconds)
+
+Exit status of check: 0 a logger is attached; 3 none is; 1 the library cannot be used.
 )"},
 };
 

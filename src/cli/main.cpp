@@ -31,7 +31,8 @@ int main(int argc, char *argv[]) {
         const char *name;
         int (*run)(const ParsedCommand &);
     } commands[] = {{"status", RunStatus}, {"watch", RunWatch},   {"download", RunDownload}, {"erase", RunErase},
-                    {"config", RunConfig}, {"export", RunExport}, {"summary", RunSummary}};
+                    {"config", RunConfig}, {"export", RunExport}, {"summary", RunSummary},
+                    {"device", RunDevice}};
     for (const auto &entry : commands)
         if (command.name == entry.name) return entry.run(command);
     return UsageFailure({}, "unknown command " + command.name);

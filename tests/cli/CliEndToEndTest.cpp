@@ -151,6 +151,11 @@ TEST_F(CliTest, UsageErrorsExitTwoWithOneLineAndAPointerToHelp) {
         {{"export", "a.dat"}, "export needs --csv OUT.csv"},
         {{"export", "--csv", "b.csv"}, "a data file is needed"},
         {{"summary", "a.dat", "b.dat"}, "unexpected argument b.dat"},
+        {{"device"}, "device needs show, use, reset or check"},
+        {{"device", "fix"}, "device takes show, use, reset or check, not fix"},
+        {{"device", "use"}, "device use needs the library's path"},
+        {{"device", "use", "a.dll", "b.dll"}, "unexpected argument b.dll"},
+        {{"device", "check", "a.dll"}, "unexpected argument a.dll"},
     };
     for (const auto &c : cases) {
         const ToolResult result = Cli(c.args);
@@ -164,7 +169,7 @@ TEST_F(CliTest, UsageErrorsExitTwoWithOneLineAndAPointerToHelp) {
 TEST_F(CliTest, HelpForTheProgramAndEveryCommandAndTheVersion) {
     const ToolResult program = Cli({"--help"});
     EXPECT_EQ(program.exitCode, 0);
-    for (const char *command : {"status", "watch", "download", "erase", "config", "export", "summary"}) {
+    for (const char *command : {"status", "watch", "download", "erase", "config", "export", "summary", "device"}) {
         EXPECT_NE(program.out.find(std::string("  ") + command), std::string::npos) << command;
         const ToolResult help = Cli({command, "--help"});
         EXPECT_EQ(help.exitCode, 0) << command;

@@ -22,7 +22,7 @@ std::vector<char *> Argv(std::vector<std::string> &words) {
 }
 
 int Spawn(const std::string &program, const std::vector<std::string> &args, posix_spawn_file_actions_t *actions) {
-    const std::string path = std::string(QM471_EXE_FOLDER) + program;
+    const std::string path = program.starts_with('/') ? program : std::string(QM471_EXE_FOLDER) + program;
     std::vector<std::string> words{path};
     words.insert(words.end(), args.begin(), args.end());
     auto argv = Argv(words);

@@ -14,7 +14,8 @@ struct ToolResult {
 // Runs qm471-emu from the executable folder with `args`, in this process's environment.
 ToolResult RunTool(const std::vector<std::string> &args);
 
-// Runs another program of the executable folder the same way, its input from /dev/null.
+// Runs another program of the executable folder (or one named by its full path) the same way, its
+// input from /dev/null.
 ToolResult RunProgram(const std::string &program, const std::vector<std::string> &args);
 
 // Starts qm471-emu, or another program of the executable folder, without waiting; WaitTool

@@ -1,0 +1,273 @@
+// `qm471-cli device check`: what will happen with the chosen device library on this PC, told to a
+// Linux user who has a maker's Windows DLL and no idea what wine will make of it.
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "CliLogger.h"
+#include "DeviceNodes.h"
+#include "DeviceReport.h"
+#include "DllImports.h"
+#include "ExitCode.h"
+#include "LibraryFormat.h"
+#include "LoggerAbi.h"
+#include "PeImports.h"
+#include "WineInstallation.h"
+#include "WineLocations.h"
+
+namespace {
+
+// A maker's DLL is well under this; a bigger file is not read whole for its imports.
+constexpr off_t kLargestDll = 256 << 20;
+
+std::optional<std::string> ReadWholeFile(const std::string &path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    std::optional<std::string> bytes;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kLargestDll) {
+        bytes.emplace(static_cast<std::size_t>(info.st_size), '\0');
+        std::size_t got = 0;
+        for (ssize_t n; got < bytes->size() && (n = ::read(fd, bytes->data() + got, bytes->size() - got)) > 0;)
+            got += static_cast<std::size_t>(n);
+        bytes->resize(got);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+std::string UserName() {
+    const passwd *user = ::getpwuid(::getuid());
+    return user ? user->pw_name : "$USER";
+}
+
+struct WineDlls {
+    bool known = false;  // false when no folder of wine's own DLLs was found: wine is not installed
+    std::vector<std::vector<std::string>> entries;
+};
+
+std::string WhereFound(const std::string &dll, const std::vector<std::string> &beside, const WineDlls &wine) {
+    if (HasFileNamed(beside, dll)) return "beside the DLL";
+    const std::string lower = Lowercase(dll);
+    if (lower.starts_with("api-ms-") || lower.starts_with("ext-ms-")) return "wine has it (an API set)";
+    if (!wine.known) return "wine is not installed: cannot tell";
+    for (const auto &folder : wine.entries)
+        if (HasFileNamed(folder, dll)) return "wine has it";
+    return "MISSING: neither beside the DLL nor in wine; copy it beside the DLL";
+}
+
+void PrintImports(const PeImports &imports, const std::vector<std::string> &beside, const WineDlls &wine) {
+    std::size_t width = 0;
+    for (const std::string &dll : imports.dlls) width = std::max(width, dll.size());
+    bool first = true;
+    for (const std::string &dll : imports.dlls) {
+        const char *role = ImportRole(dll);
+        std::string line = dll + std::string(width + 2 - dll.size(), ' ') + (role ? std::string(role) + "; " : "") +
+                           WhereFound(dll, beside, wine);
+        first ? PrintField("imports", line) : PrintMore(line);
+        first = false;
+    }
+    if (first) PrintField("imports", "none");
+    if (!imports.problem.empty())
+        PrintMore("the import tables are damaged (" + imports.problem + "): Windows would likely refuse this DLL");
+}
+
+void PrintConnection(LoggerLink link, const std::vector<std::string> &beside) {
+    switch (link) {
+        case LoggerLink::UsbHid:
+            PrintField("connection", "USB HID (hid.dll): under wine this works through /dev/hidraw*, as long as");
+            PrintMore("you may read and write the logger's node (see devices below)");
+            return;
+        case LoggerLink::SerialPort:
+            PrintField("connection", "probably a serial port: it imports no USB library. Under wine this works");
+            PrintMore("through the prefix's COM ports (dosdevices/com1 -> /dev/ttyUSB0 or /dev/ttyACM0),");
+            PrintMore("with you in the group dialout");
+            return;
+        case LoggerLink::WinUsb:
+            PrintField("connection", "WinUSB (winusb.dll): this does not work on wine 8.0, whose WinUSB reaches");
+            PrintMore("no device; ask the maker for a Linux library");
+            return;
+        case LoggerLink::KernelDriver: {
+            std::string drivers;
+            for (const std::string &driver : VendorDrivers(beside)) drivers += " " + driver;
+            PrintField("connection", "a Windows kernel driver" +
+                                         (drivers.empty() ? "" : " (beside it:" + drivers + ")") +
+                                         ": this will not work");
+            PrintMore("under wine, which runs no USB kernel drivers; ask the maker for a Linux library");
+            return;
+        }
+    }
+}
+
+void PrintWine(const std::string &loader, const std::string &architecture) {
+    if (!loader.empty()) {
+        const std::string version = WineVersion(loader);
+        PrintField("wine", (version.empty() ? "does not say its version" : version) + ": " + loader);
+    } else if (architecture == "x64") {
+        PrintField("wine", "not installed; install it with: sudo apt install wine64");
+    } else {
+        PrintField("wine", "no 32-bit wine; a 32-bit DLL needs Debian's wine32:i386 (or a wine with WoW64):");
+        PrintMore("sudo dpkg --add-architecture i386 && sudo apt update && sudo apt install wine32:i386");
+    }
+}
+
+void PrintPrefix(const std::string &prefix) {
+    const char *chosen = std::getenv("WINEPREFIX");
+    const std::string shown = prefix + (chosen && *chosen ? " (WINEPREFIX)" : "");
+    switch (InspectWinePrefix(prefix)) {
+        case PrefixState::Missing:
+            PrintField("prefix", shown + ": not made yet; wine makes it at the first start (10 to 20 s)");
+            return;
+        case PrefixState::Usable:
+            PrintField("prefix", shown + ": yours");
+            return;
+        case PrefixState::NotAFolder:
+            PrintField("prefix", shown + ": not a folder; set WINEPREFIX to a folder of your own");
+            return;
+        case PrefixState::OtherUsers:
+            PrintField("prefix", shown + ": another user's; set WINEPREFIX to a folder of your own");
+            return;
+        case PrefixState::Unreachable:
+            break;
+    }
+    PrintField("prefix", shown + ": " + std::strerror(errno));
+}
+
+void PrintHost(const std::string &exeFolder, const std::string &architecture) {
+    for (const std::string &file : {exeFolder + logger_abi::kBridgeFileName, exeFolder + HostProgramName(architecture)})
+        PrintField(file.ends_with(".exe") ? "host" : "bridge",
+                   file + (::access(file.c_str(), R_OK) == 0 ? "" : ": missing, reinstall qm471"));
+}
+
+void PrintDevices(const std::vector<DeviceNode> &nodes) {
+    if (nodes.empty()) {
+        PrintField("devices", "none of /dev/hidraw*, /dev/ttyUSB*, /dev/ttyACM*: is the logger plugged in?");
+        return;
+    }
+    bool first = true;
+    for (const DeviceNode &node : nodes) {
+        std::string line = node.path + (node.usable ? "  you can read and write it" : "  you cannot read and write it");
+        if (!node.usable && !node.group.empty()) line += " (group " + node.group + ")";
+        if (!node.usbId.empty())
+            line += "  USB " + node.usbId + (node.product.empty() ? "" : " \"" + node.product + "\"");
+        first ? PrintField("devices", line) : PrintMore(line);
+        first = false;
+    }
+}
+
+void PrintHidAdvice(const std::vector<DeviceNode> &nodes) {
+    const bool allUsable = std::any_of(nodes.begin(), nodes.end(),
+                                       [](const DeviceNode &n) { return n.path.starts_with("/dev/hidraw"); }) &&
+                           std::all_of(nodes.begin(), nodes.end(), [](const DeviceNode &n) {
+                               return !n.path.starts_with("/dev/hidraw") || n.usable;
+                           });
+    if (allUsable) return;
+    PrintField("udev rule", "to let you use the logger's /dev/hidraw node, put this line in");
+    PrintMore("/etc/udev/rules.d/70-qm471.rules (VVVV:PPPP is the logger's USB id, which lsusb shows):");
+    PrintMore("  SUBSYSTEM==\"hidraw\", ATTRS{idVendor}==\"VVVV\", ATTRS{idProduct}==\"PPPP\", TAG+=\"uaccess\"");
+    PrintMore("then: sudo udevadm control --reload && sudo udevadm trigger, and plug the logger in again");
+}
+
+void PrintSerialAdvice(const std::string &prefix) {
+    switch (GroupMembership("dialout")) {
+        case Membership::Member:
+            PrintField("dialout", "you are in the group dialout");
+            break;
+        case Membership::AfterLogin:
+            PrintField("dialout", "you were added to the group dialout: log out and in for it to count");
+            break;
+        case Membership::NotMember:
+            PrintField("dialout", "you are not in the group dialout: sudo adduser " + UserName() +
+                                      " dialout, then log out and in");
+            break;
+    }
+    std::vector<std::string> ports;
+    for (const std::string &name : FolderEntries(prefix + "/dosdevices")) {
+        const std::string lower = Lowercase(name);
+        if (lower.size() < 4 || !lower.starts_with("com") ||
+            lower.find_first_not_of("0123456789", 3) != std::string::npos)
+            continue;
+        char target[4096];
+        const ssize_t size = ::readlink((prefix + "/dosdevices/" + name).c_str(), target, sizeof target - 1);
+        ports.push_back(name + " -> " + (size > 0 ? std::string(target, static_cast<std::size_t>(size)) : "?"));
+    }
+    // com2 before com10: by the number's length, then its digits.
+    std::sort(ports.begin(), ports.end(), [](const std::string &a, const std::string &b) {
+        const std::size_t aLength = a.find(' '), bLength = b.find(' ');
+        return aLength != bLength ? aLength < bLength : a < b;
+    });
+    std::string list;
+    for (const std::string &port : ports) list += (list.empty() ? "" : ", ") + port;
+    PrintField("COM ports", list.empty() ? "none in the prefix yet" : list);
+    PrintMore("to give the logger the port the DLL opens, COM1 for example:");
+    PrintMore("  ln -sfn /dev/ttyUSB0 \"" + prefix + "/dosdevices/com1\"");
+}
+
+void CheckUnderWine(const std::string &path, const std::string &architecture, const std::string &exeFolder) {
+    const std::vector<std::string> beside = FolderEntries(path.substr(0, path.rfind('/') + 1));
+    const std::string loader = FindWineLoader(architecture);
+    const std::string prefix = WinePrefix();
+    WineDlls wine;
+    for (const std::string &folder : WineDllFolders(loader, architecture, prefix)) {
+        wine.entries.push_back(FolderEntries(folder));
+        wine.known = true;
+    }
+    const std::optional<std::string> bytes = ReadWholeFile(path);
+    const PeImports imports = bytes ? ReadPeImports(*bytes) : PeImports{{}, "the file cannot be read whole"};
+    PrintImports(imports, beside, wine);
+    const LoggerLink link = GuessLoggerLink(imports.dlls, beside);
+    PrintConnection(link, beside);
+    PrintWine(loader, architecture);
+    PrintPrefix(prefix);
+    PrintHost(exeFolder, architecture);
+    const std::vector<DeviceNode> nodes = CandidateDeviceNodes();
+    PrintDevices(nodes);
+    if (link == LoggerLink::UsbHid) PrintHidAdvice(nodes);
+    if (link == LoggerLink::SerialPort) PrintSerialAdvice(prefix);
+}
+
+// One real question through the same loader the programs use, after the wait a command allows.
+int AskTheLogger() {
+    const auto start = std::chrono::steady_clock::now();
+    std::fflush(stdout);  // the loader's and the bridge's lines on stderr come after what is printed
+    CliLogger logger;
+    const LibraryDevice::Readiness readiness = logger.WaitForLibrary();
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f s",
+                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (readiness != LibraryDevice::Readiness::Ready) {
+        PrintField("logger", readiness == LibraryDevice::Readiness::Starting
+                                 ? std::string("the library did not start within a minute")
+                                 : std::string("the library could not be loaded (the reason is on stderr)"));
+        return kExitFailed;
+    }
+    const int claimed = logger.Claim();
+    if (claimed == kExitSuccess)
+        PrintField("logger", std::string("attached (the library answered after ") + seconds + ")");
+    if (claimed == kExitNoLogger)
+        PrintField("logger", std::string("not attached (the library answered after ") + seconds + "): plug it in");
+    return claimed;
+}
+
+}  // namespace
+
+int RunDeviceCheck(const DeviceLibrary &library, const std::string &exeFolder) {
+    PrintLibraryInForce(library, exeFolder);
+    const LibraryFormat format = InspectLibraryFile(library.path);
+    if (format == LibraryFormat::Unknown || format == LibraryFormat::Unreadable ||
+        format == LibraryFormat::WindowsOther) {
+        PrintField("logger", "cannot be reached through this file");
+        return kExitFailed;
+    }
+    if (const char *architecture = WineArchitecture(format)) CheckUnderWine(library.path, architecture, exeFolder);
+    return AskTheLogger();
+}

@@ -1,0 +1,117 @@
+// qm471-cli device: the stored choice of library, made and forgotten by a copy of the program in a
+// folder of its own (the choice is kept beside a program whose folder can be written), and the
+// check run against the emulated logger's library.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "CliFixture.h"
+#include "ScopedVariable.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Content(const fs::path &file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class CliDeviceTest : public CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        ASSERT_TRUE(program.isValid());
+        for (const char *file : {"qm471-cli", "libRH_Temp.so"})
+            fs::copy_file(std::string(QM471_EXE_FOLDER) + file, Folder() + file);
+    }
+
+    std::string Folder() const { return program.path().toStdString() + "/"; }
+    std::string ChoiceFile() const { return Folder() + "device-library"; }
+    ToolResult Device(std::vector<std::string> args) const {
+        args.insert(args.begin(), "device");
+        return RunProgram(Folder() + "qm471-cli", args);
+    }
+    ToolResult Show() const { return Device({"show"}); }
+
+    QTemporaryDir program;
+    ScopedVariable noVariable{"QM471_DEVICE_LIBRARY", std::nullopt};
+};
+
+TEST_F(CliDeviceTest, UseStoresTheLibraryForEveryCommandAndResetForgetsIt) {
+    const std::string emulated = "library:    " + Folder() + "libRH_Temp.so\n" +
+                                 "chosen by:  the emulated logger beside the program (nothing stored, no "
+                                 "QM471_DEVICE_LIBRARY)\n" +
+                                 "kind:       Linux library, loaded as it is\n";
+    EXPECT_EQ(Show().out, emulated);
+
+    // A vendor's library in a folder whose name is not UTF-8, given as a path from the working folder.
+    const fs::path vendor = fs::path(File("vendor-\xE9\xFF")) / "libvendor.so";
+    fs::create_directories(vendor.parent_path());
+    fs::copy_file(Folder() + "libRH_Temp.so", vendor);
+    const ToolResult used = Device({"use", fs::relative(vendor).string()});
+    ASSERT_EQ(used.exitCode, 0) << used.err;
+    const std::string stored = Content(ChoiceFile());
+    ASSERT_FALSE(stored.empty());
+    EXPECT_EQ(stored.front(), '/');
+    EXPECT_EQ(stored.back(), '\n');
+    EXPECT_TRUE(fs::equivalent(stored.substr(0, stored.size() - 1), vendor));
+    EXPECT_EQ(Show().out, "library:    " + stored + "chosen by:  the stored choice in " + ChoiceFile() +
+                              "\nkind:       Linux library, loaded as it is\n");
+    {
+        ScopedVariable variable("QM471_DEVICE_LIBRARY", Folder() + "libRH_Temp.so");
+        EXPECT_NE(Show().out.find("chosen by:  the variable QM471_DEVICE_LIBRARY\n"
+                                  "            (it comes before the stored choice in " +
+                                  ChoiceFile() + ")\n"),
+                  std::string::npos);
+    }
+
+    // Without the library beside it, a command still reaches the logger: through the stored one.
+    fs::remove(Folder() + "libRH_Temp.so");
+    EXPECT_EQ(RunProgram(Folder() + "qm471-cli", {"status"}).exitCode, 0);
+    fs::copy_file(std::string(QM471_EXE_FOLDER) + "libRH_Temp.so", Folder() + "libRH_Temp.so");
+
+    const ToolResult reset = Device({"reset"});
+    EXPECT_EQ(reset.exitCode, 0);
+    EXPECT_EQ(reset.out, "forgot the stored choice (" + ChoiceFile() + ")\n" + emulated);
+    EXPECT_FALSE(fs::exists(ChoiceFile()));
+    EXPECT_EQ(Device({"reset"}).out, "there is no stored choice to forget\n" + emulated);
+}
+
+TEST_F(CliDeviceTest, UseRefusesWhatNoProgramCouldLoadAndStoresNothing) {
+    std::ofstream(File("RH_Temp.dll")) << "a text file named like a DLL\n";
+    const struct {
+        std::string path, line;
+    } cases[] = {
+        {"/nonexistent/RH_Temp.dll", "/nonexistent/RH_Temp.dll does not exist"},
+        {File("RH_Temp.dll"), File("RH_Temp.dll") + " is neither a Linux library nor a Windows DLL"},
+        {files.path().toStdString(), files.path().toStdString() + " is not a file"},
+    };
+    for (const auto &c : cases) {
+        const ToolResult refused = Device({"use", c.path});
+        EXPECT_EQ(refused.exitCode, 1) << c.path;
+        EXPECT_EQ(refused.err, "qm471-cli: " + c.line + "\n");
+        EXPECT_EQ(refused.out, "");
+    }
+    EXPECT_FALSE(fs::exists(ChoiceFile()));
+}
+
+TEST_F(CliDeviceTest, CheckAsksTheLoggerThroughTheLibraryTheProgramsLoad) {
+    const ToolResult attached = Device({"check"});
+    EXPECT_EQ(attached.exitCode, 0) << attached.err;
+    EXPECT_EQ(attached.out.rfind("library:    " + Folder() + "libRH_Temp.so\n", 0), 0u) << attached.out;
+    EXPECT_NE(attached.out.find("\nlogger:     attached (the library answered after "), std::string::npos);
+
+    Emu({"unplug"});
+    const ToolResult unplugged = Device({"check"});
+    EXPECT_EQ(unplugged.exitCode, 3);
+    EXPECT_NE(unplugged.out.find("\nlogger:     not attached ("), std::string::npos) << unplugged.out;
+
+    std::ofstream(File("notes.txt")) << "not a library\n";
+    ScopedVariable text("QM471_DEVICE_LIBRARY", File("notes.txt"));
+    const ToolResult unusable = Device({"check"});
+    EXPECT_EQ(unusable.exitCode, 1);
+    EXPECT_NE(unusable.out.find("kind:       neither a Linux library nor a Windows DLL"), std::string::npos);
+}
+
+}  // namespace
