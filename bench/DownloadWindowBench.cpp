@@ -4,8 +4,10 @@
 // reads one 8 KiB chunk per tick.
 //
 // Each repetition downloads once, then measures the floor once, so the two interleave; repetition
-// 0 is the first download after start. The page faults of each download are counted beside it. QM471_EMU_STATE names a state folder holding a full memory,
-// prepared with qm471-emu (bench/run.sh makes it).
+// 0 is the first download after start. The page faults of each download are counted beside it.
+// QM471_EMU_STATE names a state folder holding a full memory, prepared with qm471-emu (bench/run.sh
+// makes it). BENCH_LIBRARY may name the emulated logger's Windows RH_Temp.dll instead, downloaded
+// through the wine bridge once its host has started.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -16,11 +18,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "BenchLibrary.h"
 #include "DownLoadDlg.h"
 #include "DownLoadTemplate.h"
 #include "ExeFolder.h"
 #include "FileSaveDialog.h"
-#include "LibraryDevice.h"
 #include "SharedState.h"
 #include "Shell.h"
 #include "StringTable.h"
@@ -62,12 +64,13 @@ double DownloadMilliseconds(CDownLoadDlg &window) {
 
 struct Rig {
     QTemporaryDir folder;
-    LibraryDevice device{QM471_EXE_FOLDER "libRH_Temp.so"};
+    LibraryDevice &device = BenchLibrary();
     CDownLoadDlg window;
     QString dataFile = folder.path() + QStringLiteral("/data/full.dat");
 
     bool Ready() {
-        if (!folder.isValid() || !QDir(folder.path()).mkpath(QStringLiteral("data")) || !device.IsLoaded())
+        if (!folder.isValid() || !QDir(folder.path()).mkpath(QStringLiteral("data")) ||
+            device.HostReadiness() != LibraryDevice::Readiness::Ready)
             return false;
         SetExeFolderForTesting(folder.path() + QLatin1Char('/'));
         SetFileSaveHandlerForTesting([this](const FileSaveRequest &) { return dataFile; });
@@ -90,7 +93,9 @@ bool rigReady = false;
 
 void BM_DownloadThenFloor(benchmark::State &state) {
     if (!rigReady) {
-        state.SkipWithError("no full emulated logger: set QM471_EMU_STATE to a prepared state folder");
+        state.SkipWithError(
+            "no full emulated logger answers: set QM471_EMU_STATE to a prepared state folder (BENCH_LIBRARY: a "
+            "library that loads)");
         return;
     }
     for (auto _ : state) {

@@ -16,15 +16,26 @@ fi
 [ -n "${DISPLAY:-}" ] || export QT_QPA_PLATFORM=offscreen
 
 BUILD=${BENCH_BUILD:-build-release}
-TARGETS=(qm471 RH_Temp qm471-emu bench_convert_records bench_library_call bench_download_window
-         bench_process_probe bench_minimal_dialog bench_report_chart)
+# RH_Temp_wine and windows_parts: the wine bridge, its host and the emulated logger as a Windows DLL.
+TARGETS=(qm471 RH_Temp qm471-emu RH_Temp_wine windows_parts bench_convert_records bench_library_call
+         bench_download_window bench_process_probe bench_minimal_dialog bench_report_chart)
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$BUILD" -j "${JOBS:-$(nproc)}" --target "${TARGETS[@]}" >/dev/null
 BIN=$BUILD/bin
 BENCH=$BUILD/bench
 
 WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
+# Wine runs in a prefix of this run's own, so that its processes can be found by their WINEPREFIX and
+# none of them outlives the run.
+WINE=$(command -v wine64 || echo /usr/lib/wine/wine64)
+WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+PREFIX=$WORK/wine
+end_run() {
+  WINEPREFIX=$PREFIX "$WINESERVER" -k 2>/dev/null || true
+  WINEPREFIX=$PREFIX "$WINESERVER" -w 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap end_run EXIT
 # What the measured programs say on stderr goes here, out of the report.
 LOG=$WORK/stderr.log
 trap 'cat "$LOG" >&2' ERR
@@ -33,13 +44,17 @@ trap 'cat "$LOG" >&2' ERR
 line() { printf '%s %s %s\n' "$1" "$2" "$3"; }
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 divide() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
-# gbench_medians FILE: "RUN_NAME CPU_TIME" for each median of a Google Benchmark JSON report.
+# gbench_medians FILE: "RUN_NAME CPU_TIME REAL_TIME" (nanoseconds) for each median of a Google
+# Benchmark JSON report.
 gbench_medians() {
   python3 -c 'import json, sys
+ns = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
 for b in json.load(open(sys.argv[1]))["benchmarks"]:
-    if b.get("aggregate_name") == "median": print(b["run_name"], b["cpu_time"])' "$1"
+    if b.get("aggregate_name") == "median":
+        print(b["run_name"], b["cpu_time"] * ns[b["time_unit"]], b["real_time"] * ns[b["time_unit"]])' "$1"
 }
 pick() { awk -v n="$2" '$1 == n { print $2 }' "$1"; }
+pick_real() { awk -v n="$2" '$1 == n { print $3 }' "$1"; }
 gbench() {  # gbench OUTPUT BINARY [ARGS...]: 15 interleaved repetitions, medians only
   local out=$1; shift
   "$@" --benchmark_repetitions=15 --benchmark_min_time=0.1 --benchmark_enable_random_interleaving=true \
@@ -63,6 +78,14 @@ program_copy() {  # program_copy FOLDER
   cp "$BIN/qm471" "$BIN/libRH_Temp.so" "$1/"
 }
 
+# The emulated logger's Windows DLL, reached through the wine bridge. The prefix is made once here
+# (wine's first start, 7-15 s), so that each figure below measures a host started in an existing
+# one, and only once the host answers. Wine's debug output and its own log stay out of the way.
+under_wine=(env WINEPREFIX="$PREFIX" WINEDEBUG=-all XDG_STATE_HOME="$WORK/state" BENCH_LIBRARY="$BIN/RH_Temp.dll")
+"${under_wine[@]}" WINEDLLOVERRIDES=mscoree,mshtml= "$WINE" wineboot --init </dev/null >>"$LOG" 2>&1
+# Before a figure that counts wine's processes: none left over from an earlier one.
+wine_ended() { WINEPREFIX=$PREFIX "$WINESERVER" -w; }
+
 # ---- record conversion, against memcpy (CPU time) ---------------------------------------------
 gbench "$WORK/convert" "$BENCH/bench_convert_records"
 for pairs in 0 1; do
@@ -75,8 +98,17 @@ done
 BENCH_DEMO_STATE=$WORK/demo BENCH_FULL_STATE=$WORK/full gbench "$WORK/library" "$BENCH/bench_library_call"
 for call in IsAttached GetRecordSize ReadRecords ReadCurrent; do
   line "library_${call}_full_vs_demo" \
-    "$(divide "$(pick "$WORK/library" "BM_$call/full:1")" "$(pick "$WORK/library" "BM_$call/full:0")")" '<=2'
+    "$(divide "$(pick "$WORK/library" "BM_$call/full:1/real_time")" "$(pick "$WORK/library" "BM_$call/full:0/real_time")")" '<=2'
 done
+
+# ---- one LoggerReadRecords of 8 KiB through the wine bridge (wall time) -----------------------
+# The full memory, in the DLL's host started before the measurement. The caller waits for the host
+# during the call, so this is wall time. Beside it, a read the host refuses without calling the DLL:
+# the bridge's own share of the call.
+BENCH_DEMO_STATE=$WORK/demo BENCH_FULL_STATE=$WORK/full gbench "$WORK/bridge-call" \
+  "${under_wine[@]}" QM471_EMU_STATE="$WORK/full" "$BENCH/bench_library_call" --benchmark_filter='(ReadRecords|RefusedRead)/full:1'
+line bridge_ReadRecords_8192_full_us "$(divide "$(pick_real "$WORK/bridge-call" BM_ReadRecords/full:1/real_time)" 1000)" '<=100'
+line bridge_round_trip_without_dll_call_us "$(divide "$(pick_real "$WORK/bridge-call" BM_RefusedRead/full:1/real_time)" 1000)" 'reference'
 
 # ---- the chart program: a full memory against a short file (CPU time) --------------------------
 QT_QPA_PLATFORM=offscreen gbench "$WORK/report" "$BENCH/bench_report_chart"
@@ -92,22 +124,33 @@ line report_repaint_65536_vs_1000_samples \
 # stretches the download (the one doing work) far more than the idle floor beside it.
 realtime=()
 if command -v chrt >/dev/null && chrt -r 10 true 2>/dev/null; then realtime=(chrt -r 10); fi
-firsts=() laters=() floors=()
-for run in 1 2 3 4 5; do
-  emu_state "$WORK/download" full
-  QT_QPA_PLATFORM=offscreen QM471_EMU_STATE=$WORK/download "${realtime[@]}" "$BENCH/bench_download_window" \
-    --benchmark_format=json >"$WORK/download.json" 2>>"$LOG"
-  while read -r repetition download floor; do
-    if [ "$repetition" = 0 ]; then firsts+=("$download"); else laters+=("$download"); fi
-    floors+=("$floor")
-  done < <(python3 -c 'import json, sys
+# downloads RUNS [ENV...]: RUNS fresh processes of the window benchmark with the environment given;
+# fills firsts, laters and floors (milliseconds).
+downloads() {
+  local runs=$1 run repetition download floor; shift
+  firsts=() laters=() floors=()
+  for ((run = 1; run <= runs; run++)); do
+    emu_state "$WORK/download" full
+    env QT_QPA_PLATFORM=offscreen QM471_EMU_STATE="$WORK/download" "$@" "${realtime[@]}" \
+      "$BENCH/bench_download_window" --benchmark_format=json >"$WORK/download.json" 2>>"$LOG"
+    while read -r repetition download floor; do
+      if [ "$repetition" = 0 ]; then firsts+=("$download"); else laters+=("$download"); fi
+      floors+=("$floor")
+    done < <(python3 -c 'import json, sys
 for b in json.load(open(sys.argv[1]))["benchmarks"]:
     if b.get("run_type") == "iteration": print(b["repetition_index"], b["download_ms"], b["floor_ms"])' \
-      "$WORK/download.json")
-done
+        "$WORK/download.json")
+  done
+}
+downloads 5
 floor=$(median "${floors[@]}")
 line download_first_after_start_vs_timer_floor "$(divide "$(median "${firsts[@]}")" "$floor")" '<=1.3'
 line download_later_vs_timer_floor "$(divide "$(median "${laters[@]}")" "$floor")" '<=1.3'
+
+# Through the wine bridge, each process's host started and answering before its first download, so
+# every download counts.
+downloads 3 "${under_wine[@]:1}"
+line bridge_download_vs_timer_floor "$(divide "$(median "${firsts[@]}" "${laters[@]}")" "$(median "${floors[@]}")")" '<=1.4'
 
 # ---- the main window at idle, and peak memory, against a minimal Qt dialog --------------------
 # The program with a full logger runs beside the minimal dialog, so both see the same machine; the
@@ -129,6 +172,21 @@ line idle_cpu_percent_full_logger "$(median "${full_cpu[@]}")" '<=0.2'
 line idle_cpu_percent_demo_logger "$(median "${demo_cpu[@]}")" 'reference'
 line peak_memory_full_logger_minus_minimal_dialog_mib \
   "$(divide "$(( $(median "${full_peak[@]}") - $(median "${minimal_peak[@]}") ))" 1024)" '<=6'
+
+# With the DLL through the wine bridge: the program's CPU and that of every process of its wine
+# prefix (the host, wineserver, services.exe, ...: not all the program's children), measured once
+# the DLL has answered (the first LoggerOpen writes state.txt) and the program has settled.
+program_copy "$WORK/bridge-program"
+cp "$BIN/libRH_Temp_wine.so" "$BIN/qm471-dllhost-x64.exe" "$BIN/RH_Temp.dll" "$WORK/bridge-program/"
+bridge_cpu=()
+for round in 1 2; do
+  wine_ended
+  "${under_wine[@]}" QM471_EMU_STATE="$WORK/full" QM471_DEVICE_LIBRARY="$WORK/bridge-program/RH_Temp.dll" \
+    "$BENCH/bench_process_probe" idle --with-environ "WINEPREFIX=$PREFIX" --after-write "$WORK/full/state.txt" \
+    3 3 3 "$WORK/bridge-program/qm471" >"$WORK/p-bridge" 2>>"$LOG"
+  read -ra values < <(awk '$1 == "cpu_percent" { $1 = ""; print }' "$WORK/p-bridge"); bridge_cpu+=("${values[@]}")
+done
+line bridge_idle_cpu_percent_with_wine "$(median "${bridge_cpu[@]}")" '<=0.5'
 
 # ---- start with a large Setup.ini --------------------------------------------------------------
 # Time and peak memory up to the first library call (the main window's first reading, one second
