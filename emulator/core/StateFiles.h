@@ -1,4 +1,6 @@
 // Plain file access for the state folder: bounded reads, atomic replacement, the folder lock.
+// One interface, two implementations: StateFilesPosix.cpp for libRH_Temp.so and qm471-emu,
+// StateFilesWin32.cpp for RH_Temp.dll. Paths are UTF-8 with "/" between names on both.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +10,12 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#ifdef _WIN32
+using NativeFile = void *;  // a HANDLE
+#else
+using NativeFile = int;  // a file descriptor
+#endif
 
 // The state folder or one of its files cannot be used; the text is one line for the user.
 class StateError : public std::runtime_error {
@@ -47,13 +55,15 @@ public:
     void ReadAt(std::size_t offset, uint8_t *into, std::size_t count) const;
 
 private:
-    ReadableFile(int fd, std::string path, std::size_t size);
-    int m_fd;
+    ReadableFile(NativeFile file, std::string path, std::size_t size);
+    NativeFile m_file;
     std::string m_path;
     std::size_t m_size;
 };
 
-// Holds an exclusive lock on the folder's lock file for its lifetime; waits for other holders.
+// Holds an exclusive lock on the whole of the folder's lock file for its lifetime; waits for other
+// holders. Both implementations take a lock that wine's file locks honour: an open file description
+// lock (fcntl) here, LockFileEx in the DLL, which wine turns into a POSIX record lock.
 class FolderLock {
 public:
     explicit FolderLock(const std::string &folder);
@@ -62,5 +72,5 @@ public:
     FolderLock &operator=(const FolderLock &) = delete;
 
 private:
-    int m_fd = -1;
+    NativeFile m_file;
 };

@@ -1,7 +1,6 @@
 #include "StateFiles.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,14 +125,14 @@ std::shared_ptr<const ReadableFile> ReadableFile::Open(const std::string &path, 
     return std::shared_ptr<const ReadableFile>(new ReadableFile(fd, path, size));
 }
 
-ReadableFile::ReadableFile(int fd, std::string path, std::size_t size)
-    : m_fd(fd), m_path(std::move(path)), m_size(size) {}
+ReadableFile::ReadableFile(NativeFile file, std::string path, std::size_t size)
+    : m_file(file), m_path(std::move(path)), m_size(size) {}
 
-ReadableFile::~ReadableFile() { ::close(m_fd); }
+ReadableFile::~ReadableFile() { ::close(m_file); }
 
 void ReadableFile::ReadAt(std::size_t offset, uint8_t *into, std::size_t count) const {
     while (count > 0) {
-        const ssize_t got = ::pread(m_fd, into, count, static_cast<off_t>(offset));
+        const ssize_t got = ::pread(m_file, into, count, static_cast<off_t>(offset));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) throw StateError(Failure("cannot read", m_path));
         if (got == 0) throw StateError(m_path + " ended early");
@@ -145,14 +144,20 @@ void ReadableFile::ReadAt(std::size_t offset, uint8_t *into, std::size_t count) 
 
 FolderLock::FolderLock(const std::string &folder) {
     const std::string path = folder + "/lock";
-    m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (m_fd < 0) throw StateError(Failure("cannot open the lock file", path));
-    while (::flock(m_fd, LOCK_EX) != 0) {
+    m_file = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (m_file < 0) throw StateError(Failure("cannot open the lock file", path));
+    // Not flock: wine never sees those. An open file description lock conflicts with the POSIX
+    // record lock wine takes for the DLL's LockFileEx, and, unlike a classic record lock, with
+    // another descriptor of this same process too.
+    struct flock wholeFile {};
+    wholeFile.l_type = F_WRLCK;
+    wholeFile.l_whence = SEEK_SET;
+    while (::fcntl(m_file, F_OFD_SETLKW, &wholeFile) != 0) {
         if (errno == EINTR) continue;
         const std::string message = Failure("cannot lock", path);
-        ::close(m_fd);
+        ::close(m_file);
         throw StateError(message);
     }
 }
 
-FolderLock::~FolderLock() { ::close(m_fd); }
+FolderLock::~FolderLock() { ::close(m_file); }
