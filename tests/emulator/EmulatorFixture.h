@@ -99,21 +99,22 @@ protected:
     }
 
     // Everything recorded, read the way a download does: open, size, chunks of 8192, close.
-    std::vector<uint8_t> Download() {
-        EXPECT_EQ(device.LoggerOpen(), 0);
+    std::vector<uint8_t> Download() { return Download(device); }
+    static std::vector<uint8_t> Download(Device &from) {
+        EXPECT_EQ(from.LoggerOpen(), 0);
         uint32_t size = 0;
-        EXPECT_NE(device.LoggerGetRecordSize(&size), 0);
+        EXPECT_NE(from.LoggerGetRecordSize(&size), 0);
         std::vector<uint8_t> bytes(size);
         for (uint32_t offset = 0; offset < size;) {
             const uint16_t chunk = static_cast<uint16_t>(std::min<uint32_t>(8192, size - offset));
-            const uint16_t got = device.LoggerReadRecords(bytes.data() + offset, offset, chunk);
+            const uint16_t got = from.LoggerReadRecords(bytes.data() + offset, offset, chunk);
             if (got == 0) {
                 ADD_FAILURE() << "read at " << offset << " failed";
                 break;
             }
             offset += got;
         }
-        device.LoggerClose();
+        from.LoggerClose();
         return bytes;
     }
 
