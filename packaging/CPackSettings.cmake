@@ -14,11 +14,14 @@ alarm limits, download its records into a data file and erase its memory.
 
 A chart program draws data files with their statistics and exports them as
 CSV, PNG or PDF; a command-line program does the same work from scripts and
-timers. An emulated logger stands in for the hardware. English and French.")
+timers. An emulated logger stands in for the hardware; the maker's Windows
+device library runs under wine. English and French.")
 # Library dependencies come from dpkg-shlibdeps; the rest is what Qt loads at run time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, xdg-utils, qt6-translations-l10n")
+# wine runs a maker's Windows device library (64-bit); a 32-bit one needs wine32 from i386.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, xdg-utils, qt6-translations-l10n, wine64")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wine32")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -32,10 +32,20 @@ done
 [ -f /usr/lib/qm471/help/en/index.html ] && [ -f /usr/lib/qm471/help/fr/index.html ] ||
   { echo "the manual is not where Help looks for it" >&2; exit 1; }
 [ -f /usr/share/mime/application/x-qm471-data.xml ] || { echo "MIME type not registered" >&2; exit 1; }
+for file in libRH_Temp_wine.so qm471-dllhost-x64.exe qm471-dllhost-x86.exe; do
+  [ -f "/usr/lib/qm471/$file" ] || { echo "the wine bridge's $file is missing" >&2; exit 1; }
+done
+[ ! -e /usr/lib/qm471/RH_Temp.dll ] || { echo "the emulated logger's DLL is packaged" >&2; exit 1; }
 
 as_user qm471-emu clock freeze  # no record falls due between the download and the count
 as_user qm471-emu reset
 as_user qm471-cli status
+# A stored choice of library goes to the user's configuration, beside Setup.ini, and check uses it.
+as_user qm471-cli device use /usr/lib/qm471/libRH_Temp.so
+[ "$(cat "$home/.config/qm471/device-library")" = /usr/lib/qm471/libRH_Temp.so ] ||
+  { echo "the chosen device library is not in the user's configuration" >&2; exit 1; }
+as_user qm471-cli device check
+as_user qm471-cli device reset
 as_user qm471-cli download -o "$home/demo.dat"
 as_user qm471-report --export-csv "$home/demo.csv" "$home/demo.dat"
 records=$(as_user qm471-emu status | sed -n 's/^records: //p')

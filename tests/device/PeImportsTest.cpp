@@ -2,7 +2,10 @@
 // parser stays inside the bytes it is given and says what is wrong instead of guessing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -168,6 +171,14 @@ TEST(PeImports, BrokenTablesSayWhatIsWrong) {
         EXPECT_EQ(read.problem, c.problem) << c.name;
         EXPECT_EQ(read.dlls, c.dlls) << c.name;
     }
+}
+
+TEST(PeImports, TheEmulatedLoggerAsMingwBuildsItForWindows) {
+    std::ifstream in(QM471_EXE_FOLDER "RH_Temp.dll", std::ios::binary);
+    ASSERT_TRUE(in.is_open());
+    const PeImports read = ReadPeImports(std::string(std::istreambuf_iterator<char>(in), {}));
+    EXPECT_EQ(read.problem, "");
+    EXPECT_NE(std::find(read.dlls.begin(), read.dlls.end(), "KERNEL32.dll"), read.dlls.end());
 }
 
 }  // namespace
