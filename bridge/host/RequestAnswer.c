@@ -22,7 +22,7 @@ static const OperationShape kShapes[] = {
     {1, 0, RESULT_INT32, 0, 0},
     {2, 0, RESULT_INT32, 0, 0},
     {3, 0, RESULT_INT32, 0, 0},
-    {6, 1, RESULT_INT32, 4, 0},
+    {6, 1, RESULT_INT32, 4, 4},
     {READ_RECORDS, 3, RESULT_UINT16, 0, 0},
     {8, 1, RESULT_INT32, 16, 16},
     {9, 1, RESULT_INT32, BRIDGE_CONFIG_SIZE, BRIDGE_CONFIG_SIZE},

@@ -49,7 +49,8 @@ int32_t LoggerOpen() { return Call("LoggerOpen", logger_abi::kOpen, replyBuffer)
 int32_t LoggerClose() { return Call("LoggerClose", logger_abi::kClose, replyBuffer) ? replyBuffer.result : 0; }
 
 int32_t LoggerGetRecordSize(uint32_t *dwRead) {
-    if (!dwRead || !Call("LoggerGetRecordSize", logger_abi::kGetRecordSize, replyBuffer)) return 0;
+    if (!dwRead || !Call("LoggerGetRecordSize", logger_abi::kGetRecordSize, replyBuffer, dwRead, sizeof *dwRead))
+        return 0;
     CopyOut(replyBuffer, dwRead, sizeof *dwRead);
     return replyBuffer.result;
 }

@@ -50,7 +50,8 @@ typedef struct {
     uint32_t count;                    /* LoggerReadRecords: bytes asked, at most BRIDGE_MAX_DATA */
     uint8_t config[BRIDGE_CONFIG_SIZE]; /* what the caller's buffer held before the call, so bytes the
                                           library leaves alone come back unchanged: the record for
-                                          9 and 10, the four floats (16 bytes) for 8 */
+                                          9 and 10, the four floats (16 bytes) for 8, the count
+                                          (4 bytes) for 6 */
 } BridgeRequest;
 
 /* BridgeReply.status */
