@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The commands a newcomer needs: `make run`, `make test` and `make package`.
 BUILD ?= build
 PACKAGE_BUILD ?= build-package

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "BenchLibrary.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
-#include "LoggerAbi.h"
+#include "device/LoggerAbi.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 // The device library a benchmark loads.
 #pragma once
 
 #include <string>
 
-#include "LibraryDevice.h"
+#include "device/LibraryDevice.h"
 
 // $BENCH_LIBRARY when set (bench/run.sh names the emulated logger's Windows RH_Temp.dll there), else
 // this build's libRH_Temp.so.

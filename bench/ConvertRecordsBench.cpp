@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversion of a full receive buffer (1 MiB, 65,536 records) beside a plain copy, so its cost
 // reads as a ratio to memcpy.
 #include <benchmark/benchmark.h>
@@ -7,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "ByteOrder.h"
-#include "ConvertRecords.h"
-#include "RawRecord.h"
+#include "convert/ConvertRecords.h"
+#include "datafile/ByteOrder.h"
+#include "datafile/RawRecord.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A full memory (65,536 records, 1 MiB) downloaded in the real download window, offscreen, over the
 // program's loader and the emulated library: from the file dialog's answer to the file written.
 // Beside it, in the same process, the floor: 128 ticks of a precise 1 ms Qt timer, since the window
@@ -19,13 +20,13 @@
 #include <QTimer>
 
 #include "BenchLibrary.h"
-#include "DownLoadDlg.h"
-#include "DownLoadTemplate.h"
-#include "ExeFolder.h"
-#include "FileSaveDialog.h"
-#include "SharedState.h"
-#include "Shell.h"
-#include "StringTable.h"
+#include "device/SharedState.h"
+#include "download/DownLoadDlg.h"
+#include "download/DownLoadTemplate.h"
+#include "platform/ExeFolder.h"
+#include "platform/StringTable.h"
+#include "ui/FileSaveDialog.h"
+#include "ui/Shell.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One call of the emulated device library, loaded through the program's own loader, on the demo
 // memory (842 records) and on a full one (65,536 records). A call should cost what the operation
 // needs, not what the memory holds, so the two should take about the same time.
@@ -13,7 +14,7 @@
 #include <string>
 
 #include "BenchLibrary.h"
-#include "LibraryFormat.h"
+#include "device/LibraryFormat.h"
 
 namespace {
 

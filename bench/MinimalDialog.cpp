@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The smallest Qt widgets program worth comparing with: one dialog with a label and a button.
 // bench/run.sh measures the program's peak memory against this one's.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts a program and reports what a whole process costs, for bench/run.sh:
 //   idle [--with-environ NAME=VALUE] [--after-write FILE] SETTLE WINDOW COUNT PROGRAM [ARGS...]
 //       after SETTLE seconds, the CPU the process used in each of COUNT windows of WINDOW seconds,

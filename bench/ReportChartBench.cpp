@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart program's two costs that must not grow with the file: opening a file to its first
 // painted chart, and one repaint of the chart. Each is measured for a full logger memory (65,536
 // samples) and a small file; bench/run.sh prints them as ratios.
@@ -11,11 +12,11 @@
 #include <cmath>
 #include <vector>
 
-#include "DataFile.h"
-#include "LoggerSample.h"
-#include "ReportChart.h"
-#include "ReportWindow.h"
-#include "SegmentHeader.h"
+#include "datafile/DataFile.h"
+#include "datafile/LoggerSample.h"
+#include "datafile/SegmentHeader.h"
+#include "report/ReportChart.h"
+#include "report/ReportWindow.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds what the measurements need (Release) and prints one line per performance figure:
 #   NAME VALUE GOAL
 # Ratios come from medians of repetitions interleaved in this one run, so a busy machine slows both

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # qm471_test(name [WIDGETS] SOURCES files... LIBS targets... ENV vars...)
 # A GoogleTest executable kept out of the executable folder, run offscreen by ctest.
 # WIDGETS gives it an entry point that creates the QApplication widgets need.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Builds the Windows parts (cmake/windows) with mingw-w64, once per architecture, into the
 # executable folder: qm471-dllhost-x64.exe, qm471-dllhost-x86.exe and the emulated logger's RH_Temp.dll.
 include(ExternalProject)

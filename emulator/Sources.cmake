@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The emulated logger's sources that build for Linux (CMakeLists.txt) and for Windows
 # (windows/CMakeLists.txt) alike, relative to this folder. Each build adds its own file layer
 # (core/StateFiles*, library/StateFolder*) and its own way of exporting the operations.

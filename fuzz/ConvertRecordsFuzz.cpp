@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arbitrary records under an arbitrary configuration: the conversion must take every whole record,
 // in order, into segments that walk cleanly to the exact end of an exactly sized output, and the
 // sample count must agree. The sample count must also stay inside any bytes it is given.
@@ -13,11 +14,11 @@
 #include <span>
 #include <vector>
 
-#include "ConvertRecords.h"
-#include "CountSamples.h"
-#include "RawRecord.h"
-#include "SegmentHeader.h"
-#include "Temperature.h"
+#include "convert/ConvertRecords.h"
+#include "convert/Temperature.h"
+#include "datafile/CountSamples.h"
+#include "datafile/RawRecord.h"
+#include "datafile/SegmentHeader.h"
 
 namespace {
 

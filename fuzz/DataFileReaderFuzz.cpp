@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arbitrary bytes as a data file: the reader must stay inside them, keep its segments and samples
 // consistent, and give back exactly the input when it reports no problem. Statistics and CSV run
 // over whatever it read, NaN, infinities and absurd times included.
@@ -7,10 +8,10 @@
 #include <span>
 #include <vector>
 
-#include "CsvExport.h"
-#include "DataFile.h"
-#include "DataFileReader.h"
-#include "Statistics.h"
+#include "datafile/CsvExport.h"
+#include "datafile/DataFile.h"
+#include "datafile/DataFileReader.h"
+#include "datafile/Statistics.h"
 
 namespace {
 

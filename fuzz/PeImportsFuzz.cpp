@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arbitrary bytes as a Windows DLL: the import reader must stay inside them and give only names
 // that can be printed as they are, one line each.
 #include <cstddef>
@@ -5,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "PeImports.h"
+#include "device/PeImports.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     const PeImports imports = ReadPeImports(std::string_view(reinterpret_cast<const char *>(data), size));

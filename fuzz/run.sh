@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets with clang and runs each for SECONDS seconds.
 # A crash, a sanitizer report or a failed check ends the run with a non-zero status; the input that
 # caused it is kept in build-fuzz/artifacts.

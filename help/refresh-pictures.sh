@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Copies the window pictures the tests draw (build/tests/snapshots) into the manual, so its
 # pictures always show the windows as they are. Run after `make test`; commit what changed.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks a built package as its users meet it: lintian finds no error, the desktop entries and the
 # metainfo are valid; then apt installs it, an ordinary user works with the installed programs
 # against the installed emulated logger, and apt removes it again. Needs root.

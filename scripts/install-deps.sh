@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages a task needs, when any is missing.
 #   scripts/install-deps.sh run      building and running the programs
 #   scripts/install-deps.sh test     the above, and what the tests, fuzzing and benchmarks need

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Starts the program with the emulated logger beside it; explains what to do without a display.
 set -euo pipefail
 program=$1

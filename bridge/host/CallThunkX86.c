@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/CallThunkX86.h"
 
 // The symbol as the C compiler names it: mingw prefixes an underscore on i386, Linux does not.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The i386 call thunk: calls a function of unknown calling convention and measures its stack use.
 #ifndef QM471_HOST_CALL_THUNK_X86_H
 #define QM471_HOST_CALL_THUNK_X86_H

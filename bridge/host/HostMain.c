@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // qm471-dllhost: runs the maker's Windows RH_Temp.dll under wine for the bridge library, which
 // talks to it over a socket given as stdin and stdout (protocol/BridgeProtocol.h).
 #include <stdio.h>

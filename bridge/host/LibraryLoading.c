@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/LibraryLoading.h"
 
 #include <stdio.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The maker's DLL loaded from the path the bridge sends, and its ten operations resolved by ordinal.
 #ifndef QM471_HOST_LIBRARY_LOADING_H
 #define QM471_HOST_LIBRARY_LOADING_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/MessageStream.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole fixed-size messages over the bridge's socket, which wine gives the host as a file handle.
 #ifndef QM471_HOST_MESSAGE_STREAM_H
 #define QM471_HOST_MESSAGE_STREAM_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Calling one operation of the device library, whatever its calling convention.
 #ifndef QM471_HOST_OPERATION_CALL_H
 #define QM471_HOST_OPERATION_CALL_H

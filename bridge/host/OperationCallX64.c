@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/OperationCall.h"
 #include "protocol/BridgeProtocol.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/CallThunkX86.h"
 #include "host/OperationCall.h"
 #include "protocol/BridgeProtocol.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One request of the bridge answered by calling the device library: Windows-free, so the 32-bit
 // call path can be tested as Linux i386 code.
 #ifndef QM471_HOST_REQUEST_ANSWER_H

@@ -1,4 +1,5 @@
-#include "ChildProcess.h"
+// SPDX-License-Identifier: MIT
+#include "library/ChildProcess.h"
 
 #include <signal.h>
 #include <spawn.h>

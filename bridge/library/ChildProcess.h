@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program started without a shell, with the three standard descriptors it is given and no other.
 #pragma once
 

@@ -1,4 +1,5 @@
-#include "HostConnection.h"
+// SPDX-License-Identifier: MIT
+#include "library/HostConnection.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -11,9 +12,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "LibraryFormat.h"
-#include "LoggerAbi.h"
-#include "WineSetup.h"
+#include "device/LibraryFormat.h"
+#include "device/LoggerAbi.h"
+#include "library/WineSetup.h"
 
 namespace {
 

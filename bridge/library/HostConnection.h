@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host program that runs the Windows DLL under wine, and the socket to it. Starting it never
 // blocks: each State() or Call() moves the start on as far as it can go at once, so a window that
 // polls the logger keeps answering while wine starts (seconds, more for a new prefix).
@@ -7,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "BridgeProtocol.h"
-#include "ChildProcess.h"
+#include "library/ChildProcess.h"
+#include "protocol/BridgeProtocol.h"
 
 class HostConnection {
 public:

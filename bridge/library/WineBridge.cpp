@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: MIT
 // The wine bridge: a Linux device library with the same RH_Temp_ProcByOrdinal export as any other,
 // whose ten operations are answered by a Windows DLL running in a host program under wine.
 #include <cstring>
 #include <memory>
 #include <mutex>
 
-#include "BridgeProtocol.h"
-#include "HostConnection.h"
-#include "LoggerAbi.h"
-#include "LoggerConfig.h"
+#include "device/LoggerAbi.h"
+#include "device/LoggerConfig.h"
+#include "library/HostConnection.h"
+#include "protocol/BridgeProtocol.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-#include "WineSetup.h"
+// SPDX-License-Identifier: MIT
+#include "library/WineSetup.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>

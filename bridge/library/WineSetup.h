@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the bridge prepares before it can start a host: the prefix's folder, the bridge's log, wine's
 // environment. Where wine and the prefix are is in WineLocations.h, shared with qm471-cli.
 #pragma once
@@ -5,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "WineLocations.h"
+#include "device/WineLocations.h"
 
 // Makes the prefix's parent folder (wine makes the prefix itself). Empty when the prefix can be
 // used; else one line saying why (another user's prefix, not a folder).

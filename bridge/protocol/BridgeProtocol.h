@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The messages between the wine bridge library (Linux) and the host program (Windows, under wine).
  * Plain C so both sides compile it: the bridge with g++, the hosts with mingw gcc.
  *

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Little-endian stores and loads for the logger's fixed byte layouts.
 #pragma once
 

@@ -1,4 +1,5 @@
-#include "ConfigText.h"
+// SPDX-License-Identifier: MIT
+#include "core/ConfigText.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration record's text fields as UTF-8, for the tool and the demo logger.
 #pragma once
 
@@ -5,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "LoggerConfig.h"
+#include "device/LoggerConfig.h"
 
 // The description up to its first zero unit or its 18th unit.
 std::string DescriptionText(const LoggerConfigRecord &config);

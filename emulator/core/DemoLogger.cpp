@@ -1,9 +1,10 @@
-#include "DemoLogger.h"
+// SPDX-License-Identifier: MIT
+#include "core/DemoLogger.h"
 
 #include <cstring>
 
-#include "ConfigText.h"
-#include "Recording.h"
+#include "core/ConfigText.h"
+#include "core/Recording.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 // The logger a new user meets: configured, plugged in, with three days of records.
 #pragma once
 
 #include <cstdint>
 
-#include "LoggerState.h"
+#include "core/LoggerState.h"
 
 // Turns `state` into the demo logger at emulator time `now`. The emulator's clock and the trace
 // switch belong to whoever drives the emulator, so they are kept.

@@ -1,4 +1,5 @@
-#include "EmulatorTime.h"
+// SPDX-License-Identifier: MIT
+#include "core/EmulatorTime.h"
 
 #include <chrono>
 

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 // The emulated logger's time: the real time, shifted or stopped by the tool so tests need no sleeps.
 #pragma once
 
 #include <cstdint>
 
-#include "LoggerState.h"
+#include "core/LoggerState.h"
 
 // Seconds since 1970 as the emulated logger sees them.
 int64_t EmulatorNow(const EmulatorClock &clock);

@@ -1,9 +1,10 @@
-#include "Faults.h"
+// SPDX-License-Identifier: MIT
+#include "core/Faults.h"
 
 #include <array>
 #include <limits>
 
-#include "NumberText.h"
+#include "core/NumberText.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Faults the tool can switch on to make the emulated logger misbehave in one chosen way.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Everything the emulated logger remembers between calls, in whichever process they come from.
 #pragma once
 
@@ -6,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "Faults.h"
-#include "LoggerConfig.h"
-#include "RecordMemory.h"
+#include "core/Faults.h"
+#include "core/RecordMemory.h"
+#include "device/LoggerConfig.h"
 
 constexpr std::size_t kRawRecordSize = 16;
 constexpr uint32_t kDefaultCapacityRecords = 65536;

@@ -1,4 +1,5 @@
-#include "NumberText.h"
+// SPDX-License-Identifier: MIT
+#include "core/NumberText.h"
 
 #include <charconv>
 #include <cmath>

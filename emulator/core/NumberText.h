@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Strict number parsing for the state file and the tool: the whole text must be the number.
 #pragma once
 

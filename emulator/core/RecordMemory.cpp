@@ -1,4 +1,5 @@
-#include "RecordMemory.h"
+// SPDX-License-Identifier: MIT
+#include "core/RecordMemory.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The logger's memory as one session sees it: the bytes kept from records.bin, read only where an
 // operation asks, and the bytes the session added after them or put in their place. A call so
 // costs what it touches, not what the memory holds.
@@ -9,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "StateFiles.h"
+#include "core/StateFiles.h"
 
 class RecordMemory {
 public:

@@ -1,11 +1,12 @@
-#include "Recording.h"
+// SPDX-License-Identifier: MIT
+#include "core/Recording.h"
 
 #include <algorithm>
 #include <array>
 #include <vector>
 
-#include "ByteOrder.h"
-#include "Sensor.h"
+#include "core/ByteOrder.h"
+#include "core/Sensor.h"
 
 namespace {
 

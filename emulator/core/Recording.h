@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The logger's memory: what it records, computed lazily from the time that has passed.
 #pragma once
 
@@ -5,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "LoggerState.h"
+#include "core/LoggerState.h"
 
 // The logger's own clock at an emulator moment: the clock last set, run on since.
 uint32_t LoggerClockAt(const LoggerState &state, int64_t at);

@@ -1,4 +1,5 @@
-#include "Sensor.h"
+// SPDX-License-Identifier: MIT
+#include "core/Sensor.h"
 
 #include <cmath>
 #include <numbers>

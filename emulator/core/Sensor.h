@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 // What the logger's sensor and battery read at a moment.
 #pragma once
 
 #include <cstdint>
 
-#include "LoggerState.h"
+#include "core/LoggerState.h"
 
 struct Reading {
     float temperature;  // °C

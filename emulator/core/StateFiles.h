@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plain file access for the state folder: bounded reads, atomic replacement, the folder lock.
 // One interface, two implementations: StateFilesPosix.cpp for libRH_Temp.so and qm471-emu,
 // StateFilesWin32.cpp for RH_Temp.dll. Paths are UTF-8 with "/" between names on both.

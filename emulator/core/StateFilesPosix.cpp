@@ -1,4 +1,5 @@
-#include "StateFiles.h"
+// SPDX-License-Identifier: MIT
+#include "core/StateFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include <windows.h>
 
 #include <algorithm>
 #include <climits>
 
-#include "StateFiles.h"
-#include "WindowsText.h"
+#include "core/StateFiles.h"
+#include "core/WindowsText.h"
 
 namespace {
 

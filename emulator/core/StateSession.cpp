@@ -1,9 +1,10 @@
-#include "StateSession.h"
+// SPDX-License-Identifier: MIT
+#include "core/StateSession.h"
 
-#include "DemoLogger.h"
-#include "EmulatorTime.h"
-#include "Recording.h"
-#include "StateStore.h"
+#include "core/DemoLogger.h"
+#include "core/EmulatorTime.h"
+#include "core/Recording.h"
+#include "core/StateStore.h"
 
 namespace {
 

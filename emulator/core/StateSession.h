@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One locked look at the logger: lock the folder, read the state (the demo logger on first use),
 // bring the recording up to now, act, save what changed. Two processes never interleave.
 #pragma once
@@ -5,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "LoggerState.h"
-#include "StateFiles.h"
-#include "StateStore.h"
+#include "core/LoggerState.h"
+#include "core/StateFiles.h"
+#include "core/StateStore.h"
 
 class StateSession {
 public:

@@ -1,10 +1,11 @@
-#include "StateStore.h"
+// SPDX-License-Identifier: MIT
+#include "core/StateStore.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "StateFiles.h"
-#include "StateText.h"
+#include "core/StateFiles.h"
+#include "core/StateText.h"
 
 namespace {
 

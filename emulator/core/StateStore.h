@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state folder's files: state.txt (settings), config.bin (the 248-byte record), records.bin
 // (the recorded bytes), trace.log (the call log) and lock.
 #pragma once
@@ -5,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "LoggerState.h"
+#include "core/LoggerState.h"
 
 std::string TraceLogPath(const std::string &folder);
 

@@ -1,10 +1,11 @@
-#include "StateText.h"
+// SPDX-License-Identifier: MIT
+#include "core/StateText.h"
 
 #include <charconv>
 #include <sstream>
 #include <vector>
 
-#include "NumberText.h"
+#include "core/NumberText.h"
 
 namespace {
 

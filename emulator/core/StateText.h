@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings part of the state as a small key=value text, one setting a line, readable by eye.
 // The configuration record and the recorded bytes live in their own binary files.
 #pragma once
@@ -7,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "LoggerState.h"
+#include "core/LoggerState.h"
 
 std::string FormatStateText(const LoggerState &state);
 

@@ -1,4 +1,5 @@
-#include "WindowsText.h"
+// SPDX-License-Identifier: MIT
+#include "core/WindowsText.h"
 
 #include <windows.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text for Win32 calls in RH_Temp.dll: the state folder's paths are UTF-8, the calls take UTF-16.
 #pragma once
 

@@ -1,14 +1,15 @@
+// SPDX-License-Identifier: MIT
 // Each operation is one locked session on the state folder, so the control tool may act at any time.
-#include "EntryPoints.h"
+#include "library/EntryPoints.h"
 
 #include <cstdio>
 #include <exception>
 #include <string>
 
-#include "LoggerOperations.h"
-#include "StateFolder.h"
-#include "StateSession.h"
-#include "TraceLine.h"
+#include "core/StateSession.h"
+#include "library/LoggerOperations.h"
+#include "library/StateFolder.h"
+#include "library/TraceLine.h"
 
 namespace {
 

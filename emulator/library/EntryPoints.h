@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ten operations of the emulated logger's device library, as C functions with the signatures
 // of LoggerAbi.h. libRH_Temp.so hands them out through RH_Temp_ProcByOrdinal; RH_Temp.dll
 // exports them by ordinal (../windows/RH_Temp.def).
@@ -5,7 +6,7 @@
 
 #include <cstdint>
 
-#include "LoggerConfig.h"
+#include "device/LoggerConfig.h"
 
 extern "C" {
 int32_t LoggerIsAttached();

@@ -1,10 +1,11 @@
-#include "LoggerOperations.h"
+// SPDX-License-Identifier: MIT
+#include "library/LoggerOperations.h"
 
 #include <algorithm>
 
-#include "LoggerAbi.h"
-#include "Recording.h"
-#include "Sensor.h"
+#include "core/Recording.h"
+#include "core/Sensor.h"
+#include "device/LoggerAbi.h"
 
 namespace {
 

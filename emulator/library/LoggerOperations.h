@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 // What the emulated logger does for each of the ten operations, on a state already loaded.
 #pragma once
 
 #include <cstdint>
 
-#include "LoggerState.h"
+#include "core/LoggerState.h"
 
 // The erase status of a logger that is not open or not erasing.
 constexpr char kEraseFailed = '0';

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 // The emulated logger's device library for Linux. Its one export hands out the ten operations by
 // ordinal.
-#include "EntryPoints.h"
-#include "LoggerAbi.h"
+#include "device/LoggerAbi.h"
+#include "library/EntryPoints.h"
 
 namespace {
 

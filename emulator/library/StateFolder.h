@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the library keeps the logger's state.
 #pragma once
 

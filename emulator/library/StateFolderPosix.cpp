@@ -1,11 +1,12 @@
-#include "StateFolder.h"
+// SPDX-License-Identifier: MIT
+#include "library/StateFolder.h"
 
 #include <dlfcn.h>
 
 #include <cstdlib>
 
-#include "StateFiles.h"
-#include "UserFiles.h"
+#include "core/StateFiles.h"
+#include "files/UserFiles.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RH_Temp.dll runs under wine and finds the same folder libRH_Temp.so would. It cannot ask
 // UserFiles.cpp: wine hides $HOME from Windows programs and hands them Unix paths that must become
 // drive paths, and a folder's Windows attributes say nothing about this user's right to write there.
@@ -6,9 +7,9 @@
 
 #include <optional>
 
-#include "StateFiles.h"
-#include "StateFolder.h"
-#include "WindowsText.h"
+#include "core/StateFiles.h"
+#include "core/WindowsText.h"
+#include "library/StateFolder.h"
 
 namespace {
 

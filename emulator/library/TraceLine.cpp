@@ -1,7 +1,8 @@
-#include "TraceLine.h"
+// SPDX-License-Identifier: MIT
+#include "library/TraceLine.h"
 
-#include "StateFiles.h"
-#include "StateStore.h"
+#include "core/StateFiles.h"
+#include "core/StateStore.h"
 
 std::string TraceResult(int32_t result) { return std::to_string(result); }
 std::string TraceResult(uint16_t result) { return std::to_string(result); }

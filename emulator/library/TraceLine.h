@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The call log the library keeps while tracing is on.
 #pragma once
 

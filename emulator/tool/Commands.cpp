@@ -1,19 +1,20 @@
-#include "Commands.h"
+// SPDX-License-Identifier: MIT
+#include "tool/Commands.h"
 
 #include <array>
 #include <iostream>
 #include <string_view>
 
-#include "ConfigSettings.h"
-#include "EmulatorTime.h"
-#include "NumberText.h"
-#include "Recording.h"
-#include "RecordsCommand.h"
-#include "StateFiles.h"
-#include "StateSession.h"
-#include "StateStore.h"
-#include "StatusReport.h"
-#include "UsageError.h"
+#include "core/EmulatorTime.h"
+#include "core/NumberText.h"
+#include "core/Recording.h"
+#include "core/StateFiles.h"
+#include "core/StateSession.h"
+#include "core/StateStore.h"
+#include "tool/ConfigSettings.h"
+#include "tool/RecordsCommand.h"
+#include "tool/StatusReport.h"
+#include "tool/UsageError.h"
 
 const char *const kUsage =
     "usage: qm471-emu COMMAND\n"

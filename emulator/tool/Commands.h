@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool's commands, each acting on the state folder in one locked session.
 #pragma once
 

@@ -1,10 +1,11 @@
-#include "ConfigSettings.h"
+// SPDX-License-Identifier: MIT
+#include "tool/ConfigSettings.h"
 
 #include <string>
 
-#include "ConfigText.h"
-#include "NumberText.h"
-#include "UsageError.h"
+#include "core/ConfigText.h"
+#include "core/NumberText.h"
+#include "tool/UsageError.h"
 
 namespace {
 

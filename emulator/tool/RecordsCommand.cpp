@@ -1,10 +1,11 @@
-#include "RecordsCommand.h"
+// SPDX-License-Identifier: MIT
+#include "tool/RecordsCommand.h"
 
-#include "NumberText.h"
-#include "Recording.h"
-#include "StateFiles.h"
-#include "StateSession.h"
-#include "UsageError.h"
+#include "core/NumberText.h"
+#include "core/Recording.h"
+#include "core/StateFiles.h"
+#include "core/StateSession.h"
+#include "tool/UsageError.h"
 
 namespace {
 

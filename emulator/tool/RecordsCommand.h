@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `records generate|load|save|capacity`: the logger's memory from the tool's side.
 #pragma once
 

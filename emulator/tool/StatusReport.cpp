@@ -1,12 +1,13 @@
-#include "StatusReport.h"
+// SPDX-License-Identifier: MIT
+#include "tool/StatusReport.h"
 
 #include <ctime>
 #include <sstream>
 
-#include "ConfigText.h"
-#include "Recording.h"
-#include "Sensor.h"
-#include "StateText.h"
+#include "core/ConfigText.h"
+#include "core/Recording.h"
+#include "core/Sensor.h"
+#include "core/StateText.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 // The `status` command's text: the whole logger in readable lines, one "name: value" a line.
 #pragma once
 
 #include <string>
 
-#include "LoggerState.h"
+#include "core/LoggerState.h"
 
 std::string StatusReport(const LoggerState &state, int64_t now);
 

@@ -1,11 +1,12 @@
-#include "ToolStateFolder.h"
+// SPDX-License-Identifier: MIT
+#include "tool/ToolStateFolder.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 
-#include "StateFiles.h"
-#include "UserFiles.h"
+#include "core/StateFiles.h"
+#include "files/UserFiles.h"
 
 std::string ToolStateFolder() {
     const char *chosen = std::getenv("QM471_EMU_STATE");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the tool finds the logger's state: the same folder the library beside it uses.
 #pragma once
 

@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: MIT
 // qm471-emu: plays the logger's part from the command line, on the state the library uses.
 #include <cstdio>
 #include <exception>
 #include <iostream>
 
-#include "Commands.h"
-#include "ToolStateFolder.h"
-#include "UsageError.h"
+#include "tool/Commands.h"
+#include "tool/ToolStateFolder.h"
+#include "tool/UsageError.h"
 
 int main(int argc, char **argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Renders the scalable icons into the PNG sizes desktops look for; run after changing an SVG and
 # commit the PNGs (the build needs no SVG renderer).
 set -euo pipefail

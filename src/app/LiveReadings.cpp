@@ -1,12 +1,13 @@
-#include "LiveReadings.h"
+// SPDX-License-Identifier: MIT
+#include "app/LiveReadings.h"
 
-#include "Device.h"
-#include "LoggerSession.h"
-#include "MainWindowTemplate.h"
-#include "QM471Dlg.h"
-#include "ReadingFormat.h"
-#include "SharedState.h"
-#include "SupportedModel.h"
+#include "app/MainWindowTemplate.h"
+#include "app/QM471Dlg.h"
+#include "device/Device.h"
+#include "device/LoggerSession.h"
+#include "device/SharedState.h"
+#include "device/SupportedModel.h"
+#include "logger/ReadingFormat.h"
 
 using namespace main_ids;
 

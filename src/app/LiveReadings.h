@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Once a second the main window looks for the logger, identifies it at first contact by its model
 // code and shows its current temperature, humidity and battery level.
 #pragma once

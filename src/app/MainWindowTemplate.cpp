@@ -1,4 +1,5 @@
-#include "MainWindowTemplate.h"
+// SPDX-License-Identifier: MIT
+#include "app/MainWindowTemplate.h"
 
 using namespace main_ids;
 

@@ -1,8 +1,9 @@
-#include "QM471App.h"
+// SPDX-License-Identifier: MIT
+#include "app/QM471App.h"
 
 #include <QCoreApplication>
 
-#include "QM471Dlg.h"
+#include "app/QM471Dlg.h"
 
 CQM471App::CQM471App() { QCoreApplication::setApplicationName(QStringLiteral("QM471")); }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application: starts the main window and ends the program when it closes.
 #pragma once
 

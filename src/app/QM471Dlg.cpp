@@ -1,16 +1,17 @@
-#include "QM471Dlg.h"
+// SPDX-License-Identifier: MIT
+#include "app/QM471Dlg.h"
 
-#include "ExeFolder.h"
-#include "HelpFile.h"
-#include "ItemCaption.h"
-#include "Language.h"
-#include "LiveReadings.h"
-#include "MainWindowTemplate.h"
-#include "Settings.h"
-#include "Shell.h"
-#include "SharedState.h"
-#include "StringTable.h"
-#include "ToolkitLanguage.h"
+#include "app/LiveReadings.h"
+#include "app/MainWindowTemplate.h"
+#include "app/Settings.h"
+#include "device/SharedState.h"
+#include "platform/ExeFolder.h"
+#include "platform/Language.h"
+#include "platform/StringTable.h"
+#include "ui/HelpFile.h"
+#include "ui/ItemCaption.h"
+#include "ui/Shell.h"
+#include "ui/ToolkitLanguage.h"
 
 using namespace main_ids;
 

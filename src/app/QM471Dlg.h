@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: MIT
 // The main window: live readings, the way to the setup and download windows, chart and help.
 #pragma once
 
 #include <QIcon>
 
-#include "Dialog.h"
-#include "DownLoadDlg.h"
-#include "SetupDlg.h"
+#include "download/DownLoadDlg.h"
+#include "setup/SetupDlg.h"
+#include "ui/Dialog.h"
 
 class CQM471Dlg : public Dialog {
     Q_OBJECT

@@ -1,11 +1,12 @@
-#include "Settings.h"
+// SPDX-License-Identifier: MIT
+#include "app/Settings.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "PathBytes.h"
-#include "ProfileFile.h"
-#include "UserFileLocation.h"
+#include "platform/PathBytes.h"
+#include "platform/ProfileFile.h"
+#include "platform/UserFileLocation.h"
 
 namespace {
 const QString kSection = QStringLiteral("LanguageType");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The language choice in Setup.ini, with a copy for the chart program.
 #pragma once
 

@@ -1,17 +1,18 @@
+// SPDX-License-Identifier: MIT
 #include <QApplication>
 #include <chrono>
 #include <cstdio>
 #include <optional>
 
-#include "DetachedDevice.h"
-#include "Device.h"
-#include "DeviceLibraryPath.h"
-#include "ExeFolder.h"
-#include "FileLock.h"
-#include "LibraryDevice.h"
-#include "PathBytes.h"
-#include "QM471App.h"
-#include "SessionLockedDevice.h"
+#include "app/QM471App.h"
+#include "device/DetachedDevice.h"
+#include "device/Device.h"
+#include "device/DeviceLibraryPath.h"
+#include "device/FileLock.h"
+#include "device/LibraryDevice.h"
+#include "device/SessionLockedDevice.h"
+#include "platform/ExeFolder.h"
+#include "platform/PathBytes.h"
 
 namespace {
 // How long a window's open waits for another program's logger session (a command-line status

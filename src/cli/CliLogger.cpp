@@ -1,14 +1,15 @@
-#include "CliLogger.h"
+// SPDX-License-Identifier: MIT
+#include "cli/CliLogger.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <thread>
 
-#include "DeviceLibraryPath.h"
-#include "ExeFolder.h"
-#include "ExitCode.h"
-#include "PathBytes.h"
+#include "cli/ExitCode.h"
+#include "device/DeviceLibraryPath.h"
+#include "platform/ExeFolder.h"
+#include "platform/PathBytes.h"
 
 int Fail(int code, const std::string &message) {
     std::fprintf(stderr, "qm471-cli: %s\n", message.c_str());

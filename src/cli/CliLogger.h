@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The logger as the command line reaches it: the device library beside the program, loaded as the
 // windows load it, and one claim of the logger lock for the whole of a command.
 #pragma once
@@ -6,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "LibraryDevice.h"
-#include "LoggerConfig.h"
-#include "LoggerSession.h"
+#include "device/LibraryDevice.h"
+#include "device/LoggerConfig.h"
+#include "device/LoggerSession.h"
 
 // How long a command waits for another program's session before giving up.
 constexpr std::chrono::milliseconds kLoggerWait{5000};

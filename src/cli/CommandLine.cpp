@@ -1,4 +1,5 @@
-#include "CommandLine.h"
+// SPDX-License-Identifier: MIT
+#include "cli/CommandLine.h"
 
 #include <algorithm>
 

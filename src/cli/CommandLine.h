@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line taken apart: one command, its options and its other words.
 #pragma once
 

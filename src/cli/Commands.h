@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 // The commands of qm471-cli, each returning the program's exit status.
 #pragma once
 
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
 int RunStatus(const ParsedCommand &command);
 int RunWatch(const ParsedCommand &command);

@@ -1,14 +1,15 @@
+// SPDX-License-Identifier: MIT
 #include <variant>
 
-#include "CliLogger.h"
-#include "Clock.h"
-#include "Commands.h"
-#include "ConfigEdits.h"
-#include "ConfigView.h"
-#include "ConfigWrite.h"
-#include "Description.h"
-#include "ExitCode.h"
-#include "Output.h"
+#include "cli/CliLogger.h"
+#include "cli/Commands.h"
+#include "cli/ConfigEdits.h"
+#include "cli/ConfigView.h"
+#include "cli/ExitCode.h"
+#include "cli/Output.h"
+#include "device/ConfigWrite.h"
+#include "logger/Description.h"
+#include "platform/Clock.h"
 
 namespace {
 

@@ -1,13 +1,15 @@
-#include "ConfigEdits.h"
+// SPDX-License-Identifier: MIT
+#include "cli/ConfigEdits.h"
 
 #include <QDateTime>
 #include <charconv>
 #include <limits>
 
-#include "ConfigView.h"
-#include "Description.h"
-#include "IntervalText.h"
-#include "TemperatureLimits.h"
+#include "cli/ConfigView.h"
+#include "device/TemperatureUnit.h"
+#include "logger/Description.h"
+#include "logger/IntervalText.h"
+#include "logger/TemperatureLimits.h"
 
 namespace {
 
@@ -90,8 +92,7 @@ void ApplyConfigEdits(LoggerConfigRecord &config, const ConfigEdits &edits) {
     if (edits.clock) config.clock = *edits.clock;
     if (edits.interval) config.intervalSeconds = *edits.interval;
     if (edits.unit) {
-        // As the window reads the record: 0 is °F, any other value °C.
-        const bool wasFahrenheit = config.temperatureUnit == 0;
+        const bool wasFahrenheit = IsFahrenheit(config.temperatureUnit);
         if (*edits.unit == 1 && wasFahrenheit) {
             config.highTemperatureLimit = FahrenheitLimitToCelsius(config.highTemperatureLimit);
             config.lowTemperatureLimit = FahrenheitLimitToCelsius(config.lowTemperatureLimit);

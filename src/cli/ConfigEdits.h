@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `config set KEY=VALUE...`: the values checked, then put into the record as the setup window's
 // Save puts them, with the same shared functions (description, interval, unit switch, limits).
 #pragma once
@@ -9,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "LoggerConfig.h"
+#include "device/LoggerConfig.h"
 
 struct ConfigEdits {
     std::optional<QString> description;

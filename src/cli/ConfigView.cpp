@@ -1,14 +1,16 @@
-#include "ConfigView.h"
+// SPDX-License-Identifier: MIT
+#include "cli/ConfigView.h"
 
 #include <algorithm>
 
-#include "Description.h"
-#include "IntervalText.h"
-#include "IsoTime.h"
+#include "datafile/IsoTime.h"
+#include "device/TemperatureUnit.h"
+#include "logger/Description.h"
+#include "logger/IntervalText.h"
 
 namespace {
 
-QString UnitName(int32_t unit) { return unit == 1 ? QStringLiteral("c") : QStringLiteral("f"); }
+QString UnitName(int32_t unit) { return IsFahrenheit(unit) ? QStringLiteral("f") : QStringLiteral("c"); }
 QString AlarmName(int32_t alarm) { return alarm == 0 ? QStringLiteral("on") : QStringLiteral("off"); }
 
 }  // namespace
@@ -18,7 +20,7 @@ QString ClockText(uint32_t clock) {
 }
 
 std::vector<std::pair<QString, QString>> ConfigLines(const LoggerConfigRecord &config) {
-    const QString degrees = config.temperatureUnit == 1 ? QStringLiteral("\u00B0C") : QStringLiteral("\u00B0F");
+    const QString degrees = IsFahrenheit(config.temperatureUnit) ? QStringLiteral("\u00B0F") : QStringLiteral("\u00B0C");
     return {
         {QStringLiteral("description"), ShownDescription(config)},
         {QStringLiteral("clock"), ClockText(config.clock)},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The logger's configuration as the command line shows it, keyed by the names `config set` takes.
 #pragma once
 
@@ -6,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "LoggerConfig.h"
+#include "device/LoggerConfig.h"
 
 // The clock in the PC's local time with its offset: "2026-12-14T09:38:12+01:00".
 QString ClockText(uint32_t clock);

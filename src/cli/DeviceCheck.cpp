@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `qm471-cli device check`: what will happen with the chosen device library on this PC, told to a
 // Linux user who has a maker's Windows DLL and no idea what wine will make of it.
 #include <fcntl.h>
@@ -13,16 +14,16 @@
 #include <cstring>
 #include <optional>
 
-#include "CliLogger.h"
-#include "DeviceNodes.h"
-#include "DeviceReport.h"
-#include "DllImports.h"
-#include "ExitCode.h"
-#include "LibraryFormat.h"
-#include "LoggerAbi.h"
-#include "PeImports.h"
-#include "WineInstallation.h"
-#include "WineLocations.h"
+#include "cli/CliLogger.h"
+#include "cli/DeviceNodes.h"
+#include "cli/DeviceReport.h"
+#include "cli/DllImports.h"
+#include "cli/ExitCode.h"
+#include "cli/WineInstallation.h"
+#include "device/LibraryFormat.h"
+#include "device/LoggerAbi.h"
+#include "device/PeImports.h"
+#include "device/WineLocations.h"
 
 namespace {
 

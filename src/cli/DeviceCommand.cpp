@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `qm471-cli device`: which device library every program loads, chosen once for all of them.
 #include <sys/stat.h>
 
@@ -8,13 +9,13 @@
 #include <filesystem>
 #include <system_error>
 
-#include "CliLogger.h"
-#include "Commands.h"
-#include "DeviceReport.h"
-#include "ExeFolder.h"
-#include "ExitCode.h"
-#include "LibraryFormat.h"
-#include "PathBytes.h"
+#include "cli/CliLogger.h"
+#include "cli/Commands.h"
+#include "cli/DeviceReport.h"
+#include "cli/ExitCode.h"
+#include "device/LibraryFormat.h"
+#include "platform/ExeFolder.h"
+#include "platform/PathBytes.h"
 
 namespace {
 

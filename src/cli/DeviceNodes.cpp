@@ -1,4 +1,5 @@
-#include "DeviceNodes.h"
+// SPDX-License-Identifier: MIT
+#include "cli/DeviceNodes.h"
 
 #include <grp.h>
 #include <pwd.h>
@@ -9,7 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "WineInstallation.h"
+#include "cli/WineInstallation.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device nodes a logger may appear as on Linux, and whether this user may use them: what a
 // Windows DLL under wine opens when it opens the logger.
 #pragma once

@@ -1,4 +1,5 @@
-#include "DeviceReport.h"
+// SPDX-License-Identifier: MIT
+#include "cli/DeviceReport.h"
 
 #include <sys/stat.h>
 
@@ -6,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "LibraryFormat.h"
-#include "WineLocations.h"
+#include "device/LibraryFormat.h"
+#include "device/WineLocations.h"
 
 namespace {
 

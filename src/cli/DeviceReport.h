@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 // What `qm471-cli device` prints: lines of a name and a value, the names lined up, and the device
 // library in force. Paths are printed as their bytes: a Linux path need not be UTF-8.
 #pragma once
 
 #include <string>
 
-#include "DeviceLibraryPath.h"
+#include "device/DeviceLibraryPath.h"
 
 void PrintField(const std::string &name, const std::string &value);
 // One more line under the last value.

@@ -1,4 +1,5 @@
-#include "DllImports.h"
+// SPDX-License-Identifier: MIT
+#include "cli/DllImports.h"
 
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a Windows device library's imports say about how it reaches the logger, and so whether it
 // can under wine. Its own calls (CreateFile on "COM3") cannot be seen from them: a DLL that imports
 // none of the USB libraries is taken to use a serial port.

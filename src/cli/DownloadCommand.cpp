@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <unistd.h>
 
 #include <chrono>
@@ -5,17 +6,17 @@
 #include <filesystem>
 #include <sys/ioctl.h>
 
-#include "CliLogger.h"
-#include "Commands.h"
-#include "ConvertRecords.h"
-#include "CountSamples.h"
-#include "CsvExport.h"
-#include "DataFile.h"
-#include "DataFileReader.h"
-#include "ExitCode.h"
-#include "Interrupt.h"
-#include "ProgressLine.h"
-#include "RecordTransfer.h"
+#include "cli/CliLogger.h"
+#include "cli/Commands.h"
+#include "cli/ExitCode.h"
+#include "cli/Interrupt.h"
+#include "cli/ProgressLine.h"
+#include "convert/ConvertRecords.h"
+#include "datafile/CountSamples.h"
+#include "datafile/CsvExport.h"
+#include "datafile/DataFile.h"
+#include "datafile/DataFileReader.h"
+#include "device/RecordTransfer.h"
 
 namespace {
 

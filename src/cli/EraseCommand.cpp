@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <unistd.h>
 
 #include <chrono>
@@ -6,10 +7,10 @@
 #include <string>
 #include <thread>
 
-#include "CliLogger.h"
-#include "Commands.h"
-#include "ExitCode.h"
-#include "Interrupt.h"
+#include "cli/CliLogger.h"
+#include "cli/Commands.h"
+#include "cli/ExitCode.h"
+#include "cli/Interrupt.h"
 
 namespace {
 

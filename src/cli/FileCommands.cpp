@@ -1,17 +1,18 @@
+// SPDX-License-Identifier: MIT
 // export and summary: the chart program's reader, statistics and CSV over a data file.
 #include <QJsonArray>
 #include <QJsonObject>
 #include <cmath>
 
-#include "CliLogger.h"
-#include "Commands.h"
-#include "ConfigView.h"
-#include "CsvExport.h"
-#include "DataFileReader.h"
-#include "ExitCode.h"
-#include "IsoTime.h"
-#include "Output.h"
-#include "Statistics.h"
+#include "cli/CliLogger.h"
+#include "cli/Commands.h"
+#include "cli/ConfigView.h"
+#include "cli/ExitCode.h"
+#include "cli/Output.h"
+#include "datafile/CsvExport.h"
+#include "datafile/DataFileReader.h"
+#include "datafile/IsoTime.h"
+#include "datafile/Statistics.h"
 
 namespace {
 

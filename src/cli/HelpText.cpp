@@ -1,4 +1,5 @@
-#include "HelpText.h"
+// SPDX-License-Identifier: MIT
+#include "cli/HelpText.h"
 
 namespace {
 

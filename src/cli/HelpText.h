@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What --help prints, for the program and for each command.
 #pragma once
 

@@ -1,4 +1,5 @@
-#include "Interrupt.h"
+// SPDX-License-Identifier: MIT
+#include "cli/Interrupt.h"
 
 #include <csignal>
 

@@ -1,4 +1,5 @@
-#include "Output.h"
+// SPDX-License-Identifier: MIT
+#include "cli/Output.h"
 
 #include <QJsonDocument>
 #include <cstdio>

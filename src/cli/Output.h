@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing to the terminal in UTF-8.
 #pragma once
 

@@ -1,10 +1,11 @@
-#include "ProgressLine.h"
+// SPDX-License-Identifier: MIT
+#include "cli/ProgressLine.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "RecordTransfer.h"
+#include "device/RecordTransfer.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress bar a download draws on a terminal.
 #pragma once
 

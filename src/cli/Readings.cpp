@@ -1,6 +1,7 @@
-#include "Readings.h"
+// SPDX-License-Identifier: MIT
+#include "cli/Readings.h"
 
-#include "ReadingFormat.h"
+#include "logger/ReadingFormat.h"
 
 std::optional<ReadingTexts> ReadCurrentTexts(Device &device, const LoggerConfigRecord &config,
                                              float &batteryReference, int &gauge) {

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 // The current readings as the main window shows them, read through one open…close session.
 #pragma once
 
 #include <QString>
 #include <optional>
 
-#include "Device.h"
+#include "device/Device.h"
 
 struct ReadingTexts {
     QString temperature;  // "21.3°C", "70.3°F" or "Er1"

@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: MIT
 #include <QJsonObject>
 
-#include "CliLogger.h"
-#include "Commands.h"
-#include "ConfigView.h"
-#include "ExitCode.h"
-#include "Output.h"
-#include "ReadingFormat.h"
-#include "Readings.h"
-#include "SupportedModel.h"
+#include "cli/CliLogger.h"
+#include "cli/Commands.h"
+#include "cli/ConfigView.h"
+#include "cli/ExitCode.h"
+#include "cli/Output.h"
+#include "cli/Readings.h"
+#include "device/SupportedModel.h"
+#include "logger/ReadingFormat.h"
 
 int RunStatus(const ParsedCommand &command) {
     const bool json = command.Has("--json");

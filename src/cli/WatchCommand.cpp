@@ -1,20 +1,21 @@
+// SPDX-License-Identifier: MIT
 #include <chrono>
 #include <cmath>
 #include <string>
 #include <thread>
 
-#include "CliLogger.h"
-#include "Clock.h"
-#include "Commands.h"
-#include "ConfigView.h"
-#include "CsvNumber.h"
-#include "ExitCode.h"
-#include "Interrupt.h"
-#include "IsoTime.h"
-#include "Output.h"
-#include "ReadingFormat.h"
-#include "Readings.h"
-#include "SupportedModel.h"
+#include "cli/CliLogger.h"
+#include "cli/Commands.h"
+#include "cli/ConfigView.h"
+#include "cli/ExitCode.h"
+#include "cli/Interrupt.h"
+#include "cli/Output.h"
+#include "cli/Readings.h"
+#include "datafile/CsvNumber.h"
+#include "datafile/IsoTime.h"
+#include "device/SupportedModel.h"
+#include "logger/ReadingFormat.h"
+#include "platform/Clock.h"
 
 namespace {
 

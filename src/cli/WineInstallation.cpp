@@ -1,4 +1,5 @@
-#include "WineInstallation.h"
+// SPDX-License-Identifier: MIT
+#include "cli/WineInstallation.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,7 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "DllImports.h"
+#include "cli/DllImports.h"
 
 extern char **environ;
 

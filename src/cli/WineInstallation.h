@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Wine on this PC as `qm471-cli device check` reports it: its version, and where it keeps the
 // Windows DLLs a device library may import.
 #pragma once

@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: MIT
 #include <QCoreApplication>
 #include <cstdio>
 #include <variant>
 
-#include "CommandLine.h"
-#include "Commands.h"
-#include "ExitCode.h"
-#include "HelpText.h"
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/ExitCode.h"
+#include "cli/HelpText.h"
 
 int UsageFailure(const std::string &command, const std::string &message) {
     std::fprintf(stderr, "qm471-cli: %s\nTry 'qm471-cli %s%s--help'.\n", message.c_str(), command.c_str(),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Little-endian reads and writes of fixed layouts inside byte buffers.
 // The caller guarantees that the bytes at `at` lie inside the span.
 #pragma once

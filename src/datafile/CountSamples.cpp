@@ -1,7 +1,8 @@
-#include "CountSamples.h"
+// SPDX-License-Identifier: MIT
+#include "datafile/CountSamples.h"
 
-#include "SampleSize.h"
-#include "SegmentHeader.h"
+#include "datafile/SampleSize.h"
+#include "datafile/SegmentHeader.h"
 
 SampleCount CountSamples(std::span<const uint8_t> converted) {
     SampleCount count;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Walks converted data segment by segment and counts the samples of its whole, in-order segments.
 #pragma once
 

@@ -1,11 +1,12 @@
-#include "CsvExport.h"
+// SPDX-License-Identifier: MIT
+#include "datafile/CsvExport.h"
 
 #include <cstdint>
 
-#include "AtomicFile.h"
-#include "CsvNumber.h"
-#include "IsoTime.h"
-#include "TemperatureScale.h"
+#include "datafile/CsvNumber.h"
+#include "datafile/IsoTime.h"
+#include "datafile/TemperatureScale.h"
+#include "files/AtomicFile.h"
 
 std::string CsvText(const DataFileContent &content, const CsvOptions &options) {
     std::string out = options.fahrenheit

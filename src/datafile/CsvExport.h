@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 // The samples of a data file as CSV (RFC 4180, UTF-8): the same bytes whatever the user's locale.
 #pragma once
 
 #include <filesystem>
 #include <string>
 
-#include "DataFileReader.h"
+#include "datafile/DataFileReader.h"
 
 struct CsvOptions {
     bool fahrenheit = false;  // temperature_f instead of temperature_c

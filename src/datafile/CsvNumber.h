@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers in CSV: the shortest text that reads back as the same 32-bit float, with a point
 // whatever the locale; nothing for NaN or infinity, which leaves the field empty.
 #pragma once

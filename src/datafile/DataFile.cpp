@@ -1,8 +1,9 @@
-#include "DataFile.h"
+// SPDX-License-Identifier: MIT
+#include "datafile/DataFile.h"
 
 #include <algorithm>
 
-#include "AtomicFile.h"
+#include "files/AtomicFile.h"
 
 std::vector<uint8_t> DataFileBytes(std::span<const uint8_t> converted) {
     std::vector<uint8_t> bytes(kDataFileHeader.size() + converted.size());

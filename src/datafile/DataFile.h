@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The data file handed to the chart program: a 6-byte file header, then the converted segments.
 #pragma once
 

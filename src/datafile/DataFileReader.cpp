@@ -1,4 +1,5 @@
-#include "DataFileReader.h"
+// SPDX-License-Identifier: MIT
+#include "datafile/DataFileReader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,7 +7,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "DataFile.h"
+#include "datafile/DataFile.h"
 
 namespace {
 

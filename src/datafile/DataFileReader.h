@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a data file: its segments and their samples, decoded, with what was wrong with it.
 // Safe on any bytes: a damaged file gives the whole segments before the damage and says why the
 // reading stopped; it never reads outside the bytes it is given.
@@ -10,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "LoggerSample.h"
-#include "SegmentHeader.h"
+#include "datafile/LoggerSample.h"
+#include "datafile/SegmentHeader.h"
 
 enum class ReadProblem {
     kNone,

@@ -1,4 +1,5 @@
-#include "IsoTime.h"
+// SPDX-License-Identifier: MIT
+#include "datafile/IsoTime.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times as ISO 8601 text with their UTC offset, so that the hour repeated when daylight saving
 // ends reads unambiguously.
 #pragma once

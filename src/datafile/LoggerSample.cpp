@@ -1,6 +1,7 @@
-#include "LoggerSample.h"
+// SPDX-License-Identifier: MIT
+#include "datafile/LoggerSample.h"
 
-#include "ByteOrder.h"
+#include "datafile/ByteOrder.h"
 
 void EncodeLoggerSample(std::span<uint8_t, kSampleSize> bytes, const LoggerSample &sample) {
     write_f32le(bytes, 0, sample.temperatureC);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 12 sample bytes as this logger delivers them. The data file copies them unread, so this is
 // the one place that knows what they mean; a logger that records differently changes only this.
 #pragma once
@@ -5,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
-#include "ByteOrder.h"
-#include "SampleSize.h"
+#include "datafile/ByteOrder.h"
+#include "datafile/SampleSize.h"
 
 constexpr uint32_t kTemperatureAlarmFlag = 1u << 0;
 constexpr uint32_t kHumidityAlarmFlag = 1u << 1;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 16-byte record the logger delivers: 12 sample bytes, then a little-endian 32-bit time stamp.
 #pragma once
 
@@ -5,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
-#include "ByteOrder.h"
-#include "SampleSize.h"
+#include "datafile/ByteOrder.h"
+#include "datafile/SampleSize.h"
 
 constexpr std::size_t kRawRecordSize = 16;
 constexpr std::size_t kTimeStampOffset = 12;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The size of one sample in the data file: the 12 sample bytes of a logger record, copied as they are.
 #pragma once
 

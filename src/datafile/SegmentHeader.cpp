@@ -1,6 +1,7 @@
-#include "SegmentHeader.h"
+// SPDX-License-Identifier: MIT
+#include "datafile/SegmentHeader.h"
 
-#include "ByteOrder.h"
+#include "datafile/ByteOrder.h"
 
 namespace {
 

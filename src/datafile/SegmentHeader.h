@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 84-byte header that opens each segment of converted data, and its little-endian layout.
 #pragma once
 

@@ -1,4 +1,5 @@
-#include "Statistics.h"
+// SPDX-License-Identifier: MIT
+#include "datafile/Statistics.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a quality report states about recorded samples, for a whole file or one segment.
 // Samples whose value is NaN or infinite are left out of everything computed from that value.
 #pragma once
@@ -7,7 +8,7 @@
 #include <optional>
 #include <span>
 
-#include "DataFileReader.h"
+#include "datafile/DataFileReader.h"
 
 // ΔH/R of the mean kinetic temperature, in kelvin: the usual value for pharmaceutical storage.
 constexpr double kActivationEnergyOverGasConstant = 10000.0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Showing Celsius values in Fahrenheit.
 #pragma once
 

@@ -1,4 +1,5 @@
-#include "ConfigWrite.h"
+// SPDX-License-Identifier: MIT
+#include "device/ConfigWrite.h"
 
 int32_t WriteLoggerConfig(Device &device, LoggerConfigRecord &config) {
     config.clearedValue = 0.0f;

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 // A device with no logger behind it: never attached, every operation fails.
 #pragma once
 
-#include "Device.h"
+#include "device/Device.h"
 
 class DetachedDevice final : public Device {
 public:

@@ -1,6 +1,7 @@
-#include "Device.h"
+// SPDX-License-Identifier: MIT
+#include "device/Device.h"
 
-#include "DetachedDevice.h"
+#include "device/DetachedDevice.h"
 
 namespace {
 DetachedDevice detachedDevice;

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 // The ten operations of the logger's device library, as one table the program calls through.
 // The program uses the loaded library; tests put a scripted fake in its place.
 #pragma once
 
 #include <cstdint>
 
-#include "LoggerConfig.h"
+#include "device/LoggerConfig.h"
 
 class Device {
 public:

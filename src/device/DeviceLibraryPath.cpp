@@ -1,4 +1,5 @@
-#include "DeviceLibraryPath.h"
+// SPDX-License-Identifier: MIT
+#include "device/DeviceLibraryPath.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,9 +12,9 @@
 #include <span>
 #include <system_error>
 
-#include "AtomicFile.h"
-#include "LoggerAbi.h"
-#include "UserFiles.h"
+#include "device/LoggerAbi.h"
+#include "files/AtomicFile.h"
+#include "files/UserFiles.h"
 
 namespace {
 

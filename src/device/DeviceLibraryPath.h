@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which device library a program loads, and the choice a user keeps for every program.
 #pragma once
 

@@ -1,4 +1,5 @@
-#include "FileLock.h"
+// SPDX-License-Identifier: MIT
+#include "device/FileLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An exclusive advisory lock (flock) on a file in the user's runtime folder, held between
 // processes of the same user.
 #pragma once

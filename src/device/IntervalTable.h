@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sampling intervals the setup window offers, in the order of its interval list.
 #pragma once
 

@@ -1,10 +1,11 @@
-#include "LibraryDevice.h"
+// SPDX-License-Identifier: MIT
+#include "device/LibraryDevice.h"
 
 #include <dlfcn.h>
 
 #include <cstdio>
 
-#include "LibraryFormat.h"
+#include "device/LibraryFormat.h"
 
 namespace {
 

@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: MIT
 // The device library loaded from a file, its ten operations resolved by ordinal.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "Device.h"
-#include "LoggerAbi.h"
+#include "device/Device.h"
+#include "device/LoggerAbi.h"
 
 class LibraryDevice final : public Device {
 public:

@@ -1,4 +1,5 @@
-#include "LibraryFormat.h"
+// SPDX-License-Identifier: MIT
+#include "device/LibraryFormat.h"
 
 #include <cstdint>
 #include <fstream>

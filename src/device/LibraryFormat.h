@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What kind of library file the user chose: a Linux library is loaded as it is, a Windows DLL
 // through the wine bridge, which runs a host program of the DLL's own architecture.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The binary contract of the logger's device library: ordinals and the C signatures behind them.
 // On Linux the library offers its operations through one export, RH_Temp_ProcByOrdinal.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The logger's 248-byte configuration record, exchanged byte for byte with the device library.
 // The layout is a wire format shared with the emulated logger: every offset is fixed.
 #pragma once

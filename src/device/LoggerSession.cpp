@@ -1,9 +1,10 @@
-#include "LoggerSession.h"
+// SPDX-License-Identifier: MIT
+#include "device/LoggerSession.h"
 
 #include <cstdio>
 #include <memory>
 
-#include "FileLock.h"
+#include "device/FileLock.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One program at a time on the logger: every open…close session holds the logger lock, so a second
 // program (another window, the command line) can never close or read in the middle of a download,
 // an erase or a configuration write. Sessions of one process nest.

@@ -1,4 +1,5 @@
-#include "PeImports.h"
+// SPDX-License-Identifier: MIT
+#include "device/PeImports.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The DLLs a Windows DLL names in its import tables, for telling the user what it needs under wine.
 // The file comes from outside: every offset and size in it is checked against the bytes there are.
 #pragma once

@@ -1,4 +1,5 @@
-#include "RecordTransfer.h"
+// SPDX-License-Identifier: MIT
+#include "device/RecordTransfer.h"
 
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The transfer of a download, shared by the download window and the command line: the size query,
 // then one read of at most 8192 bytes per step into the receive buffer.
 #pragma once
@@ -5,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "Device.h"
+#include "device/Device.h"
 
 // The receive buffer holds the whole recorded data; a logger reporting more is refused.
 constexpr uint32_t kReceiveBufferSize = 1048576;

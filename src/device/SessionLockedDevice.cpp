@@ -1,6 +1,7 @@
-#include "SessionLockedDevice.h"
+// SPDX-License-Identifier: MIT
+#include "device/SessionLockedDevice.h"
 
-#include "LoggerSession.h"
+#include "device/LoggerSession.h"
 
 SessionLockedDevice::~SessionLockedDevice() {
     if (m_sessionOpen) ReleaseLogger();

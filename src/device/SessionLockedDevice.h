@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A device whose every open…close session holds the logger lock (LoggerSession.h). LoggerOpen
 // waits up to the given time for another program's session to end, then fails as a busy logger
 // would: -1, with Busy() telling why.
@@ -5,7 +6,7 @@
 
 #include <chrono>
 
-#include "Device.h"
+#include "device/Device.h"
 
 class SessionLockedDevice final : public Device {
 public:

@@ -1,4 +1,5 @@
-#include "SharedState.h"
+// SPDX-License-Identifier: MIT
+#include "device/SharedState.h"
 
 LoggerConfigRecord LoggerConfig{};
 uint8_t loggerConnected = 0;

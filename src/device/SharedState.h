@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 // Process-wide state shared by the three windows, all on the one user-interface thread.
 #pragma once
 
 #include <cstdint>
 
-#include "LoggerConfig.h"
+#include "device/LoggerConfig.h"
 
 // The logger's configuration as the program holds it: filled by reads, changed by the setup window.
 extern LoggerConfigRecord LoggerConfig;

@@ -1,4 +1,5 @@
-#include "WineLocations.h"
+// SPDX-License-Identifier: MIT
+#include "device/WineLocations.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

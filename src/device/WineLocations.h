@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 // Where wine, its prefix and the host program are for a Windows device library: the wine bridge
 // starts its host with them, and `qm471-cli device check` tells the user about the same ones.
 #pragma once
 
 #include <string>
 
-#include "LibraryFormat.h"
+#include "device/LibraryFormat.h"
 
 // "x64" or "x86", the host program and the wine a DLL of this format needs; nullptr for any other.
 const char *WineArchitecture(LibraryFormat format);

@@ -1,4 +1,5 @@
-#include "DownLoadDlg.h"
+// SPDX-License-Identifier: MIT
+#include "download/DownLoadDlg.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -6,22 +7,22 @@
 #include <optional>
 #include <span>
 
-#include "ConvertRecords.h"
-#include "CountSamples.h"
-#include "DataFile.h"
-#include "Device.h"
-#include "DownLoadTemplate.h"
-#include "DownloadState.h"
-#include "ExeFolder.h"
-#include "FileSaveDialog.h"
-#include "HelpFile.h"
-#include "ItemCaption.h"
-#include "MessageBox.h"
-#include "RecordTransfer.h"
-#include "SharedState.h"
-#include "Shell.h"
-#include "StringTable.h"
-#include "UserFileLocation.h"
+#include "convert/ConvertRecords.h"
+#include "datafile/CountSamples.h"
+#include "datafile/DataFile.h"
+#include "device/Device.h"
+#include "device/RecordTransfer.h"
+#include "device/SharedState.h"
+#include "download/DownLoadTemplate.h"
+#include "download/DownloadState.h"
+#include "platform/ExeFolder.h"
+#include "platform/StringTable.h"
+#include "platform/UserFileLocation.h"
+#include "ui/FileSaveDialog.h"
+#include "ui/HelpFile.h"
+#include "ui/ItemCaption.h"
+#include "ui/MessageBox.h"
+#include "ui/Shell.h"
 
 using namespace download_ids;
 

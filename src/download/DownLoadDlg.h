@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The download window: transfers the logger's recorded data into a data file, erases the logger.
 #pragma once
 
@@ -5,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Dialog.h"
+#include "ui/Dialog.h"
 
 enum class TransferMode : uint8_t { Idle = 0, Downloading = 1, Erasing = 2 };
 

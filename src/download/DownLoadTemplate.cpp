@@ -1,4 +1,5 @@
-#include "DownLoadTemplate.h"
+// SPDX-License-Identifier: MIT
+#include "download/DownLoadTemplate.h"
 
 using namespace download_ids;
 

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
-#include "DialogTemplate.h"
+#include "ui/DialogTemplate.h"
 
 // Control ids of the download window.
 namespace download_ids {

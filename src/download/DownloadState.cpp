@@ -1,4 +1,5 @@
-#include "DownloadState.h"
+// SPDX-License-Identifier: MIT
+#include "download/DownloadState.h"
 
 QString statusLog;
 QString dataFilePath;

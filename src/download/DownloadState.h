@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Process-wide state of the download window, kept for the whole run of the program.
 #pragma once
 

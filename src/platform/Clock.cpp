@@ -1,4 +1,5 @@
-#include "Clock.h"
+// SPDX-License-Identifier: MIT
+#include "platform/Clock.h"
 
 #include <ctime>
 

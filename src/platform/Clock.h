@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC's current time, behind one function so tests can fix it.
 #pragma once
 

@@ -1,10 +1,11 @@
-#include "ExeFolder.h"
+// SPDX-License-Identifier: MIT
+#include "platform/ExeFolder.h"
 
 #include <unistd.h>
 
 #include <string>
 
-#include "PathBytes.h"
+#include "platform/PathBytes.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The folder of the running executable: every file the program opens beside itself is found here.
 #pragma once
 

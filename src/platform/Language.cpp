@@ -1,4 +1,5 @@
-#include "Language.h"
+// SPDX-License-Identifier: MIT
+#include "platform/Language.h"
 
 int32_t languageIndex = 0;
 

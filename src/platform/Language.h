@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interface language the user chose: 0 English, 1 French, any other value none.
 #pragma once
 

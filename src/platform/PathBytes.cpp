@@ -1,4 +1,5 @@
-#include "PathBytes.h"
+// SPDX-License-Identifier: MIT
+#include "platform/PathBytes.h"
 
 namespace {
 

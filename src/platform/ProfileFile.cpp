@@ -1,4 +1,5 @@
-#include "ProfileFile.h"
+// SPDX-License-Identifier: MIT
+#include "platform/ProfileFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,8 +8,8 @@
 #include <cerrno>
 #include <span>
 
-#include "AtomicFile.h"
-#include "PathBytes.h"
+#include "files/AtomicFile.h"
+#include "platform/PathBytes.h"
 
 namespace {
 

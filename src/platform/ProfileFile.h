@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Profile files ("ini"): sections in square brackets and key=value lines, with the meaning the
 // settings file has always had: section and key names compare without case (ASCII letters), the
 // file and the section appear on first write, writing no value removes the key.

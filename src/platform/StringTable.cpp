@@ -1,8 +1,9 @@
-#include "StringTable.h"
+// SPDX-License-Identifier: MIT
+#include "platform/StringTable.h"
 
 #include <QHash>
 
-#include "TextTableFile.h"
+#include "platform/TextTableFile.h"
 
 // The resources live in a static library: naming their initialiser keeps the linker from
 // dropping them.

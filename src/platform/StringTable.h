@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's texts by number, in the interface language last set.
 #pragma once
 

@@ -1,4 +1,5 @@
-#include "TextTableFile.h"
+// SPDX-License-Identifier: MIT
+#include "platform/TextTableFile.h"
 
 #include <QFile>
 #include <QStringList>

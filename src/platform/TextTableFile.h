@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A text table file: "#" comment lines, then one text a line as number, a tab, the text to the end
 // of the line. The main program and the chart program each build two of them into their resources.
 #pragma once

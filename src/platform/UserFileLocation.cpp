@@ -1,7 +1,8 @@
-#include "UserFileLocation.h"
+// SPDX-License-Identifier: MIT
+#include "platform/UserFileLocation.h"
 
-#include "ExeFolder.h"
-#include "PathBytes.h"
+#include "platform/ExeFolder.h"
+#include "platform/PathBytes.h"
 
 QString UserFileLocation(UserFile file) {
     const QString folder = ExeFolder();

@@ -1,4 +1,5 @@
-#include "ChartDrawing.h"
+// SPDX-License-Identifier: MIT
+#include "report/ChartDrawing.h"
 
 #include <QPaintEngine>
 #include <QPainter>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs of points and marks drawn on a chart's plot area with a painter, straight from the data.
 // Qt's own line series build a stroked outline of the whole line (their mouse-hit shape) each time
 // their points or axes change, a cost that grows with the points; this item has no hit shape and
@@ -9,7 +10,7 @@
 #include <QtCharts/QChart>
 #include <vector>
 
-#include "ChartRuns.h"
+#include "report/ChartRuns.h"
 
 class ChartDrawing : public QGraphicsObject {
 public:

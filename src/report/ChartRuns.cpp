@@ -1,4 +1,5 @@
-#include "ChartRuns.h"
+// SPDX-License-Identifier: MIT
+#include "report/ChartRuns.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the chart draws of one quantity in a time window: unbroken runs of points, at most two per
 // column (its lowest and highest, in time order), so a full memory gives about as many points as a
 // short file, and every peak stays visible.
@@ -8,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "DataFileReader.h"
+#include "datafile/DataFileReader.h"
 
 struct ChartPoint {
     double time;  // seconds since 1970 UTC

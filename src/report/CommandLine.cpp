@@ -1,4 +1,5 @@
-#include "CommandLine.h"
+// SPDX-License-Identifier: MIT
+#include "report/CommandLine.h"
 
 const char *const kUsage =
     "usage: report [FILE.dat]\n"

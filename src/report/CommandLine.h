@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the chart program was asked to do: open its window (on a file or none) or export a file
 // without one.
 #pragma once

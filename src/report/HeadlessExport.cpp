@@ -1,9 +1,10 @@
-#include "HeadlessExport.h"
+// SPDX-License-Identifier: MIT
+#include "report/HeadlessExport.h"
 
 #include <QFileInfo>
 #include <cstdio>
 
-#include "ReportExports.h"
+#include "report/ReportExports.h"
 
 std::shared_ptr<const DataFileContent> LoadForExport(const CommandLine &command) {
     auto content = std::make_shared<DataFileContent>(ReadDataFileAt(command.input.toStdString()));

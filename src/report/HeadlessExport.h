@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: MIT
 // An export run from the command line, with no window: the exit status and at most one line on
 // stderr, naming the file and the reason.
 #pragma once
 
 #include <memory>
 
-#include "CommandLine.h"
-#include "DataFileReader.h"
+#include "datafile/DataFileReader.h"
+#include "report/CommandLine.h"
 
 // The data file to export, or nothing after its line on stderr. A damaged file is refused whole.
 std::shared_ptr<const DataFileContent> LoadForExport(const CommandLine &command);

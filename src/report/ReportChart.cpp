@@ -1,4 +1,5 @@
-#include "ReportChart.h"
+// SPDX-License-Identifier: MIT
+#include "report/ReportChart.h"
 
 #include <QDateTime>
 #include <QKeyEvent>
@@ -11,10 +12,10 @@
 #include <cmath>
 #include <limits>
 
-#include "ReportTexts.h"
-#include "Statistics.h"
-#include "TemperatureScale.h"
-#include "TimeTicks.h"
+#include "datafile/Statistics.h"
+#include "datafile/TemperatureScale.h"
+#include "report/ReportTexts.h"
+#include "report/TimeTicks.h"
 
 namespace {
 

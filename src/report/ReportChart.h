@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart: temperature and humidity against time, each segment its own run, the alarm limits as
 // lines and samples outside them marked. Zoom with a rubber band or the wheel, pan with the middle
 // button (or Shift and the left button) or the arrow keys; hovering names the nearest sample.
@@ -12,10 +13,10 @@
 #include <memory>
 #include <vector>
 
-#include "ChartDrawing.h"
-#include "ChartRuns.h"
-#include "DataFileReader.h"
-#include "ValueText.h"
+#include "datafile/DataFileReader.h"
+#include "report/ChartDrawing.h"
+#include "report/ChartRuns.h"
+#include "report/ValueText.h"
 
 class ReportChart : public QChartView {
     Q_OBJECT

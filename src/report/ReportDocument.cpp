@@ -1,4 +1,5 @@
-#include "ReportDocument.h"
+// SPDX-License-Identifier: MIT
+#include "report/ReportDocument.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -6,10 +7,11 @@
 #include <QtCharts/QChart>
 #include <memory>
 
-#include "ReportChart.h"
-#include "ReportTexts.h"
-#include "Statistics.h"
-#include "StatisticsText.h"
+#include "datafile/Statistics.h"
+#include "device/TemperatureUnit.h"
+#include "report/ReportChart.h"
+#include "report/ReportTexts.h"
+#include "report/StatisticsText.h"
 
 namespace {
 
@@ -142,7 +144,7 @@ void PaintReport(QPagedPaintDevice &device, const std::shared_ptr<const DataFile
                         LimitsText(HumidityText(header.lowHumidityLimit), HumidityText(header.highHumidityLimit)), info,
                         labelWidth);
     writer.LabelledLine(Text(ReportText::kLoggerUnit),
-                        header.temperatureUnit == 0 ? QStringLiteral("°F") : QStringLiteral("°C"), info, labelWidth);
+                        IsFahrenheit(header.temperatureUnit) ? QStringLiteral("°F") : QStringLiteral("°C"), info, labelWidth);
     writer.Space(0.008);
     PaintChart(painter, writer.Take(page.width() * kChartHeight / kChartWidth), file, units);
     writer.Space(0.01);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one-page report a quality manager files: description, period, limits, the chart and the
 // statistics. Painted the same onto a PDF page and onto a printer's page.
 #pragma once
@@ -6,8 +7,8 @@
 #include <QString>
 #include <memory>
 
-#include "DataFileReader.h"
-#include "ValueText.h"
+#include "datafile/DataFileReader.h"
+#include "report/ValueText.h"
 
 // `fileName` is the data file's name as the report cites it.
 void PaintReport(QPagedPaintDevice &device, const std::shared_ptr<const DataFileContent> &file, const QString &fileName,

@@ -1,14 +1,15 @@
-#include "ReportExports.h"
+// SPDX-License-Identifier: MIT
+#include "report/ReportExports.h"
 
 #include <QImage>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <memory>
 
-#include "CsvExport.h"
-#include "ReportChart.h"
-#include "ReportDocument.h"
-#include "ReportTexts.h"
+#include "datafile/CsvExport.h"
+#include "report/ReportChart.h"
+#include "report/ReportDocument.h"
+#include "report/ReportTexts.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three exports, shared by the window and the command line. Each writes its file whole or not
 // at all: a failure leaves no partial file and keeps a file that was there.
 #pragma once
@@ -5,8 +6,8 @@
 #include <QString>
 #include <memory>
 
-#include "DataFileReader.h"
-#include "ValueText.h"
+#include "datafile/DataFileReader.h"
+#include "report/ValueText.h"
 
 bool ExportCsv(const QString &path, const DataFileContent &content, const DisplayUnits &units);
 bool ExportPng(const QString &path, const std::shared_ptr<const DataFileContent> &content, const DisplayUnits &units);

@@ -1,7 +1,8 @@
-#include "ReportLanguage.h"
+// SPDX-License-Identifier: MIT
+#include "report/ReportLanguage.h"
 
-#include "ProfileFile.h"
-#include "UserFileLocation.h"
+#include "platform/ProfileFile.h"
+#include "platform/UserFileLocation.h"
 
 int ReadReportLanguage() {
     const int index = GetPrivateProfileInt(QStringLiteral("LanguageType"), QStringLiteral("reportLanguage"), 0,

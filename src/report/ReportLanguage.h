@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart program's language: reportLanguage of the suite's Setup.ini (beside the executable while
 // its folder is writable), which the main program keeps equal to its own choice.
 #pragma once

@@ -1,8 +1,9 @@
-#include "ReportTexts.h"
+// SPDX-License-Identifier: MIT
+#include "report/ReportTexts.h"
 
 #include <QHash>
 
-#include "TextTableFile.h"
+#include "platform/TextTableFile.h"
 
 static bool InitResources() {
     Q_INIT_RESOURCE(report_texts);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart program's texts by number, in English or French (texts/en.txt, texts/fr.txt).
 #pragma once
 

@@ -1,4 +1,5 @@
-#include "ReportWindow.h"
+// SPDX-License-Identifier: MIT
+#include "report/ReportWindow.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -18,15 +19,16 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "HelpFile.h"
-#include "ReportChart.h"
-#include "ReportDocument.h"
-#include "ReportExports.h"
-#include "ReportTexts.h"
-#include "SampleTableModel.h"
-#include "Statistics.h"
-#include "StatisticsModel.h"
-#include "UserFileLocation.h"
+#include "datafile/Statistics.h"
+#include "device/TemperatureUnit.h"
+#include "platform/UserFileLocation.h"
+#include "report/ReportChart.h"
+#include "report/ReportDocument.h"
+#include "report/ReportExports.h"
+#include "report/ReportTexts.h"
+#include "report/SampleTableModel.h"
+#include "report/StatisticsModel.h"
+#include "ui/HelpFile.h"
 
 namespace {
 
@@ -222,7 +224,7 @@ bool ReportWindow::OpenFile(const QString &path) {
         m_content = std::move(content);
         RememberRecent(QFileInfo(path).absoluteFilePath());
         // Start in the unit the logger was set to.
-        m_units.fahrenheit = m_content->segments.front().header.temperatureUnit == 0;
+        m_units.fahrenheit = IsFahrenheit(m_content->segments.front().header.temperatureUnit);
         (m_units.fahrenheit ? m_fahrenheitAction : m_celsiusAction)->setChecked(true);
         ShowProblem(*m_content);
     } else {
@@ -285,7 +287,7 @@ void ReportWindow::ShowFileFacts() {
                                  TemperatureText(header.highTemperatureLimitC, m_units));
     m_humidityLimits->setText(HumidityText(header.lowHumidityLimit) + QStringLiteral(" – ") +
                               HumidityText(header.highHumidityLimit));
-    m_loggerUnit->setText(header.temperatureUnit == 0 ? QStringLiteral("°F") : QStringLiteral("°C"));
+    m_loggerUnit->setText(IsFahrenheit(header.temperatureUnit) ? QStringLiteral("°F") : QStringLiteral("°C"));
     m_summary->setText(
         Text(ReportText::kFileSummary).arg(name).arg(m_content->samples.size()).arg(m_content->segments.size()));
 }

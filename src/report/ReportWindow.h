@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart program's window: menus, toolbar, the file's description and limits, the chart, the
 // statistics of the file and of each segment, every sample in a table, and the status bar.
 #pragma once
@@ -7,8 +8,8 @@
 #include <QTableView>
 #include <memory>
 
-#include "DataFileReader.h"
-#include "ValueText.h"
+#include "datafile/DataFileReader.h"
+#include "report/ValueText.h"
 
 class QAction;
 class QMenu;

@@ -1,9 +1,10 @@
-#include "SampleTableModel.h"
+// SPDX-License-Identifier: MIT
+#include "report/SampleTableModel.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ReportTexts.h"
+#include "report/ReportTexts.h"
 
 void SampleTableModel::SetContent(std::shared_ptr<const DataFileContent> content) {
     beginResetModel();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every sample of the file as a table row: time, segment, temperature, humidity, alarm. Rows are
 // made when the view asks for them, so a full memory scrolls as smoothly as a few samples.
 #pragma once
@@ -5,8 +6,8 @@
 #include <QAbstractTableModel>
 #include <memory>
 
-#include "DataFileReader.h"
-#include "ValueText.h"
+#include "datafile/DataFileReader.h"
+#include "report/ValueText.h"
 
 class SampleTableModel : public QAbstractTableModel {
 public:

@@ -1,6 +1,7 @@
-#include "StatisticsModel.h"
+// SPDX-License-Identifier: MIT
+#include "report/StatisticsModel.h"
 
-#include "ReportTexts.h"
+#include "report/ReportTexts.h"
 
 void StatisticsModel::SetContent(std::shared_ptr<const DataFileContent> content) {
     beginResetModel();

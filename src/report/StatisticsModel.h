@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The statistics panel: one row per figure, one column for the whole file and one per segment.
 // A segment's figures are worked out when its column is first shown, so a file of thousands of
 // segments opens as fast as a file of one.
@@ -8,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "DataFileReader.h"
-#include "StatisticsText.h"
+#include "datafile/DataFileReader.h"
+#include "report/StatisticsText.h"
 
 class StatisticsModel : public QAbstractTableModel {
 public:

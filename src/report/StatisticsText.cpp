@@ -1,6 +1,7 @@
-#include "StatisticsText.h"
+// SPDX-License-Identifier: MIT
+#include "report/StatisticsText.h"
 
-#include "ReportTexts.h"
+#include "report/ReportTexts.h"
 
 namespace {
 

@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: MIT
 // The statistics of a file or segment as labelled lines of text, for the window and the report.
 #pragma once
 
 #include <QList>
 #include <QString>
 
-#include "Statistics.h"
-#include "ValueText.h"
+#include "datafile/Statistics.h"
+#include "report/ValueText.h"
 
 struct StatisticsLine {
     QString label;

@@ -1,4 +1,5 @@
-#include "TimeTicks.h"
+// SPDX-License-Identifier: MIT
+#include "report/TimeTicks.h"
 
 #include <algorithm>
 #include <cmath>

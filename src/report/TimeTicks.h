@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Round times for the time axis: its ticks fall on whole minutes, hours or days of the clock shown
 // rather than wherever an even division of the file's span happens to land.
 #pragma once

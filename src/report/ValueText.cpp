@@ -1,4 +1,5 @@
-#include "ValueText.h"
+// SPDX-License-Identifier: MIT
+#include "report/ValueText.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -6,8 +7,8 @@
 #include <QTimeZone>
 #include <cstdlib>
 
-#include "ReportTexts.h"
-#include "TemperatureScale.h"
+#include "datafile/TemperatureScale.h"
+#include "report/ReportTexts.h"
 
 namespace {
 

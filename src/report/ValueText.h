@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 // Values as the window and the printed report show them, in the report's language.
 #pragma once
 
 #include <QString>
 #include <cstdint>
 
-#include "SegmentHeader.h"
+#include "datafile/SegmentHeader.h"
 
 struct DisplayUnits {
     bool fahrenheit = false;

@@ -1,14 +1,15 @@
+// SPDX-License-Identifier: MIT
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
-#include "CommandLine.h"
-#include "HeadlessExport.h"
-#include "ReportLanguage.h"
-#include "ReportTexts.h"
-#include "ReportWindow.h"
+#include "report/CommandLine.h"
+#include "report/HeadlessExport.h"
+#include "report/ReportLanguage.h"
+#include "report/ReportTexts.h"
+#include "report/ReportWindow.h"
 
 int main(int argc, char *argv[]) {
     QStringList arguments;

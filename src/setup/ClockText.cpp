@@ -1,4 +1,5 @@
-#include "ClockText.h"
+// SPDX-License-Identifier: MIT
+#include "setup/ClockText.h"
 
 #include <ctime>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The logger's clock as the setup window shows it.
 #pragma once
 

@@ -1,4 +1,5 @@
-#include "ParseInteger.h"
+// SPDX-License-Identifier: MIT
+#include "setup/ParseInteger.h"
 
 #include <algorithm>
 #include <limits>

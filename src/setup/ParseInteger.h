@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole numbers typed into the setup window's edits.
 #pragma once
 

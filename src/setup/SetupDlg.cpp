@@ -1,20 +1,22 @@
-#include "SetupDlg.h"
+// SPDX-License-Identifier: MIT
+#include "setup/SetupDlg.h"
 
-#include "Clock.h"
-#include "ClockText.h"
-#include "ConfigWrite.h"
-#include "Description.h"
-#include "Device.h"
-#include "HelpFile.h"
-#include "IntervalTable.h"
-#include "IntervalText.h"
-#include "ItemCaption.h"
-#include "ParseInteger.h"
-#include "SetupTemplate.h"
-#include "SharedState.h"
-#include "StringTable.h"
-#include "TemperatureLimits.h"
-#include "UnitFlags.h"
+#include "device/ConfigWrite.h"
+#include "device/Device.h"
+#include "device/IntervalTable.h"
+#include "device/SharedState.h"
+#include "device/TemperatureUnit.h"
+#include "logger/Description.h"
+#include "logger/IntervalText.h"
+#include "logger/TemperatureLimits.h"
+#include "platform/Clock.h"
+#include "platform/StringTable.h"
+#include "setup/ClockText.h"
+#include "setup/ParseInteger.h"
+#include "setup/SetupTemplate.h"
+#include "setup/UnitFlags.h"
+#include "ui/HelpFile.h"
+#include "ui/ItemCaption.h"
 
 using namespace setup_ids;
 
@@ -91,7 +93,7 @@ void CSetupDlg::LoadLoggerConfig() {
     const QString intervalText = FormatInterval(LoggerConfig.intervalSeconds);
     if (IntervalIndex(LoggerConfig.intervalSeconds) < 0 && ParseInterval(intervalText))
         SetItemText(kInterval, intervalText);
-    const bool fahrenheit = LoggerConfig.temperatureUnit == 0;
+    const bool fahrenheit = IsFahrenheit(LoggerConfig.temperatureUnit);
     CheckItem(fahrenheit ? kFahrenheit : kCelsius, true);
     fahrenheitActive = fahrenheit ? 1 : 0;
     celsiusActive = fahrenheit ? 0 : 1;
@@ -129,6 +131,7 @@ void CSetupDlg::TickClockWhileLoaded() {
 }
 
 void CSetupDlg::ShowTemperatureUnit(int32_t unit) {
+    // The labels keep this window's own reading, exactly 1 for °C, where the radios follow IsFahrenheit.
     SetItemText(kHighTemperatureUnit, UnitText(unit == 1));
     SetItemText(kLowTemperatureUnit, UnitText(unit == 1));
 }
@@ -176,8 +179,8 @@ void CSetupDlg::OnSaveClicked() {
         }
         LoggerConfig.intervalSeconds = *interval;
     }
-    if (IsItemChecked(kFahrenheit)) LoggerConfig.temperatureUnit = 0;
-    else if (IsItemChecked(kCelsius)) LoggerConfig.temperatureUnit = 1;
+    if (IsItemChecked(kFahrenheit)) LoggerConfig.temperatureUnit = kFahrenheitUnit;
+    else if (IsItemChecked(kCelsius)) LoggerConfig.temperatureUnit = kCelsiusUnit;
     if (!TakeHumidityLimit(kHighHumidity, 168, LoggerConfig.highHumidityLimit)) return;
     if (!TakeHumidityLimit(kLowHumidity, 169, LoggerConfig.lowHumidityLimit)) return;
     LoggerConfig.highTemperatureLimit = ParseInteger(ItemText(kHighTemperature));

@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: MIT
 // The setup window: shows the logger's configuration and writes it back changed.
 #pragma once
 
 #include <cstdint>
 
-#include "Dialog.h"
-#include "LoggerConfig.h"
-#include "MessageBox.h"
+#include "device/LoggerConfig.h"
+#include "ui/Dialog.h"
+#include "ui/MessageBox.h"
 
 class CSetupDlg : public Dialog {
     Q_OBJECT

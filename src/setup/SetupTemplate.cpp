@@ -1,4 +1,5 @@
-#include "SetupTemplate.h"
+// SPDX-License-Identifier: MIT
+#include "setup/SetupTemplate.h"
 
 using namespace setup_ids;
 

@@ -1,4 +1,5 @@
-#include "ControlText.h"
+// SPDX-License-Identifier: MIT
+#include "ui/ControlText.h"
 
 QString LabelDisplayText(const QString &text) {
     QString shown;

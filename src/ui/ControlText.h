@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a control shows for a text written with the ampersand rules of dialog templates.
 #pragma once
 

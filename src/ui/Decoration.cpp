@@ -1,4 +1,5 @@
-#include "Decoration.h"
+// SPDX-License-Identifier: MIT
+#include "ui/Decoration.h"
 
 #include <QPainter>
 #include <QStyle>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text that only decorates a window (a line of underscores under a heading): drawn by the window or
 // group box it lies on, with no control of its own, so screen readers never reach it.
 #pragma once

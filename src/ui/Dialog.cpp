@@ -1,4 +1,5 @@
-#include "Dialog.h"
+// SPDX-License-Identifier: MIT
+#include "ui/Dialog.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -16,10 +17,10 @@
 #include <QTextBlock>
 #include <QTimer>
 
-#include "ControlText.h"
-#include "DialogUnits.h"
-#include "GroupBoxControl.h"
-#include "PictureControl.h"
+#include "ui/ControlText.h"
+#include "ui/DialogUnits.h"
+#include "ui/GroupBoxControl.h"
+#include "ui/PictureControl.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window built from a template: controls addressed by numeric id, timers by id routed to
 // OnTimer, handlers registered per control id. The only place that knows Qt's widgets.
 #pragma once
@@ -8,9 +9,9 @@
 #include <map>
 #include <vector>
 
-#include "DialogTemplate.h"
+#include "ui/DialogTemplate.h"
 
-#include "Decoration.h"
+#include "ui/Decoration.h"
 
 class QTimer;
 

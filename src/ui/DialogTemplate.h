@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window described as data: its caption, size and font, and a table of controls placed in dialog
 // units, each found later by its numeric id. A control that lies within a group box belongs to it,
 // as screen readers and radio groups expect.

@@ -1,4 +1,5 @@
-#include "DialogUnits.h"
+// SPDX-License-Identifier: MIT
+#include "ui/DialogUnits.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog units to pixels, by the rule of dialog templates: the base units come from the dialog's font.
 #pragma once
 

@@ -1,4 +1,5 @@
-#include "FileSaveDialog.h"
+// SPDX-License-Identifier: MIT
+#include "ui/FileSaveDialog.h"
 
 #include <QFileDialog>
 #include <QLineEdit>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file-save dialog. Tests answer it instead of a person.
 #pragma once
 

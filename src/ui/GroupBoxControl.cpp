@@ -1,4 +1,5 @@
-#include "GroupBoxControl.h"
+// SPDX-License-Identifier: MIT
+#include "ui/GroupBoxControl.h"
 
 void GroupBoxControl::AddDecoration(Decoration decoration) {
     m_decorations.push_back(std::move(decoration));

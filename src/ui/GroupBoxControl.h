@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 // A group box that also draws the decorative texts lying on it.
 #pragma once
 
 #include <QGroupBox>
 #include <vector>
 
-#include "Decoration.h"
+#include "ui/Decoration.h"
 
 class GroupBoxControl : public QGroupBox {
     Q_OBJECT

@@ -1,11 +1,12 @@
-#include "HelpFile.h"
+// SPDX-License-Identifier: MIT
+#include "ui/HelpFile.h"
 
 #include <QFileInfo>
 
-#include "ExeFolder.h"
-#include "HelpViewer.h"
-#include "Language.h"
-#include "Shell.h"
+#include "platform/ExeFolder.h"
+#include "platform/Language.h"
+#include "ui/HelpViewer.h"
+#include "ui/Shell.h"
 
 QString ManualPage(int32_t language, const QString &page) {
     switch (language) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Help: the document of the chosen interface language.
 #pragma once
 

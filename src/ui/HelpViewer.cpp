@@ -1,4 +1,5 @@
-#include "HelpViewer.h"
+// SPDX-License-Identifier: MIT
+#include "ui/HelpViewer.h"
 
 #include <QApplication>
 #include <QFileInfo>

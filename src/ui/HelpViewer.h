@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The manual in a window of the program's own, for a desktop where no browser can be started.
 #pragma once
 

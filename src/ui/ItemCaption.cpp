@@ -1,7 +1,8 @@
-#include "ItemCaption.h"
+// SPDX-License-Identifier: MIT
+#include "ui/ItemCaption.h"
 
-#include "Dialog.h"
-#include "StringTable.h"
+#include "platform/StringTable.h"
+#include "ui/Dialog.h"
 
 bool SetItemCaption(Dialog &window, int controlId, int stringId) {
     const std::optional<QString> text = LoadText(stringId);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Puts a text of the string table, by number, on one control of a window.
 #pragma once
 

@@ -1,4 +1,5 @@
-#include "MessageBox.h"
+// SPDX-License-Identifier: MIT
+#include "ui/MessageBox.h"
 
 #include <QMessageBox>
 

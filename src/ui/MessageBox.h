@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Message boxes, modal to their owner: one OK button, or a question answered Yes or No. Tests
 // answer them instead of a person.
 #pragma once

@@ -1,4 +1,5 @@
-#include "PictureControl.h"
+// SPDX-License-Identifier: MIT
+#include "ui/PictureControl.h"
 
 #include <QAccessibleWidget>
 #include <QKeyEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A bitmap that can report clicks to its window. One that does is pressed like a button: with the
 // mouse, with Space or Enter once it has the focus, and with a screen reader's press action.
 #pragma once

@@ -1,4 +1,5 @@
-#include "Shell.h"
+// SPDX-License-Identifier: MIT
+#include "ui/Shell.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

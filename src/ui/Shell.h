@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting other programs and opening documents, never through a shell. Tests record the requests.
 #pragma once
 

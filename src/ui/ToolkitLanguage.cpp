@@ -1,4 +1,5 @@
-#include "ToolkitLanguage.h"
+// SPDX-License-Identifier: MIT
+#include "ui/ToolkitLanguage.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

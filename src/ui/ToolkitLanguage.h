@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Qt's own texts (the file dialog, message-box buttons, its overwrite question) in the interface
 // language.
 #pragma once

@@ -1,7 +1,8 @@
-#include "MainWindowFixture.h"
-#include "Snapshot.h"
+// SPDX-License-Identifier: MIT
+#include "app/MainWindowFixture.h"
+#include "support/Snapshot.h"
 
-#include "FileLock.h"
+#include "device/FileLock.h"
 
 namespace {
 

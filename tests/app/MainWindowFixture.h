@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A main window over a scripted logger, with its files in a temporary folder.
 #pragma once
 
@@ -7,17 +8,17 @@
 #include <memory>
 #include <vector>
 
-#include "ExeFolder.h"
-#include "FakeDevice.h"
-#include "Language.h"
-#include "LiveReadings.h"
-#include "MainWindowTemplate.h"
-#include "ProfileFile.h"
-#include "QM471Dlg.h"
-#include "ReadingFormat.h"
-#include "SharedState.h"
-#include "Shell.h"
-#include "StringTable.h"
+#include "app/LiveReadings.h"
+#include "app/MainWindowTemplate.h"
+#include "app/QM471Dlg.h"
+#include "device/SharedState.h"
+#include "logger/ReadingFormat.h"
+#include "platform/ExeFolder.h"
+#include "platform/Language.h"
+#include "platform/ProfileFile.h"
+#include "platform/StringTable.h"
+#include "support/FakeDevice.h"
+#include "ui/Shell.h"
 
 using namespace main_ids;
 

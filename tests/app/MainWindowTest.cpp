@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
-#include "MainWindowFixture.h"
-#include "ScopedVariable.h"
-#include "Snapshot.h"
+#include "app/MainWindowFixture.h"
+#include "support/ScopedVariable.h"
+#include "support/Snapshot.h"
 
 namespace {
 

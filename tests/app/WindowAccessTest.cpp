@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three windows as a keyboard or screen-reader user meets them: offscreen, through real key
 // events and through what QAccessible reports, which is what AT-SPI passes on.
 #include <QAccessible>
@@ -8,11 +9,11 @@
 #include <functional>
 #include <map>
 
-#include "DownLoadTemplate.h"
-#include "MainWindowFixture.h"
-#include "QM471App.h"
-#include "SetupTemplate.h"
-#include "Snapshot.h"
+#include "app/MainWindowFixture.h"
+#include "app/QM471App.h"
+#include "download/DownLoadTemplate.h"
+#include "setup/SetupTemplate.h"
+#include "support/Snapshot.h"
 
 namespace {
 

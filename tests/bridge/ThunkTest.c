@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 32-bit host's call path (thunk, calling-convention check, request answering) as Linux i386
 // code, run under qemu-i386: cdecl and stdcall operations of every argument shape, results narrower
 // than EAX, and callees whose stack use fits neither convention.

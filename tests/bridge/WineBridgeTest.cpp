@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wine bridge end to end: a Windows DLL loaded through libRH_Temp_wine.so, its host running
 // under wine in the prefix ctest made for this run. What a user meets when the DLL or wine fails.
 #include <gtest/gtest.h>
@@ -12,8 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "LibraryDevice.h"
-#include "ScopedVariable.h"
+#include "device/LibraryDevice.h"
+#include "support/ScopedVariable.h"
 
 namespace {
 

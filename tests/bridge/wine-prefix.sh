@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The wine prefix the bridge's tests share, made once per test run and removed after it.
 #   wine-prefix.sh setup PREFIX WINE      makes it (wine's first start, 7-15 s)
 #   wine-prefix.sh cleanup PREFIX WINESERVER  stops wine's server and removes it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // qm471-cli device: the stored choice of library, made and forgotten by a copy of the program in a
 // folder of its own (the choice is kept beside a program whose folder can be written), and the
 // check run against the emulated logger's library.
@@ -5,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "CliFixture.h"
-#include "ScopedVariable.h"
+#include "cli/CliFixture.h"
+#include "support/ScopedVariable.h"
 
 namespace {
 

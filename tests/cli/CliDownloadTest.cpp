@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // qm471-cli download against the emulated logger: the same bytes as the download window, no file
 // on any failure, files kept without --force, and two programs downloading at once.
 #include <QDir>
@@ -8,17 +9,17 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "CliFixture.h"
-#include "CsvExport.h"
-#include "DataFileReader.h"
-#include "DownLoadDlg.h"
-#include "DownloadState.h"
-#include "ExeFolder.h"
-#include "FileSaveDialog.h"
-#include "LibraryDevice.h"
-#include "SharedState.h"
-#include "Shell.h"
-#include "StringTable.h"
+#include "cli/CliFixture.h"
+#include "datafile/CsvExport.h"
+#include "datafile/DataFileReader.h"
+#include "device/LibraryDevice.h"
+#include "device/SharedState.h"
+#include "download/DownLoadDlg.h"
+#include "download/DownloadState.h"
+#include "platform/ExeFolder.h"
+#include "platform/StringTable.h"
+#include "ui/FileSaveDialog.h"
+#include "ui/Shell.h"
 
 namespace {
 

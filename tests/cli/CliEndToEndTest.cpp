@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: MIT
 // qm471-cli against the emulated logger: status, settings, erase, the lock, usage and help.
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <cstring>
 
-#include "CliFixture.h"
-#include "FileLock.h"
+#include "cli/CliFixture.h"
+#include "device/FileLock.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // qm471-cli run as a user runs it, in front of an emulated logger of its own.
 #pragma once
 
@@ -8,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "EmuTool.h"
-#include "ToolRunner.h"
+#include "support/EmuTool.h"
+#include "support/ToolRunner.h"
 
 inline std::vector<uint8_t> FileBytes(const QString &path) {
     QFile file(path);

@@ -1,10 +1,12 @@
+// SPDX-License-Identifier: MIT
 // config set: what each KEY=VALUE does to the record, and the words it refuses.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <variant>
 
-#include "ConfigEdits.h"
+#include "cli/ConfigEdits.h"
+#include "cli/ConfigView.h"
 
 namespace {
 
@@ -78,6 +80,33 @@ TEST(ConfigEdits, AUnitSwitchConvertsTheLimitsAsTheWindowDoesUnlessTheyAreGiven)
     EXPECT_EQ(config.highTemperatureLimit, 37);
     ApplyConfigEdits(config, Parsed({"unit=f"}));
     EXPECT_EQ(config.highTemperatureLimit, 98);
+}
+
+// A record from elsewhere may hold a unit the program never writes: show and set read it alike,
+// as °C, so a switch to the unit shown converts nothing and a switch to the other one converts.
+TEST(ConfigEdits, AnUnknownUnitValueIsReadAsCelsiusByShowAndSetAlike) {
+    LoggerConfigRecord config = Celsius();
+    config.temperatureUnit = 2;
+    const auto lines = ConfigLines(config);
+    const auto line = [&lines](const char *key) {
+        for (const auto &[name, value] : lines)
+            if (name == QLatin1String(key)) return value;
+        return QString();
+    };
+    EXPECT_EQ(line("unit"), QStringLiteral("c"));
+    EXPECT_EQ(line("high-temp"), QStringLiteral("30\u00B0C"));
+    const struct {
+        const char *words;
+        int32_t unit, high, low;
+    } cases[] = {{"unit=c", 1, 30, -10}, {"unit=f", 0, 86, 14}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.words);
+        LoggerConfigRecord edited = config;
+        ApplyConfigEdits(edited, Parsed({c.words}));
+        EXPECT_EQ(edited.temperatureUnit, c.unit);
+        EXPECT_EQ(edited.highTemperatureLimit, c.high);
+        EXPECT_EQ(edited.lowTemperatureLimit, c.low);
+    }
 }
 
 TEST(ConfigEdits, ADescriptionLongerThan18CharactersKeepsItsFirst18) {

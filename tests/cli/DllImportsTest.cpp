@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 // How a Windows device library reaches the logger, guessed from the DLLs it imports and the files
 // beside it: what `device check` tells a user before wine is even tried.
 #include <gtest/gtest.h>
 
-#include "DllImports.h"
+#include "cli/DllImports.h"
 
 namespace {
 

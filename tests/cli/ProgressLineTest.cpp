@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include "ProgressLine.h"
+#include "cli/ProgressLine.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -7,8 +8,8 @@
 #include <locale>
 #include <string>
 
-#include "CsvExport.h"
-#include "DataFileFixture.h"
+#include "datafile/CsvExport.h"
+#include "datafile/DataFileFixture.h"
 
 namespace {
 

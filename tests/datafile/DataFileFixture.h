@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Data files made in the test: segments of chosen samples, written with the library's own header
 // and sample layout (their byte layouts are checked against hand-written bytes elsewhere).
 #pragma once
@@ -7,9 +8,9 @@
 #include <span>
 #include <vector>
 
-#include "DataFile.h"
-#include "LoggerSample.h"
-#include "SegmentHeader.h"
+#include "datafile/DataFile.h"
+#include "datafile/LoggerSample.h"
+#include "datafile/SegmentHeader.h"
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "DataFileFixture.h"
-#include "DataFileReader.h"
-#include "TemperatureScale.h"
+#include "datafile/DataFileFixture.h"
+#include "datafile/DataFileReader.h"
+#include "datafile/TemperatureScale.h"
 
 namespace {
 

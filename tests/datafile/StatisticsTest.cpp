@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 // Expected values worked out by hand from the fixture's samples (temperatures 20, 22, 24 | 26, NaN,
 // 30 °C; humidities 40, 50, 60 | 70, 35, NaN %RH; limits 21–25 °C and 45–55 %RH; 60 s interval).
 #include <gtest/gtest.h>
 
-#include "DataFileFixture.h"
-#include "Statistics.h"
+#include "datafile/DataFileFixture.h"
+#include "datafile/Statistics.h"
 
 namespace {
 

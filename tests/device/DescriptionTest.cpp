@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "Description.h"
+#include "logger/Description.h"
 
 namespace {
 

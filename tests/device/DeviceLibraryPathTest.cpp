@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which device library the programs load: the variable, else the user's stored choice, else the
 // emulated logger beside the program, always by full path.
 #include <gtest/gtest.h>
@@ -10,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "DeviceLibraryPath.h"
-#include "ScopedVariable.h"
+#include "device/DeviceLibraryPath.h"
+#include "support/ScopedVariable.h"
 
 namespace {
 

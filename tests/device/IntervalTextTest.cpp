@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include "IntervalTable.h"
-#include "IntervalText.h"
+#include "device/IntervalTable.h"
+#include "logger/IntervalText.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "LibraryDevice.h"
+#include "device/LibraryDevice.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 // A library file is told apart by its first bytes: which loader, and for a DLL which wine host.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "LibraryFormat.h"
+#include "device/LibraryFormat.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The logger lock between programs: the lock file, the nesting of sessions in one process and the
 // device whose every open…close session holds it. A second FileLock on the same file plays the
 // other program: flock locks of separate opens conflict as those of separate processes do.
@@ -9,10 +10,10 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "FakeDevice.h"
-#include "FileLock.h"
-#include "LoggerSession.h"
-#include "SessionLockedDevice.h"
+#include "device/FileLock.h"
+#include "device/LoggerSession.h"
+#include "device/SessionLockedDevice.h"
+#include "support/FakeDevice.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The import tables of a Windows DLL, read from a small handmade image and from broken ones: the
 // parser stays inside the bytes it is given and says what is wrong instead of guessing.
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "PeImports.h"
+#include "device/PeImports.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <limits>
 
-#include "TemperatureLimits.h"
+#include "logger/TemperatureLimits.h"
 
 namespace {
 

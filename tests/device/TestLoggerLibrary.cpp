@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 // A tiny stand-in for the logger library: answers every operation with a recognisable value.
 // Built twice; the second build lacks one ordinal.
 #include <cstring>
 
-#include "LoggerAbi.h"
-#include "LoggerConfig.h"
+#include "device/LoggerAbi.h"
+#include "device/LoggerConfig.h"
 
 namespace {
 [[maybe_unused]] int32_t IsAttached() { return 7; }

@@ -1,18 +1,19 @@
+// SPDX-License-Identifier: MIT
 // The main window over the real loader and the emulated logger library, driven by qm471-emu.
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "Device.h"
-#include "EmuTool.h"
-#include "ExeFolder.h"
-#include "FileLock.h"
-#include "LibraryDevice.h"
-#include "LiveReadings.h"
-#include "MainWindowTemplate.h"
-#include "QM471Dlg.h"
-#include "ReadingFormat.h"
-#include "SharedState.h"
-#include "StringTable.h"
+#include "app/LiveReadings.h"
+#include "app/MainWindowTemplate.h"
+#include "app/QM471Dlg.h"
+#include "device/Device.h"
+#include "device/FileLock.h"
+#include "device/LibraryDevice.h"
+#include "device/SharedState.h"
+#include "logger/ReadingFormat.h"
+#include "platform/ExeFolder.h"
+#include "platform/StringTable.h"
+#include "support/EmuTool.h"
 
 using namespace main_ids;
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Fails unless the DLL exports ordinals 1, 2, 3, 6, 7, 8, 9, 10, 12 and 13, nothing else, and no
 # name at all, as the maker's RH_Temp.dll does.
 # Run as: cmake -DLIBRARY=path -P CheckDllExports.cmake

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Fails unless the library's dynamic symbol table defines RH_Temp_ProcByOrdinal and nothing else.
 # Run as: cmake -DLIBRARY=path -P CheckExports.cmake
 find_program(NM nm REQUIRED)

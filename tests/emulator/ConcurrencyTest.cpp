@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 // The program and the tool are two processes on one state; the folder lock keeps them from
 // losing each other's changes or seeing half of one.
-#include "EmulatorFixture.h"
+#include "emulator/EmulatorFixture.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated logger as RH_Temp.dll, run under wine through the bridge, is the same logger as
 // libRH_Temp.so: one state folder, the same answers and bytes, the same files left behind.
 #include <chrono>
@@ -6,8 +7,8 @@
 #include <memory>
 #include <thread>
 
-#include "EmulatorFixture.h"
-#include "ScopedVariable.h"
+#include "emulator/EmulatorFixture.h"
+#include "support/ScopedVariable.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each test gets a fresh state folder, a frozen emulator clock and the demo logger, reached
 // through the program's own loader and through the built qm471-emu.
 #pragma once
@@ -13,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "LibraryDevice.h"
-#include "ToolRunner.h"
+#include "device/LibraryDevice.h"
+#include "support/ToolRunner.h"
 
 // The moment every test starts at: 2023-11-14 22:13:20 UTC.
 constexpr uint32_t kStart = 1700000000;

@@ -1,5 +1,6 @@
+// SPDX-License-Identifier: MIT
 // Faults switched on by the tool, and state folders the library cannot use.
-#include "EmulatorFixture.h"
+#include "emulator/EmulatorFixture.h"
 
 namespace {
 

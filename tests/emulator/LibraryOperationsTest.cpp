@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 // The ten operations of the emulated logger, called through the program's loader.
 #include <dlfcn.h>
 
 #include <cmath>
 
-#include "EmulatorFixture.h"
-#include "LoggerAbi.h"
+#include "device/LoggerAbi.h"
+#include "emulator/EmulatorFixture.h"
 
 namespace {
 

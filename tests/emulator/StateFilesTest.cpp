@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a call does to the state folder's files: only a file whose content changed is replaced, new
 // records are appended in place, and bytes past the length state.txt names (an append a crash
 // cut short) are ignored and then overwritten.
@@ -5,7 +6,7 @@
 
 #include <fstream>
 
-#include "EmulatorFixture.h"
+#include "emulator/EmulatorFixture.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
+// SPDX-License-Identifier: MIT
 // qm471-emu: each command's effect, and bad input that must leave the logger as it was.
-#include "EmulatorFixture.h"
+#include "emulator/EmulatorFixture.h"
 
 namespace {
 

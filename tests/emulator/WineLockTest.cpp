@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RH_Temp.dll under wine and the Linux side (libRH_Temp.so, qm471-emu) share one state folder, so
 // each must wait while the other holds the folder's lock. Wine turns the DLL's LockFileEx into a
 // POSIX record lock, which flock would not see. A Windows helper takes the lock with the DLL's own
@@ -16,8 +17,8 @@
 #include <optional>
 #include <string>
 
-#include "StateFiles.h"
-#include "ToolRunner.h"
+#include "core/StateFiles.h"
+#include "support/ToolRunner.h"
 
 extern char **environ;
 

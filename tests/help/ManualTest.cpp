@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The manual as the program finds it beside itself: both languages with the same pages, and every
 // link and picture leading to a file that is there.
 #include <QDir>

@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: MIT
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "ExeFolder.h"
-#include "Language.h"
-#include "PathBytes.h"
-#include "StringTable.h"
+#include "platform/ExeFolder.h"
+#include "platform/Language.h"
+#include "platform/PathBytes.h"
+#include "platform/StringTable.h"
 
 namespace {
 

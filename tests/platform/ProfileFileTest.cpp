@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +10,7 @@
 
 #include <cstdlib>
 
-#include "ProfileFile.h"
+#include "platform/ProfileFile.h"
 
 using namespace std::string_literals;
 

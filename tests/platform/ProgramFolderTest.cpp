@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program copied into a folder whose name is not UTF-8 and started through a symbolic
 // link from another folder: it must find its own folder, load the logger library from there by
 // its full path and keep Setup.ini there, writing nothing where it was started.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where Setup.ini, downloads and the emulated logger's state go: beside a writable program folder,
 // else in the user's XDG folders.
 #include <gtest/gtest.h>
@@ -9,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "ScopedVariable.h"
-#include "UserFiles.h"
+#include "files/UserFiles.h"
+#include "support/ScopedVariable.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "ChartRuns.h"
-#include "DataFileFixture.h"
+#include "datafile/DataFileFixture.h"
+#include "report/ChartRuns.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include "CommandLine.h"
-#include "ReportTexts.h"
+#include "report/CommandLine.h"
+#include "report/ReportTexts.h"
 
 namespace {
 

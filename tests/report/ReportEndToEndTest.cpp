@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The demo logger's memory downloaded through the download window, then the chart program's
 // headless exports run on that file as a script would run them.
 #include <gtest/gtest.h>
@@ -11,14 +12,14 @@
 #include <bit>
 #include <cstring>
 
-#include "DownLoadDlg.h"
-#include "EmuTool.h"
-#include "ExeFolder.h"
-#include "FileSaveDialog.h"
-#include "LibraryDevice.h"
-#include "SharedState.h"
-#include "Shell.h"
-#include "StringTable.h"
+#include "device/LibraryDevice.h"
+#include "device/SharedState.h"
+#include "download/DownLoadDlg.h"
+#include "platform/ExeFolder.h"
+#include "platform/StringTable.h"
+#include "support/EmuTool.h"
+#include "ui/FileSaveDialog.h"
+#include "ui/Shell.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window offscreen, through what the program calls: OpenFile, SetFahrenheit, and the widgets.
 #include <gtest/gtest.h>
 
@@ -10,15 +11,15 @@
 #include <cmath>
 #include <memory>
 
-#include "DataFileFixture.h"
-#include "ExeFolder.h"
-#include "ReportChart.h"
-#include "ReportLanguage.h"
-#include "ReportTexts.h"
-#include "ReportWindow.h"
-#include "Shell.h"
-#include "Snapshot.h"
-#include "StatisticsModel.h"
+#include "datafile/DataFileFixture.h"
+#include "platform/ExeFolder.h"
+#include "report/ReportChart.h"
+#include "report/ReportLanguage.h"
+#include "report/ReportTexts.h"
+#include "report/ReportWindow.h"
+#include "report/StatisticsModel.h"
+#include "support/Snapshot.h"
+#include "ui/Shell.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "TimeTicks.h"
+#include "report/TimeTicks.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
 
-#include "ClockText.h"
+#include "setup/ClockText.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include "ParseInteger.h"
+#include "setup/ParseInteger.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
+// SPDX-License-Identifier: MIT
 // The setup window following the logger being pulled out and plugged in, and its clock tick.
-#include "SetupWindowFixture.h"
+#include "setup/SetupWindowFixture.h"
 
 using namespace setup_ids;
 

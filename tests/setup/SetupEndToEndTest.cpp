@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The setup window shown from the main window, saving to the emulated logger through the loader.
 #include <QAbstractButton>
 #include <QTemporaryDir>
@@ -10,20 +11,20 @@
 #include <string>
 #include <vector>
 
-#include "ToolRunner.h"
-#include "Clock.h"
-#include "ExeFolder.h"
-#include "FakeDevice.h"
-#include "LibraryDevice.h"
-#include "LiveReadings.h"
-#include "MainWindowTemplate.h"
-#include "MessageBox.h"
-#include "QM471Dlg.h"
-#include "ReadingFormat.h"
-#include "SetupTemplate.h"
-#include "SharedState.h"
-#include "Shell.h"
-#include "StringTable.h"
+#include "app/LiveReadings.h"
+#include "app/MainWindowTemplate.h"
+#include "app/QM471Dlg.h"
+#include "device/LibraryDevice.h"
+#include "device/SharedState.h"
+#include "logger/ReadingFormat.h"
+#include "platform/Clock.h"
+#include "platform/ExeFolder.h"
+#include "platform/StringTable.h"
+#include "setup/SetupTemplate.h"
+#include "support/FakeDevice.h"
+#include "support/ToolRunner.h"
+#include "ui/MessageBox.h"
+#include "ui/Shell.h"
 
 using namespace setup_ids;
 

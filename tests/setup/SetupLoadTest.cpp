@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 // Opening the setup window: captions, the interval list and the logger's configuration shown.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QValidator>
 
-#include "SetupWindowFixture.h"
+#include "setup/SetupWindowFixture.h"
 
 using namespace setup_ids;
 

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 // Save Settings: what reaches the logger, the refusals and failures, and the completion.
 #include <QDialog>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <functional>
 
-#include "SetupWindowFixture.h"
+#include "setup/SetupWindowFixture.h"
 
 using namespace setup_ids;
 

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 // Pictures of the setup window, connected and not, in both languages, for people to look at.
 #include <QImage>
 
-#include "SetupWindowFixture.h"
-#include "Snapshot.h"
+#include "setup/SetupWindowFixture.h"
+#include "support/Snapshot.h"
 
 using namespace setup_ids;
 

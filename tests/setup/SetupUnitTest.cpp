@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 // The °F/°C buttons, Help and Close of the setup window.
 #include <QDialog>
 
-#include "ExeFolder.h"
-#include "SetupWindowFixture.h"
+#include "platform/ExeFolder.h"
+#include "setup/SetupWindowFixture.h"
 
 using namespace setup_ids;
 

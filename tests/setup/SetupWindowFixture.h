@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The setup window against the scripted logger, with message boxes and the shell answered here.
 #pragma once
 
@@ -8,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "Clock.h"
-#include "FakeDevice.h"
-#include "Language.h"
-#include "MessageBox.h"
-#include "SetupDlg.h"
-#include "SetupTemplate.h"
-#include "SharedState.h"
-#include "Shell.h"
-#include "StringTable.h"
-#include "UnitFlags.h"
+#include "device/SharedState.h"
+#include "platform/Clock.h"
+#include "platform/Language.h"
+#include "platform/StringTable.h"
+#include "setup/SetupDlg.h"
+#include "setup/SetupTemplate.h"
+#include "setup/UnitFlags.h"
+#include "support/FakeDevice.h"
+#include "ui/MessageBox.h"
+#include "ui/Shell.h"
 
 // 2024-03-05 14:07:09 UTC: the PC's time in every test.
 constexpr int64_t kPcTime = 1709647629;

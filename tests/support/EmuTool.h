@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // qm471-emu for tests written with Qt types: runs it, expects success, returns what it printed.
 #pragma once
 
@@ -5,7 +6,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-#include "ToolRunner.h"
+#include "support/ToolRunner.h"
 
 inline QString Emu(const QStringList &arguments) {
     std::vector<std::string> args;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scripted logger for window tests: answers from plain fields and queues, records every call.
 #pragma once
 
@@ -7,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Device.h"
+#include "device/Device.h"
 
 class FakeDevice final : public Device {
 public:

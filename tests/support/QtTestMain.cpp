@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test entry point for tests that build widgets: one QApplication for the whole run.
 #include <QApplication>
 #include <gtest/gtest.h>

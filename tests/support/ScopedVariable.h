@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sets (or, given nothing, unsets) an environment variable for one scope and restores it after.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saves what a window shows as a PNG beside the test binaries, for people to look at.
 #pragma once
 

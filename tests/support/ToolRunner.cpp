@@ -1,4 +1,5 @@
-#include "ToolRunner.h"
+// SPDX-License-Identifier: MIT
+#include "support/ToolRunner.h"
 
 #include <fcntl.h>
 #include <poll.h>

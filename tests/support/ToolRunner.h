@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built qm471-emu in a child process (no shell) and collects what it says.
 #pragma once
 

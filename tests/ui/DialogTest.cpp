@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -5,8 +6,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "ControlText.h"
-#include "Dialog.h"
+#include "ui/ControlText.h"
+#include "ui/Dialog.h"
 
 namespace {
 

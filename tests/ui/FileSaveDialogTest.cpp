@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real file-save dialog, typed into and answered as a user would.
 #include <QApplication>
 #include <QFile>
@@ -10,7 +11,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "FileSaveDialog.h"
+#include "ui/FileSaveDialog.h"
 
 namespace {
 

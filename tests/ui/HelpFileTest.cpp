@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Help: the compiled help file, else the manual in the browser, else the program's own viewer.
 #include <QApplication>
 #include <QDir>
@@ -8,10 +9,10 @@
 
 #include <vector>
 
-#include "ExeFolder.h"
-#include "HelpFile.h"
-#include "Language.h"
-#include "Shell.h"
+#include "platform/ExeFolder.h"
+#include "platform/Language.h"
+#include "ui/HelpFile.h"
+#include "ui/Shell.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real Yes/No question, answered by key and mouse as a user would: No is what Enter and Esc
 // give, and the buttons speak the language Qt's texts were switched to.
 #include <QApplication>
@@ -7,8 +8,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "MessageBox.h"
-#include "ToolkitLanguage.h"
+#include "ui/MessageBox.h"
+#include "ui/ToolkitLanguage.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* A Windows logger DLL for the bridge's tests: answers like a plain logger, leaves the bytes of the
  * caller's buffers it has no business with alone, and crashes in LoggerStartErase, as a faulty
  * maker's library would. Exported by ordinal only (CrashingLogger.def). */

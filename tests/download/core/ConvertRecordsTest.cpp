@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <array>
@@ -5,11 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "ConvertRecords.h"
-#include "CountSamples.h"
-#include "RawData.h"
-#include "SegmentHeader.h"
-#include "TestConfigs.h"
+#include "convert/ConvertRecords.h"
+#include "datafile/CountSamples.h"
+#include "datafile/SegmentHeader.h"
+#include "download/core/RawData.h"
+#include "download/core/TestConfigs.h"
 
 namespace {
 

@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
-#include "ConvertRecords.h"
-#include "CountSamples.h"
-#include "RawData.h"
-#include "TestConfigs.h"
+#include "convert/ConvertRecords.h"
+#include "datafile/CountSamples.h"
+#include "download/core/RawData.h"
+#include "download/core/TestConfigs.h"
 
 namespace {
 

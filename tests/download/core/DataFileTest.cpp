@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -13,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "ConvertRecords.h"
-#include "CountSamples.h"
-#include "DataFile.h"
-#include "RawData.h"
-#include "SegmentHeader.h"
-#include "TestConfigs.h"
+#include "convert/ConvertRecords.h"
+#include "datafile/CountSamples.h"
+#include "datafile/DataFile.h"
+#include "datafile/SegmentHeader.h"
+#include "download/core/RawData.h"
+#include "download/core/TestConfigs.h"
 
 namespace fs = std::filesystem;
 

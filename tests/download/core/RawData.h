@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test input: raw 16-byte logger records built from time stamps, with sample bytes that tell each
 // record apart, and a little-endian patcher written independently of the code under test.
 #pragma once

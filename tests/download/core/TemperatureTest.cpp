@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
 
-#include "Temperature.h"
+#include "convert/Temperature.h"
 
 TEST(FahrenheitToCelsius, GivesTheNearestFloatOfTheDoubleResult) {
     struct Case {

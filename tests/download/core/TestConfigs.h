@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Configurations whose every converted field is recognisable, and whose fields that must not reach
 // the data file (clock, interval, model, alarm) are set too.
 #pragma once
@@ -5,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "LoggerConfig.h"
+#include "device/LoggerConfig.h"
 
 inline LoggerConfigRecord FahrenheitConfig() {
     LoggerConfigRecord config{};

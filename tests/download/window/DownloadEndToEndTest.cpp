@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The download window over the real loader and the emulated logger library, driven by qm471-emu.
 #include <gtest/gtest.h>
 
@@ -7,17 +8,17 @@
 #include <QTemporaryDir>
 #include <span>
 
-#include "DownLoadDlg.h"
-#include "EmuTool.h"
-#include "DownloadState.h"
-#include "ExeFolder.h"
-#include "FileSaveDialog.h"
-#include "LibraryDevice.h"
-#include "MessageBox.h"
-#include "SegmentHeader.h"
-#include "SharedState.h"
-#include "Shell.h"
-#include "StringTable.h"
+#include "datafile/SegmentHeader.h"
+#include "device/LibraryDevice.h"
+#include "device/SharedState.h"
+#include "download/DownLoadDlg.h"
+#include "download/DownloadState.h"
+#include "platform/ExeFolder.h"
+#include "platform/StringTable.h"
+#include "support/EmuTool.h"
+#include "ui/FileSaveDialog.h"
+#include "ui/MessageBox.h"
+#include "ui/Shell.h"
 
 namespace {
 

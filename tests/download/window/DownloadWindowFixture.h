@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The download window opened offscreen in front of a scripted logger, with the file-save dialog
 // and the shell answered by the test and the program's folder in a temporary place.
 #pragma once
@@ -11,17 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "DownLoadDlg.h"
-#include "DownLoadTemplate.h"
-#include "DownloadState.h"
-#include "ExeFolder.h"
-#include "FakeDevice.h"
-#include "FileSaveDialog.h"
-#include "Language.h"
-#include "MessageBox.h"
-#include "SharedState.h"
-#include "Shell.h"
-#include "StringTable.h"
+#include "device/SharedState.h"
+#include "download/DownLoadDlg.h"
+#include "download/DownLoadTemplate.h"
+#include "download/DownloadState.h"
+#include "platform/ExeFolder.h"
+#include "platform/Language.h"
+#include "platform/StringTable.h"
+#include "support/FakeDevice.h"
+#include "ui/FileSaveDialog.h"
+#include "ui/MessageBox.h"
+#include "ui/Shell.h"
 
 using namespace download_ids;
 

@@ -1,5 +1,6 @@
+// SPDX-License-Identifier: MIT
 // Erasing the logger through the window: the start, the progress replies, the end.
-#include "DownloadWindowFixture.h"
+#include "download/window/DownloadWindowFixture.h"
 
 namespace {
 

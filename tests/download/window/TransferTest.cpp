@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 // Downloads through the window: the chunked reads, the completion and the data file, the failures.
 #include <QFile>
 
-#include "ConvertRecords.h"
-#include "DataFile.h"
-#include "DownloadWindowFixture.h"
+#include "convert/ConvertRecords.h"
+#include "datafile/DataFile.h"
+#include "download/window/DownloadWindowFixture.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window itself: its texts in each language, attachment polling, the log, Help and closing.
 #include <QApplication>
 #include <QKeyEvent>
@@ -5,8 +6,8 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
-#include "DownloadWindowFixture.h"
-#include "Snapshot.h"
+#include "download/window/DownloadWindowFixture.h"
+#include "support/Snapshot.h"
 
 namespace {
 

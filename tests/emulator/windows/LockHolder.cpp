@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: MIT
 // Takes the emulated logger's folder lock exactly as RH_Temp.dll does (the folder found the DLL's
 // way, the Win32 file layer) and holds it until its input ends, so a test under wine can watch the
 // Linux side wait for it, and it for the Linux side. Says "trying" before it asks for the lock and
 // "locked" once it has it.
 #include <cstdio>
 
-#include "StateFiles.h"
-#include "StateFolder.h"
+#include "core/StateFiles.h"
+#include "library/StateFolder.h"
 
 namespace {
 

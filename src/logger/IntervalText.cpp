@@ -1,4 +1,5 @@
-#include "IntervalText.h"
+// SPDX-License-Identifier: MIT
+#include "logger/IntervalText.h"
 
 namespace {
 

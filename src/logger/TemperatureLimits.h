@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The °F/°C switch of the two temperature limits: whole degrees, each division truncating toward
 // zero, so 100 °F gives 37 °C and back 98 °F.
 #pragma once

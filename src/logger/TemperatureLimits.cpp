@@ -1,4 +1,5 @@
-#include "TemperatureLimits.h"
+// SPDX-License-Identifier: MIT
+#include "logger/TemperatureLimits.h"
 
 #include <algorithm>
 #include <limits>

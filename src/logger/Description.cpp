@@ -1,4 +1,5 @@
-#include "Description.h"
+// SPDX-License-Identifier: MIT
+#include "logger/Description.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 // The logger's description as the configuration record holds it: the marker "YT", then up to 18
 // UTF-16 units, zero units after a shorter text.
 #pragma once
 
 #include <QString>
 
-#include "LoggerConfig.h"
+#include "device/LoggerConfig.h"
 
 // Clears the marker and description, sets the marker and stores the text's first 18 units. A
 // character whose two units would be split by the cut is left out whole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sampling intervals as people type them: in the forms of the setup window's list ("15min",
 // "90sec", "3hours", "1heure") or as plain seconds.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where Setup.ini, the chosen device library, downloaded data files and the emulated logger's state
 // live, for every program of the suite. No Qt: the emulated logger's library decides with the same
 // function.

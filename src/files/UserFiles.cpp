@@ -1,4 +1,5 @@
-#include "UserFiles.h"
+// SPDX-License-Identifier: MIT
+#include "files/UserFiles.h"
 
 #include <pwd.h>
 #include <sys/stat.h>

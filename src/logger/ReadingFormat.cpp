@@ -1,4 +1,5 @@
-#include "ReadingFormat.h"
+// SPDX-License-Identifier: MIT
+#include "logger/ReadingFormat.h"
 
 #include <cmath>
 
@@ -30,6 +31,8 @@ QString OneDecimal(bool negative, int hundredths) {
 QString FormatTemperature(float celsius, int32_t temperatureUnit) {
     if (!(celsius >= kAbsoluteZero && celsius <= kTemperatureLimit)) return kOutOfRange;
     const float s = Hundredths(celsius);
+    // The readings keep the main window's own reading of the field, exactly 1 for °C, where every
+    // other reader follows IsFahrenheit: the two differ only for a value the program never writes.
     if (temperatureUnit == 1) {
         const int n = static_cast<int>(std::fabs(s));
         return OneDecimal(celsius < 0, n) + kDegreesC;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the logger's raw records into the segments of the data file: runs of records whose time
 // stamps advance by a steady interval, each opened by a SegmentHeader stamped from the configuration.
 #pragma once
@@ -6,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "LoggerConfig.h"
+#include "device/LoggerConfig.h"
 
 // Every whole 16-byte record of `raw` ends up as one sample; a trailing partial record is ignored
 // and fewer than 16 bytes give no data. The result is sized exactly: 84 bytes per segment plus

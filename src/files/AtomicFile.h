@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replacing a file's content all at once, so a failed write never leaves a partial file behind.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Temperature unit conversion for the alarm limits stored in segment headers.
 #pragma once
 

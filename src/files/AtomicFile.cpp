@@ -1,4 +1,5 @@
-#include "AtomicFile.h"
+// SPDX-License-Identifier: MIT
+#include "files/AtomicFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,5 @@
-#include "ConvertRecords.h"
+// SPDX-License-Identifier: MIT
+#include "convert/ConvertRecords.h"
 
 #include <algorithm>
 #include <array>
@@ -6,9 +7,10 @@
 #include <cstddef>
 #include <cstring>
 
-#include "RawRecord.h"
-#include "SegmentHeader.h"
-#include "Temperature.h"
+#include "convert/Temperature.h"
+#include "datafile/RawRecord.h"
+#include "datafile/SegmentHeader.h"
+#include "device/TemperatureUnit.h"
 
 namespace {
 
@@ -61,7 +63,7 @@ std::vector<uint32_t> SegmentStarts(const uint8_t *raw, std::size_t recordCount)
 std::array<uint8_t, kSegmentHeaderSize> HeaderTemplate(const LoggerConfigRecord &config) {
     const auto celsius = [&config](int32_t limit) {
         const float value = static_cast<float>(limit);
-        return config.temperatureUnit == 0 ? FahrenheitToCelsius(value) : value;
+        return IsFahrenheit(config.temperatureUnit) ? FahrenheitToCelsius(value) : value;
     };
     SegmentHeader header;
     header.descriptionMarker = {u' ', u' '};

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the main window shows a reading: one truncated decimal, never rounded up.
 #pragma once
 
