@@ -13,22 +13,6 @@
 
 extern char **environ;
 
-namespace {
-
-std::string Variable(const char *name) {
-    const char *value = std::getenv(name);
-    return value ? value : "";
-}
-
-// $NAME when it is an absolute path, else $HOME/fallback, as the XDG base folders are found.
-std::string XdgFolder(const char *name, const char *fallback) {
-    const std::string chosen = Variable(name);
-    if (!chosen.empty() && chosen.front() == '/') return chosen;
-    return Variable("HOME") + "/" + fallback;
-}
-
-}  // namespace
-
 std::string PrepareWinePrefix(const std::string &prefix) {
     const std::filesystem::path path(prefix);
     std::error_code error;
@@ -46,10 +30,10 @@ std::string PrepareWinePrefix(const std::string &prefix) {
 }
 
 std::string BridgeLogPath() {
-    const std::string folder = XdgFolder("XDG_STATE_HOME", ".local/state") + "/qm471";
+    const std::string path = WineLogPath();
     std::error_code ignored;  // a log that cannot be made is not worth failing the logger for
-    std::filesystem::create_directories(folder, ignored);
-    return folder + "/wine.log";
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    return path;
 }
 
 std::vector<std::string> WineEnvironment(const std::string &prefix) {

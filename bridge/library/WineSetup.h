@@ -12,7 +12,7 @@
 // used; else one line saying why (another user's prefix, not a folder).
 std::string PrepareWinePrefix(const std::string &prefix);
 
-// The log that takes the hosts' and wine's own stderr: $XDG_STATE_HOME/qm471/wine.log.
+// WineLogPath(), its folder made: the log must be ready before wine starts.
 std::string BridgeLogPath();
 
 // This process's environment with WINEPREFIX set, and wine's debug output and its offers to

@@ -67,6 +67,8 @@ std::string WinePrefix() {
     return XdgFolder("XDG_DATA_HOME", ".local/share") + "/qm471/wine";
 }
 
+std::string WineLogPath() { return XdgFolder("XDG_STATE_HOME", ".local/state") + "/qm471/wine.log"; }
+
 PrefixState InspectWinePrefix(const std::string &prefix) {
     struct stat info {};
     if (::stat(prefix.c_str(), &info) != 0) return errno == ENOENT ? PrefixState::Missing : PrefixState::Unreachable;

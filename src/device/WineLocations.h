@@ -20,6 +20,10 @@ std::string FindWineLoader(const std::string &architecture);
 // $WINEPREFIX when set, else $XDG_DATA_HOME/qm471/wine (~/.local/share/qm471/wine).
 std::string WinePrefix();
 
+// The log that takes the host programs' and wine's own stderr: $XDG_STATE_HOME/qm471/wine.log
+// (~/.local/state/qm471/wine.log).
+std::string WineLogPath();
+
 enum class PrefixState {
     Missing,  // wine makes it at its first start
     Usable,   // a folder of this user's
