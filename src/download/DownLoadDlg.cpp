@@ -16,6 +16,7 @@
 #include "download/DownLoadTemplate.h"
 #include "download/DownloadState.h"
 #include "platform/ExeFolder.h"
+#include "platform/PathBytes.h"
 #include "platform/StringTable.h"
 #include "platform/UserFileLocation.h"
 #include "ui/FileSaveDialog.h"
@@ -174,8 +175,7 @@ std::size_t CDownLoadDlg::CountSamples() {
 
 void CDownLoadDlg::SaveDataFile() {
     if (m_totalBytes == 0) return;
-    const bool saved =
-        WriteDataFile(QFile::encodeName(dataFilePath).toStdString(), std::span(m_convertedData).first(m_totalBytes));
+    const bool saved = WriteDataFile(PathToBytes(dataFilePath), std::span(m_convertedData).first(m_totalBytes));
     statusLog += Text(185) + dataFileName + Text(saved ? 187 : 186) + kLineEnd;
     ShowStatusLog();
     if (!saved) return;

@@ -4,13 +4,14 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "platform/PathBytes.h"
 #include "report/ReportExports.h"
 
 std::shared_ptr<const DataFileContent> LoadForExport(const CommandLine &command) {
-    auto content = std::make_shared<DataFileContent>(ReadDataFileAt(command.input.toStdString()));
+    auto content = std::make_shared<DataFileContent>(ReadDataFileAt(PathToBytes(command.input)));
     // A script must not take part of a file for all of it.
     if (content->problem != ReadProblem::kNone) {
-        std::fprintf(stderr, "report: %s: %s\n", qPrintable(command.input), ReadProblemText(*content).c_str());
+        std::fprintf(stderr, "report: %s: %s\n", PathToBytes(command.input).c_str(), ReadProblemText(*content).c_str());
         return nullptr;
     }
     return content;
@@ -34,7 +35,7 @@ int WriteExport(const CommandLine &command, const std::shared_ptr<const DataFile
             return 2;
     }
     if (!written) {
-        std::fprintf(stderr, "report: %s: cannot be written\n", qPrintable(command.output));
+        std::fprintf(stderr, "report: %s: cannot be written\n", PathToBytes(command.output).c_str());
         return 1;
     }
     return 0;

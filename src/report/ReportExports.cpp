@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "report/ReportExports.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <memory>
+#include <span>
 
 #include "datafile/CsvExport.h"
+#include "files/AtomicFile.h"
+#include "platform/PathBytes.h"
 #include "report/ReportChart.h"
 #include "report/ReportDocument.h"
 #include "report/ReportTexts.h"
@@ -17,26 +20,35 @@ constexpr int kPngWidth = 1600;
 constexpr int kPngHeight = 900;
 constexpr int kPdfResolution = 300;
 
+// Through the atomic writer, which takes the name's own bytes: Qt's file classes cannot open a
+// name that is not UTF-8.
+bool WriteWhole(const QString &path, const QByteArray &bytes) {
+    return WriteFileAtomically(PathToBytes(path),
+                               std::span(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size()));
+}
+
 }  // namespace
 
 bool ExportCsv(const QString &path, const DataFileContent &content, const DisplayUnits &units) {
-    return WriteCsvFile(path.toStdString(), content, {.fahrenheit = units.fahrenheit, .utc = units.utc});
+    return WriteCsvFile(PathToBytes(path), content, {.fahrenheit = units.fahrenheit, .utc = units.utc});
 }
 
 bool ExportPng(const QString &path, const std::shared_ptr<const DataFileContent> &content, const DisplayUnits &units) {
     ReportChart chart;
     chart.resize(kPngWidth, kPngHeight);
     chart.Show(content, units);
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && chart.grab().toImage().save(&file, "PNG") && file.commit();
+    QByteArray png;
+    QBuffer buffer(&png);
+    return buffer.open(QIODevice::WriteOnly) && chart.grab().toImage().save(&buffer, "PNG") && WriteWhole(path, png);
 }
 
 bool ExportPdf(const QString &path, const std::shared_ptr<const DataFileContent> &content, const QString &fileName,
                const DisplayUnits &units) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    if (!buffer.open(QIODevice::WriteOnly)) return false;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
         writer.setResolution(kPdfResolution);
@@ -44,5 +56,5 @@ bool ExportPdf(const QString &path, const std::shared_ptr<const DataFileContent>
         writer.setCreator(Text(ReportText::kTitle));
         PaintReport(writer, content, fileName, units);
     }
-    return file.commit();
+    return WriteWhole(path, pdf);
 }

@@ -21,6 +21,7 @@
 
 #include "datafile/Statistics.h"
 #include "device/TemperatureUnit.h"
+#include "platform/PathBytes.h"
 #include "platform/UserFileLocation.h"
 #include "report/ReportChart.h"
 #include "report/ReportDocument.h"
@@ -217,7 +218,7 @@ void ReportWindow::BuildMenus() {
 }
 
 bool ReportWindow::OpenFile(const QString &path) {
-    auto content = std::make_shared<DataFileContent>(ReadDataFileAt(path.toStdString()));
+    auto content = std::make_shared<DataFileContent>(ReadDataFileAt(PathToBytes(path)));
     m_path = path;
     const bool usable = content->Usable();
     if (usable) {

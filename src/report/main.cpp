@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/PathBytes.h"
 #include "report/CommandLine.h"
 #include "report/HeadlessExport.h"
 #include "report/ReportLanguage.h"
@@ -13,7 +14,7 @@
 
 int main(int argc, char *argv[]) {
     QStringList arguments;
-    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    for (int i = 1; i < argc; ++i) arguments << PathFromBytes(argv[i]);
     const CommandLine command = ParseCommandLine(arguments);
     if (command.action == CommandLine::Action::kUsageError) {
         std::fprintf(stderr, "report: %s\n%s", qPrintable(command.error), kUsage);
