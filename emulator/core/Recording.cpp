@@ -5,8 +5,9 @@
 #include <array>
 #include <vector>
 
-#include "core/ByteOrder.h"
 #include "core/Sensor.h"
+#include "datafile/ByteOrder.h"
+#include "datafile/LoggerSample.h"
 
 namespace {
 
@@ -17,10 +18,10 @@ float InConfiguredUnit(const LoggerConfigRecord &config, float temperatureC) {
 std::array<uint8_t, kRawRecordSize> Record(const LoggerConfigRecord &config, const Reading &reading,
                                            uint32_t timeStamp) {
     std::array<uint8_t, kRawRecordSize> record;
-    StoreF32LE(record.data(), reading.temperature);
-    StoreF32LE(record.data() + 4, reading.humidity);
-    StoreU32LE(record.data() + 8, AlarmFlags(config, reading.temperature, reading.humidity));
-    StoreU32LE(record.data() + 12, timeStamp);
+    EncodeLoggerSample(
+        std::span(record).first<kSampleSize>(),
+        {reading.temperature, reading.humidity, AlarmFlags(config, reading.temperature, reading.humidity)});
+    write_u32le(record, kTimeStampOffset, timeStamp);
     return record;
 }
 
@@ -42,10 +43,10 @@ uint32_t AlarmFlags(const LoggerConfigRecord &config, float temperatureC, float 
     uint32_t flags = 0;
     if (temperature > static_cast<float>(config.highTemperatureLimit) ||
         temperature < static_cast<float>(config.lowTemperatureLimit))
-        flags |= 1u;
+        flags |= kTemperatureAlarmFlag;
     if (humidity > static_cast<float>(config.highHumidityLimit) ||
         humidity < static_cast<float>(config.lowHumidityLimit))
-        flags |= 2u;
+        flags |= kHumidityAlarmFlag;
     return flags;
 }
 
@@ -79,7 +80,7 @@ std::size_t WholeRecordCount(const LoggerState &state) { return state.records.Si
 std::optional<uint32_t> LastRecordTime(const LoggerState &state) {
     const std::size_t count = WholeRecordCount(state);
     if (count == 0) return std::nullopt;
-    uint8_t stamp[4];
-    state.records.Read((count - 1) * kRawRecordSize + 12, stamp);
-    return LoadU32LE(stamp);
+    std::array<uint8_t, 4> stamp;
+    state.records.Read((count - 1) * kRawRecordSize + kTimeStampOffset, stamp);
+    return read_u32le(stamp, 0);
 }

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
-#include "core/StateFiles.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "core/StateFiles.h"
+#include "files/AtomicFile.h"
+#include "files/WholeFile.h"
 
 namespace {
 
@@ -58,35 +62,27 @@ void EnsureFolder(const std::string &folder) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string &path, std::size_t maxBytes) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0) {
-        if (errno == ENOENT) return std::nullopt;
-        throw StateError(Failure("cannot open", path));
-    }
-    struct stat info {};
-    if (::fstat(file.Get(), &info) != 0) throw StateError(Failure("cannot inspect", path));
-    if (!S_ISREG(info.st_mode)) throw StateError(path + " is not a plain file");
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw StateError(Failure("cannot read", path));
-        if (got == 0) break;
-        if (bytes.size() + static_cast<std::size_t>(got) > maxBytes)
+    WholeFile file = ::ReadWholeFile(std::filesystem::path(path), maxBytes);
+    switch (file.outcome) {
+        case WholeFile::Outcome::kRead:
+            return std::move(file.bytes);
+        case WholeFile::Outcome::kMissing:
+            return std::nullopt;
+        case WholeFile::Outcome::kNotRegular:
+            throw StateError(path + " is not a plain file");
+        case WholeFile::Outcome::kTooLarge:
             throw StateError(path + " is larger than " + std::to_string(maxBytes) + " bytes");
-        bytes.append(buffer, static_cast<std::size_t>(got));
+        case WholeFile::Outcome::kFailed:
+            break;
     }
-    return bytes;
+    throw StateError("cannot read " + path + ": " + WholeFileProblem(file));
 }
 
 void WriteFileAtomically(const std::string &path, std::string_view bytes) {
-    const std::string temporary = path + ".new";
-    FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (file.Get() < 0) throw StateError(Failure("cannot create", temporary));
-    WriteAll(file.Get(), bytes, temporary);
-    if (file.Close() != 0) throw StateError(Failure("cannot write", temporary));
-    if (::rename(temporary.c_str(), path.c_str()) != 0) throw StateError(Failure("cannot replace", path));
+    std::error_code error;
+    if (!::WriteFileAtomically(std::filesystem::path(path),
+                               {reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size()}, error))
+        throw StateError("cannot replace " + path + ": " + error.message());
 }
 
 void AppendToFile(const std::string &path, std::string_view bytes) {

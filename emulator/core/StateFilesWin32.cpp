@@ -54,13 +54,15 @@ HANDLE OpenForReading(const std::string &path) {
     return OpenFile(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
 }
 
-// The size of a plain file; throws StateError for a folder or a device.
+// The size of a plain file; throws StateError for a folder or a device. FileStandardInfo rather
+// than GetFileInformationByHandle, which under wine takes about a millisecond where this takes
+// microseconds, and a session asks three times.
 std::size_t PlainFileSize(HANDLE file, const std::string &path) {
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(file, &info)) throw StateError(Failure("cannot inspect", path));
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || GetFileType(file) != FILE_TYPE_DISK)
-        throw StateError(path + " is not a plain file");
-    const uint64_t size = uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow;
+    FILE_STANDARD_INFO info{};
+    if (!GetFileInformationByHandleEx(file, FileStandardInfo, &info, sizeof info))
+        throw StateError(Failure("cannot inspect", path));
+    if (info.Directory || GetFileType(file) != FILE_TYPE_DISK) throw StateError(path + " is not a plain file");
+    const auto size = static_cast<uint64_t>(info.EndOfFile.QuadPart);
     if (size > SIZE_MAX) throw StateError(path + " is too large");
     return static_cast<std::size_t>(size);
 }

@@ -8,17 +8,12 @@
 #include <cstring>
 
 #include "convert/Temperature.h"
+#include "datafile/ByteOrder.h"
 #include "datafile/RawRecord.h"
 #include "datafile/SegmentHeader.h"
 #include "device/TemperatureUnit.h"
 
 namespace {
-
-// Where a segment header holds the fields that change from segment to segment.
-constexpr std::size_t kStartTimeAt = 40;
-constexpr std::size_t kIntervalAt = 44;
-constexpr std::size_t kSampleCountAt = 48;
-constexpr std::size_t kSegmentIndexAt = 80;
 
 // The stamp as stored: the logger and this host are both little-endian (LoggerConfig.h checks).
 uint32_t StampAt(const uint8_t *raw, std::size_t record) {
@@ -26,8 +21,6 @@ uint32_t StampAt(const uint8_t *raw, std::size_t record) {
     std::memcpy(&stamp, raw + record * kRawRecordSize + kTimeStampOffset, sizeof stamp);
     return stamp;
 }
-
-void Put32(uint8_t *at, uint32_t value) { std::memcpy(at, &value, sizeof value); }
 
 // Whether a time step strays more than 1 from the segment's interval, in wrap-around 32-bit
 // arithmetic: the difference must be -1, 0 or 1, which unsigned is 2^32 - 1, 0 or 1.
@@ -99,10 +92,10 @@ std::vector<uint8_t> ConvertRecords(std::span<const uint8_t> raw, const LoggerCo
         // A segment opened by the last record has no second stamp to measure from.
         const uint32_t interval = first + 1 < recordCount ? StampAt(in, first + 1) - StampAt(in, first) : 0;
         // The logger reports its size in 32 bits, so counts of records and segments fit in 32 bits.
-        Put32(header.data() + kStartTimeAt, StampAt(in, first));
-        Put32(header.data() + kIntervalAt, interval);
-        Put32(header.data() + kSampleCountAt, static_cast<uint32_t>(end - first));
-        Put32(header.data() + kSegmentIndexAt, static_cast<uint32_t>(index));
+        write_u32le(header, segment_header::kStartTimeAt, StampAt(in, first));
+        write_u32le(header, segment_header::kIntervalAt, interval);
+        write_u32le(header, segment_header::kSampleCountAt, static_cast<uint32_t>(end - first));
+        write_u32le(header, segment_header::kSegmentIndexAt, static_cast<uint32_t>(index));
         converted.insert(converted.end(), header.begin(), header.end());
         for (const uint8_t *record = in + first * kRawRecordSize; record != in + end * kRawRecordSize;
              record += kRawRecordSize)

@@ -2,40 +2,44 @@
 #include "datafile/DataFileReader.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <system_error>
 
 #include "datafile/DataFile.h"
+#include "datafile/SegmentWalk.h"
+#include "files/WholeFile.h"
 
 namespace {
 
+// A full logger memory converts to about 1 MiB; a file far larger is not one of ours.
+constexpr std::size_t kMaxDataFileBytes = std::size_t{256} << 20;
+
 // Appends the whole segments of `rest` and notes why the walk stopped, if it stopped early.
 void ReadSegments(DataFileContent &content, std::span<const uint8_t> rest) {
-    const auto stop = [&content](ReadProblem problem) {
-        content.problem = problem;
-        content.problemSegment = content.segments.size();
-    };
-    while (!rest.empty()) {
-        if (rest.size() < kSegmentHeaderSize) return stop(ReadProblem::kCutShort);
-        const SegmentHeader header = ReadSegmentHeader(rest.first<kSegmentHeaderSize>());
-        if (header.segmentIndex != content.segments.size()) return stop(ReadProblem::kIndexOutOfOrder);
-        // 64 bits: a sample count near 2^32 must not wrap the length around.
-        const uint64_t sampleBytes = uint64_t{header.sampleCount} * kSampleSize;
-        if (sampleBytes > rest.size() - kSegmentHeaderSize) return stop(ReadProblem::kCutShort);
-        if (header.sampleCount > 1 && header.interval <= 0) return stop(ReadProblem::kBadInterval);
-        content.segments.push_back({header, content.samples.size()});
-        const std::span<const uint8_t> samples =
-            rest.subspan(kSegmentHeaderSize, static_cast<std::size_t>(sampleBytes));
-        // Into place, without a growth check per sample: this loop is most of opening a full memory.
-        const std::size_t first = content.samples.size();
-        content.samples.resize(first + header.sampleCount);
-        LoggerSample *decoded = content.samples.data() + first;
-        for (std::size_t k = 0; k < header.sampleCount; ++k)
-            decoded[k] = DecodeLoggerSample(samples.subspan(k * kSampleSize).first<kSampleSize>());
-        rest = rest.subspan(kSegmentHeaderSize + samples.size());
+    const SegmentWalk walk =
+        WalkSegments(rest, [&content](const SegmentHeader &header, std::span<const uint8_t> samples) {
+            if (header.sampleCount > 1 && header.interval <= 0) return false;
+            content.segments.push_back({header, content.samples.size()});
+            // Into place, without a growth check per sample.
+            const std::size_t first = content.samples.size();
+            content.samples.resize(first + header.sampleCount);
+            LoggerSample *decoded = content.samples.data() + first;
+            for (std::size_t k = 0; k < header.sampleCount; ++k)
+                decoded[k] = DecodeLoggerSample(samples.subspan(k * kSampleSize).first<kSampleSize>());
+            return true;
+        });
+    switch (walk.end) {
+        case WalkEnd::kAllWhole:
+            return;
+        case WalkEnd::kCutShort:
+            content.problem = ReadProblem::kCutShort;
+            break;
+        case WalkEnd::kIndexOutOfOrder:
+            content.problem = ReadProblem::kIndexOutOfOrder;
+            break;
+        case WalkEnd::kRefused:
+            content.problem = ReadProblem::kBadInterval;
+            break;
     }
+    content.problemSegment = walk.segments;
 }
 
 }  // namespace
@@ -55,31 +59,16 @@ DataFileContent ReadDataFile(std::span<const uint8_t> bytes) {
 }
 
 DataFileContent ReadDataFileAt(const std::filesystem::path &path) {
-    std::vector<uint8_t> bytes;
-    std::FILE *file = std::fopen(path.c_str(), "rb");
-    int error = errno;
-    if (file) {
-        // Straight into a buffer of the file's size and a block more, so a file that is as long as
-        // it says is read in one call and copied nowhere; one that grows meanwhile is read whole.
-        constexpr std::size_t kBlock = 65536;
-        std::error_code sizeError;
-        const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
-        bytes.resize((sizeError ? 0 : static_cast<std::size_t>(size)) + kBlock);
-        std::size_t used = 0;
-        while ((used += std::fread(bytes.data() + used, 1, bytes.size() - used, file)) == bytes.size())
-            bytes.resize(bytes.size() + std::max(kBlock, bytes.size() / 2));
-        bytes.resize(used);
-        error = std::ferror(file) ? errno : 0;
-        std::fclose(file);
-    }
-    if (!file || error != 0) {
+    const WholeFile file = ReadWholeFile(path, kMaxDataFileBytes);
+    if (file.outcome != WholeFile::Outcome::kRead) {
         DataFileContent content;
         content.problem = ReadProblem::kCannotOpen;
-        content.systemError = std::strerror(error);
+        content.systemError = WholeFileProblem(file);
         return content;
     }
-    return ReadDataFile(bytes);
+    return ReadDataFile({reinterpret_cast<const uint8_t *>(file.bytes.data()), file.bytes.size()});
 }
+
 std::string ReadProblemText(const DataFileContent &content) {
     const std::string segment = "segment " + std::to_string(content.problemSegment);
     switch (content.problem) {

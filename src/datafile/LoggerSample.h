@@ -18,8 +18,13 @@ struct LoggerSample {
     uint32_t flags = 0;      // uint32 at offset 8: the alarm flags above
 };
 
-// Inline: the reader decodes every sample of a file with it, in a loop the compiler keeps tight.
+// Inline: the reader decodes every sample of a file with it, in a loop the compiler keeps tight,
+// and the emulated logger records with it without linking this library.
 inline LoggerSample DecodeLoggerSample(std::span<const uint8_t, kSampleSize> bytes) {
     return {read_f32le(bytes, 0), read_f32le(bytes, 4), read_u32le(bytes, 8)};
 }
-void EncodeLoggerSample(std::span<uint8_t, kSampleSize> bytes, const LoggerSample &sample);
+inline void EncodeLoggerSample(std::span<uint8_t, kSampleSize> bytes, const LoggerSample &sample) {
+    write_f32le(bytes, 0, sample.temperatureC);
+    write_f32le(bytes, 4, sample.humidity);
+    write_u32le(bytes, 8, sample.flags);
+}

@@ -9,6 +9,23 @@
 
 constexpr std::size_t kSegmentHeaderSize = 84;
 
+// Where each field lies in the header's bytes, all little-endian.
+namespace segment_header {
+constexpr std::size_t kDescriptionMarkerAt = 0;
+constexpr std::size_t kDescriptionAt = 4;
+constexpr std::size_t kStartTimeAt = 40;
+constexpr std::size_t kIntervalAt = 44;
+constexpr std::size_t kSampleCountAt = 48;
+constexpr std::size_t kPassThrough1At = 52;
+constexpr std::size_t kPassThrough2At = 56;
+constexpr std::size_t kHighTemperatureLimitCAt = 60;
+constexpr std::size_t kLowTemperatureLimitCAt = 64;
+constexpr std::size_t kHighHumidityLimitAt = 68;
+constexpr std::size_t kLowHumidityLimitAt = 72;
+constexpr std::size_t kTemperatureUnitAt = 76;
+constexpr std::size_t kSegmentIndexAt = 80;
+}  // namespace segment_header
+
 struct SegmentHeader {
     std::array<uint16_t, 2> descriptionMarker{};  // two spaces in every header written here
     std::array<uint16_t, 18> description{};       // UTF-16 units, no terminator added

@@ -43,7 +43,10 @@ std::optional<Existing> CheckTarget(const fs::path &path) {
         if (errno == ENOENT) return existing;
         return std::nullopt;
     }
-    if (!S_ISREG(existing.status.st_mode)) return std::nullopt;
+    if (!S_ISREG(existing.status.st_mode)) {
+        errno = S_ISDIR(existing.status.st_mode) ? EISDIR : EINVAL;
+        return std::nullopt;
+    }
     const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     ::close(fd);
@@ -115,27 +118,45 @@ void SyncFolderOf(const fs::path &target) {
 
 }  // namespace
 
-bool WriteFileAtomically(const fs::path &chosen, std::span<const uint8_t> bytes) {
-    if (!chosen.has_filename()) return false;
+bool WriteFileAtomically(const fs::path &chosen, std::span<const uint8_t> bytes, std::error_code &error) {
+    const auto fail = [&error](int code) {
+        error = std::error_code(code, std::generic_category());
+        return false;
+    };
+    if (!chosen.has_filename()) return fail(EINVAL);
     const std::optional<fs::path> path = FollowLinks(chosen);
-    if (!path) return false;
+    if (!path) return fail(ELOOP);
     const std::optional<Existing> existing = CheckTarget(*path);
-    if (!existing) return false;
+    if (!existing) return fail(errno);
 
     fs::path temporary;
     const int fd = CreateBeside(*path, temporary);
-    if (fd < 0) return false;
+    if (fd < 0) return fail(errno);
 
     bool written = false;
     {
         const FileSizeSignalIgnored guard;
         written = TakeOverAttributes(fd, *existing) && WriteAll(fd, bytes) && ::fsync(fd) == 0;
     }
-    written = ::close(fd) == 0 && written;
-    if (!written || std::rename(temporary.c_str(), path->c_str()) != 0) {
+    int code = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        code = errno;
+    }
+    if (written && std::rename(temporary.c_str(), path->c_str()) != 0) {
+        written = false;
+        code = errno;
+    }
+    if (!written) {
         ::unlink(temporary.c_str());
-        return false;
+        return fail(code);
     }
     SyncFolderOf(*path);
+    error.clear();
     return true;
+}
+
+bool WriteFileAtomically(const fs::path &path, std::span<const uint8_t> bytes) {
+    std::error_code ignored;
+    return WriteFileAtomically(path, bytes, ignored);
 }

@@ -1,14 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "platform/ProfileFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <span>
 
 #include "files/AtomicFile.h"
+#include "files/WholeFile.h"
 #include "platform/PathBytes.h"
 
 namespace {
@@ -251,42 +247,25 @@ int ProfileValueToInt(const QString &value) {
 
 namespace {
 
+// Setup.ini holds a few lines; a file far larger is not one to rewrite.
+constexpr std::size_t kMaxProfileBytes = std::size_t{16} << 20;
+
 struct FileContent {
     bool usable = false;  // missing, or a regular file that was read whole
     std::optional<std::string> bytes;
 };
 
-// Only a regular file is opened: a FIFO would block the read, and a device may act on being opened.
-FileContent ReadWholeFile(const std::string &path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) return {errno == ENOENT, std::nullopt};
-    if (!S_ISREG(status.st_mode)) return {};
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return {};
-    std::string bytes;
-    bool complete = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    if (complete) bytes.resize(static_cast<std::size_t>(status.st_size) + 1);  // one more to see the end
-    std::size_t size = 0;
-    while (complete) {
-        if (size == bytes.size()) bytes.resize(bytes.size() + bytes.size() / 2 + 4096);
-        const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            complete = got == 0;
-            break;
-        }
-        size += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    if (!complete) return {};
-    bytes.resize(size);
-    return {true, std::move(bytes)};
+FileContent ReadProfile(const std::string &path) {
+    WholeFile file = ReadWholeFile(path, kMaxProfileBytes);
+    if (file.outcome == WholeFile::Outcome::kMissing) return {true, std::nullopt};
+    if (file.outcome != WholeFile::Outcome::kRead) return {};
+    return {true, std::move(file.bytes)};
 }
 
 }  // namespace
 
 int GetPrivateProfileInt(const QString &section, const QString &key, int defaultValue, const QString &path) {
-    const FileContent file = ReadWholeFile(PathToBytes(path));
+    const FileContent file = ReadProfile(PathToBytes(path));
     if (!file.bytes) return defaultValue;
     const std::optional<QString> value = ProfileLookup(*file.bytes, section, key);
     if (!value || value->isEmpty()) return defaultValue;
@@ -296,7 +275,7 @@ int GetPrivateProfileInt(const QString &section, const QString &key, int default
 bool WritePrivateProfileString(const QString &section, const QString &key, const std::optional<QString> &value,
                                const QString &path) {
     const std::string nativePath = PathToBytes(path);
-    const FileContent file = ReadWholeFile(nativePath);
+    const FileContent file = ReadProfile(nativePath);
     if (!file.usable) return false;
     const std::string_view before = file.bytes ? std::string_view(*file.bytes) : std::string_view();
     const std::string after = ProfileUpdate(before, section, key, value);
