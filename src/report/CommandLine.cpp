@@ -1,47 +1,98 @@
 // SPDX-License-Identifier: MIT
 #include "report/CommandLine.h"
 
-const char *const kUsage =
-    "usage: report [FILE.dat]\n"
-    "       report --export-csv OUT.csv FILE.dat [--fahrenheit] [--utc]\n"
-    "       report --export-pdf OUT.pdf FILE.dat [--fahrenheit] [--utc]\n"
-    "       report --export-png OUT.png FILE.dat [--fahrenheit] [--utc]\n";
+#include <QCommandLineParser>
+
+namespace {
+
+const QString kProgram = QStringLiteral("qm471-report");
+
+struct Options {
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit.")};
+    QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version and exit.")};
+    QCommandLineOption exportCsv{QStringLiteral("export-csv"),
+                                 QStringLiteral("Write the samples of FILE.dat to OUT as CSV, without a window."),
+                                 QStringLiteral("OUT")};
+    QCommandLineOption exportPdf{QStringLiteral("export-pdf"),
+                                 QStringLiteral("Write the one-page report of FILE.dat to OUT as PDF."),
+                                 QStringLiteral("OUT")};
+    QCommandLineOption exportPng{QStringLiteral("export-png"),
+                                 QStringLiteral("Write the chart of FILE.dat to OUT as PNG."), QStringLiteral("OUT")};
+    QCommandLineOption fahrenheit{QStringLiteral("fahrenheit"), QStringLiteral("Temperatures of an export in °F.")};
+    QCommandLineOption utc{QStringLiteral("utc"), QStringLiteral("Times of an export in UTC.")};
+};
+
+}  // namespace
 
 CommandLine ParseCommandLine(const QStringList &arguments) {
     CommandLine command;
-    QStringList plain;
     const auto fail = [&command](const QString &error) {
         command.action = CommandLine::Action::kUsageError;
         command.error = error;
         return command;
     };
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        if (argument == QStringLiteral("--fahrenheit")) {
-            command.fahrenheit = true;
-        } else if (argument == QStringLiteral("--utc")) {
-            command.utc = true;
-        } else if (argument == QStringLiteral("--export-csv") || argument == QStringLiteral("--export-pdf") ||
-                   argument == QStringLiteral("--export-png")) {
-            if (command.action != CommandLine::Action::kWindow)
-                return fail(QStringLiteral("only one export at a time"));
-            if (i + 1 >= arguments.size()) return fail(argument + QStringLiteral(" needs an output file"));
-            command.action = argument.endsWith(QStringLiteral("csv"))   ? CommandLine::Action::kExportCsv
-                             : argument.endsWith(QStringLiteral("pdf")) ? CommandLine::Action::kExportPdf
-                                                                        : CommandLine::Action::kExportPng;
-            command.output = arguments[++i];
-        } else if (argument.startsWith(QStringLiteral("--"))) {
-            return fail(QStringLiteral("unknown option ") + argument);
-        } else {
-            plain << argument;
-        }
+    const Options options;
+    QCommandLineParser parser;
+    parser.addOptions({options.help, options.version, options.exportCsv, options.exportPdf, options.exportPng,
+                       options.fahrenheit, options.utc});
+    if (!parser.parse(QStringList{kProgram} + arguments)) return fail(parser.errorText());
+    if (parser.isSet(options.help)) {
+        command.action = CommandLine::Action::kHelp;
+        return command;
     }
-    if (plain.size() > 1) return fail(QStringLiteral("one data file at a time"));
-    command.input = plain.value(0);
+    if (parser.isSet(options.version)) {
+        command.action = CommandLine::Action::kVersion;
+        return command;
+    }
+    const struct {
+        const QCommandLineOption &option;
+        CommandLine::Action action;
+    } exports[] = {{options.exportCsv, CommandLine::Action::kExportCsv},
+                   {options.exportPdf, CommandLine::Action::kExportPdf},
+                   {options.exportPng, CommandLine::Action::kExportPng}};
+    qsizetype exportCount = 0;
+    for (const auto &entry : exports) {
+        const QStringList outputs = parser.values(entry.option);
+        if (outputs.isEmpty()) continue;
+        exportCount += outputs.size();
+        command.action = entry.action;
+        command.output = outputs.front();
+    }
+    if (exportCount > 1) return fail(QStringLiteral("only one export at a time"));
+    command.fahrenheit = parser.isSet(options.fahrenheit);
+    command.utc = parser.isSet(options.utc);
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) return fail(QStringLiteral("one data file at a time"));
+    command.input = files.value(0);
     if (command.action == CommandLine::Action::kWindow) {
         if (command.fahrenheit || command.utc) return fail(QStringLiteral("--fahrenheit and --utc apply to exports"));
     } else if (command.input.isEmpty()) {
         return fail(QStringLiteral("the export needs a data file"));
     }
     return command;
+}
+
+QString Synopsis() {
+    return QStringLiteral("usage: %1 [FILE.dat]\n"
+                          "       %1 --export-csv OUT.csv FILE.dat [--fahrenheit] [--utc]\n"
+                          "       %1 --export-pdf OUT.pdf FILE.dat [--fahrenheit] [--utc]\n"
+                          "       %1 --export-png OUT.png FILE.dat [--fahrenheit] [--utc]\n")
+        .arg(kProgram);
+}
+
+// Laid out here rather than by Qt, whose help names the executable as started ("report" in a build
+// folder) and needs an application object.
+QString HelpText() {
+    const Options options;
+    QString text = Synopsis() + QStringLiteral("\nWithout an export, opens the window on FILE.dat, or asks for one.\n\n");
+    for (const QCommandLineOption &option : {options.help, options.version, options.exportCsv, options.exportPdf,
+                                             options.exportPng, options.fahrenheit, options.utc}) {
+        QStringList names;
+        for (const QString &name : option.names())
+            names << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+        QString left = QStringLiteral("  ") + names.join(QStringLiteral(", "));
+        if (!option.valueName().isEmpty()) left += QStringLiteral(" ") + option.valueName();
+        text += left.leftJustified(24) + QStringLiteral(" ") + option.description() + QLatin1Char('\n');
+    }
+    return text;
 }

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-// What the chart program was asked to do: open its window (on a file or none) or export a file
-// without one.
+// What the chart program was asked to do: open its window (on a file or none), export a file
+// without one, or say how it is used or which version it is.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
 struct CommandLine {
-    enum class Action { kWindow, kExportCsv, kExportPdf, kExportPng, kUsageError };
+    enum class Action { kWindow, kExportCsv, kExportPdf, kExportPng, kHelp, kVersion, kUsageError };
     Action action = Action::kWindow;
     QString input;   // the data file; may be empty for the window
     QString output;  // the export's file
@@ -17,7 +17,10 @@ struct CommandLine {
 };
 
 // `arguments` without the program's name: [FILE], or --export-csv|--export-pdf|--export-png OUT
-// FILE with --fahrenheit and --utc anywhere.
+// FILE with --fahrenheit and --utc anywhere; --help and --version alone.
 CommandLine ParseCommandLine(const QStringList &arguments);
 
-extern const char *const kUsage;
+// How the installed command is called, printed after a usage error.
+QString Synopsis();
+// The synopsis and every option, for --help.
+QString HelpText();

@@ -31,6 +31,8 @@ int WriteExport(const CommandLine &command, const std::shared_ptr<const DataFile
             written = ExportPdf(command.output, content, QFileInfo(command.input).fileName(), units);
             break;
         case CommandLine::Action::kWindow:
+        case CommandLine::Action::kHelp:
+        case CommandLine::Action::kVersion:
         case CommandLine::Action::kUsageError:
             return 2;
     }

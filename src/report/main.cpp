@@ -17,8 +17,16 @@ int main(int argc, char *argv[]) {
     for (int i = 1; i < argc; ++i) arguments << PathFromBytes(argv[i]);
     const CommandLine command = ParseCommandLine(arguments);
     if (command.action == CommandLine::Action::kUsageError) {
-        std::fprintf(stderr, "report: %s\n%s", qPrintable(command.error), kUsage);
+        std::fprintf(stderr, "report: %s\n%s", qPrintable(command.error), qPrintable(Synopsis()));
         return 2;
+    }
+    if (command.action == CommandLine::Action::kHelp) {
+        std::fputs(qPrintable(HelpText()), stdout);
+        return 0;
+    }
+    if (command.action == CommandLine::Action::kVersion) {
+        std::printf("qm471-report %s\n", QM471_VERSION);
+        return 0;
     }
     if (command.action == CommandLine::Action::kWindow) {
         QApplication application(argc, argv);

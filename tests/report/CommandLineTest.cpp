@@ -25,26 +25,53 @@ TEST(ParseCommandLine, WindowOrOneExportWithItsOptionsAnywhere) {
          true,
          true},
         {{"in.dat", "--export-png", "o.png"}, Action::kExportPng, "in.dat", "o.png", false, false},
-        {{"--export-csv"}, Action::kUsageError, {}, {}, false, false},
-        {{"--export-csv", "o.csv"}, Action::kUsageError, {}, "o.csv", false, false},
-        {{"--export-csv", "a.csv", "--export-pdf", "b.pdf", "in.dat"}, Action::kUsageError, {}, "a.csv", false, false},
-        {{"a.dat", "b.dat"}, Action::kUsageError, {}, {}, false, false},
-        {{"--verbose", "a.dat"}, Action::kUsageError, {}, {}, false, false},
-        {{"--utc", "a.dat"}, Action::kUsageError, "a.dat", {}, false, true},
+        {{"--export-png=o.png", "in.dat"}, Action::kExportPng, "in.dat", "o.png", false, false},
+        {{"--help"}, Action::kHelp, {}, {}, false, false},
+        {{"-h", "in.dat"}, Action::kHelp, {}, {}, false, false},
+        {{"--version"}, Action::kVersion, {}, {}, false, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         const CommandLine command = ParseCommandLine(c.arguments);
         EXPECT_EQ(command.action, c.action);
-        if (c.action == Action::kUsageError) {
-            EXPECT_FALSE(command.error.isEmpty());
-            continue;
-        }
+        EXPECT_EQ(command.error, QString());
+        if (c.action == Action::kHelp || c.action == Action::kVersion) continue;
         EXPECT_EQ(command.input, c.input);
         EXPECT_EQ(command.output, c.output);
         EXPECT_EQ(command.fahrenheit, c.fahrenheit);
         EXPECT_EQ(command.utc, c.utc);
     }
+}
+
+TEST(ParseCommandLine, UsageErrorsSayWhatIsWrong) {
+    const struct {
+        QStringList arguments;
+        QString error;
+    } cases[] = {
+        {{"--export-csv"}, "Missing value after '--export-csv'."},
+        {{"--export-csv", "o.csv"}, "the export needs a data file"},
+        {{"--export-csv", "a.csv", "--export-pdf", "b.pdf", "in.dat"}, "only one export at a time"},
+        {{"--export-csv", "a.csv", "--export-csv", "b.csv", "in.dat"}, "only one export at a time"},
+        {{"a.dat", "b.dat"}, "one data file at a time"},
+        {{"--verbose", "a.dat"}, "Unknown option 'verbose'."},
+        {{"--utc", "a.dat"}, "--fahrenheit and --utc apply to exports"},
+        {{"--fahrenheit"}, "--fahrenheit and --utc apply to exports"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const CommandLine command = ParseCommandLine(c.arguments);
+        EXPECT_EQ(command.action, Action::kUsageError);
+        EXPECT_EQ(command.error, c.error);
+    }
+}
+
+TEST(ParseCommandLine, HelpNamesTheInstalledCommandAndEveryOption) {
+    const QString help = HelpText();
+    EXPECT_TRUE(help.startsWith(QStringLiteral("usage: qm471-report [FILE.dat]\n"))) << help.toStdString();
+    EXPECT_TRUE(help.startsWith(Synopsis()));
+    for (const char *option : {"--help", "--version", "--export-csv OUT", "--export-pdf OUT", "--export-png OUT",
+                               "--fahrenheit", "--utc"})
+        EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
 }
 
 TEST(ReportTexts, BothLanguagesHaveEveryText) {
