@@ -39,8 +39,8 @@ CQM471Dlg::CQM471Dlg()
 bool CQM471Dlg::OnInitDialog() {
     setWindowIcon(m_icon);
     languageIndex = ReadLanguageSetting(SettingsPath());
-    AddComboEntry(kLanguage, LoadText(189).value_or(QString()));
-    AddComboEntry(kLanguage, LoadText(190).value_or(QString()));
+    AddComboEntry(kLanguage, Text(TextId::kEnglish));
+    AddComboEntry(kLanguage, Text(TextId::kFrench));
     SetComboSelection(kLanguage, languageIndex);
     OnLanguageChanged();
     loggerConnected = 0;
@@ -55,7 +55,7 @@ void CQM471Dlg::OnTimer(int timerId) {
 
 void CQM471Dlg::ShowConnectionState() {
     const bool connected = loggerConnected == 1;
-    SetItemCaption(*this, kStatus, connected ? 141 : 142);
+    SetItemCaption(*this, kStatus, connected ? TextId::kConnected : TextId::kNotConnected);
     for (int id : {kSetupPicture, kSetup, kDownloadPicture, kDownload}) EnableItem(id, connected);
     EnableItem(kChartPicture, true);
     EnableItem(kChart, true);
@@ -100,15 +100,22 @@ void CQM471Dlg::ApplyLanguage(int index) {
     else if (index == 1) SetInterfaceLanguage(kLanguageFrench);
     UseToolkitLanguage(index);
     languageIndex = index;
-    SetTitle(LoadText(133).value_or(QString()));
-    const std::pair<int, int> captions[] = {{kHelp, 134},          {kDownload, 135},     {kChart, 136},
-                                            {kSetup, 137},         {kTemperatureLabel, 138}, {kHumidityLabel, 139},
-                                            {kHumidityUnit, 191},  {kBatteryLabel, 140}};
+    SetTitle(Text(TextId::kMainTitle));
+    const std::pair<int, TextId> captions[] = {{kHelp, TextId::kHelp},
+                                               {kDownload, TextId::kDownloadRecords},
+                                               {kChart, TextId::kChartAnalysis},
+                                               {kSetup, TextId::kSetup},
+                                               {kTemperatureLabel, TextId::kTemperature},
+                                               {kHumidityLabel, TextId::kHumidity},
+                                               {kHumidityUnit, TextId::kHumidityUnit},
+                                               {kBatteryLabel, TextId::kBatteryStatus}};
     for (const auto &[control, text] : captions) SetItemCaption(*this, control, text);
-    SetItemCaption(*this, kStatus, loggerConnected ? 141 : 142);
+    SetItemCaption(*this, kStatus, loggerConnected ? TextId::kConnected : TextId::kNotConnected);
     // For screen readers: the language list's label, and each picture named after the button it
     // stands for.
-    SetItemCaption(*this, kLanguageLabel, 195);
-    const std::pair<int, int> pictureNames[] = {{kSetupPicture, 137}, {kDownloadPicture, 135}, {kChartPicture, 136}};
-    for (const auto &[picture, text] : pictureNames) NameItem(picture, LoadText(text).value_or(QString()));
+    SetItemCaption(*this, kLanguageLabel, TextId::kLanguage);
+    const std::pair<int, TextId> pictureNames[] = {{kSetupPicture, TextId::kSetup},
+                                                   {kDownloadPicture, TextId::kDownloadRecords},
+                                                   {kChartPicture, TextId::kChartAnalysis}};
+    for (const auto &[picture, text] : pictureNames) NameItem(picture, Text(text));
 }

@@ -38,8 +38,6 @@ constexpr int eraseSteps = 14;
 
 const QString kLineEnd = QStringLiteral("\r\n");
 
-QString Text(int stringId) { return LoadText(stringId).value_or(QString()); }
-
 }  // namespace
 
 CDownLoadDlg::CDownLoadDlg(QWidget *parent) : Dialog(DownLoadTemplate(), parent) {
@@ -50,11 +48,14 @@ CDownLoadDlg::CDownLoadDlg(QWidget *parent) : Dialog(DownLoadTemplate(), parent)
 }
 
 bool CDownLoadDlg::OnInitDialog() {
-    SetTitle(Text(173));
-    const std::pair<int, int> captions[] = {{kStatusGroup, 172}, {kHelp, 134}, {kDownload, 173}, {kErase, 174},
-                                            {kClose, 164}};
+    SetTitle(Text(TextId::kDownload));
+    const std::pair<int, TextId> captions[] = {{kStatusGroup, TextId::kDetailedStatus},
+                                               {kHelp, TextId::kHelp},
+                                               {kDownload, TextId::kDownload},
+                                               {kErase, TextId::kEraseData},
+                                               {kClose, TextId::kClose}};
     for (const auto &[control, text] : captions) SetItemCaption(*this, control, text);
-    NameItem(kProgress, Text(196));  // for screen readers: no label names it
+    NameItem(kProgress, Text(TextId::kProgress));  // for screen readers: no label names it
     statusLog.clear();
     m_recordBuffer.assign(kReceiveBufferSize, 0);
     ResetDialogState();
@@ -76,8 +77,8 @@ void CDownLoadDlg::ResetDialogState() {
     SetTimer(kPollTimer, kPollPeriodMs);
 }
 
-void CDownLoadDlg::AppendStatusLine(int stringId) {
-    statusLog += Text(stringId) + kLineEnd;
+void CDownLoadDlg::AppendStatusLine(TextId text) {
+    statusLog += Text(text) + kLineEnd;
     ShowStatusLog();
 }
 
@@ -97,7 +98,7 @@ void CDownLoadDlg::OnTimer(int timerId) {
 void CDownLoadDlg::PollAttachment() {
     const bool attached = TheDevice().LoggerIsAttached() != 0;
     if (attached == (loggerConnected == 1)) return;
-    AppendStatusLine(attached ? 141 : 142);
+    AppendStatusLine(attached ? TextId::kConnected : TextId::kNotConnected);
     loggerConnected = attached ? 1 : 0;
     EnableTransferButtons(attached);
 }
@@ -113,11 +114,12 @@ void CDownLoadDlg::OnDownloadClicked() {
 
     uint32_t dwRead = 0;
     switch (StartTransfer(TheDevice(), dwRead)) {
-    case TransferStart::OpenFailed: AppendStatusLine(175); return;
-    case TransferStart::SizeFailed: AppendStatusLine(176); return;
+    case TransferStart::OpenFailed: AppendStatusLine(TextId::kDownloadOpenFailed); return;
+    case TransferStart::SizeFailed: AppendStatusLine(TextId::kRecordSizeFailed); return;
     case TransferStart::TooLarge:
         // More than the receive buffer holds: refused, with the sizes, rather than cut short unseen.
-        statusLog += Text(176) + QStringLiteral(" (%1 > %2)").arg(dwRead).arg(kReceiveBufferSize) + kLineEnd;
+        statusLog += Text(TextId::kRecordSizeFailed) +
+                     QStringLiteral(" (%1 > %2)").arg(dwRead).arg(kReceiveBufferSize) + kLineEnd;
         ShowStatusLog();
         return;
     case TransferStart::Started: break;
@@ -127,7 +129,7 @@ void CDownLoadDlg::OnDownloadClicked() {
     m_chunkSize = kTransferChunkSize;
     m_receivedBytes = 0;
     m_transferMode = TransferMode::Downloading;
-    AppendStatusLine(177);
+    AppendStatusLine(TextId::kDownloadingRecords);
     EnableTransferButtons(false);
     SetTimer(kStepTimer, kStepPeriodMs);
 }
@@ -139,7 +141,7 @@ void CDownLoadDlg::TransferStep() {
     }
     const uint32_t got = ReadNextChunk(TheDevice(), m_recordBuffer, m_receivedBytes, m_totalBytes, m_chunkSize);
     if (got == 0) {
-        AppendStatusLine(180);
+        AppendStatusLine(TextId::kRecordReadFailed);
         EndTransfer();
         return;
     }
@@ -155,7 +157,7 @@ void CDownLoadDlg::CompleteDownload() {
     ConvertRecords();
     const std::size_t count = CountSamples();
     SaveDataFile();
-    AppendStatusLine(181);
+    AppendStatusLine(TextId::kDownloadFinished);
     AppendCountLine(count);
     EndTransfer();
 }
@@ -176,7 +178,8 @@ std::size_t CDownLoadDlg::CountSamples() {
 void CDownLoadDlg::SaveDataFile() {
     if (m_totalBytes == 0) return;
     const bool saved = WriteDataFile(PathToBytes(dataFilePath), std::span(m_convertedData).first(m_totalBytes));
-    statusLog += Text(185) + dataFileName + Text(saved ? 187 : 186) + kLineEnd;
+    statusLog += Text(TextId::kSaveFile) + dataFileName +
+                 Text(saved ? TextId::kSaveFileSucceeded : TextId::kSaveFileFailed) + kLineEnd;
     ShowStatusLog();
     if (!saved) return;
     ShellExecute({ShellRequest::Kind::StartProgram, ExeFolder() + QStringLiteral("report"), {dataFilePath},
@@ -184,7 +187,9 @@ void CDownLoadDlg::SaveDataFile() {
 }
 
 void CDownLoadDlg::AppendCountLine(std::size_t count) {
-    statusLog += (count != 0 ? QString::number(count) + Text(182) : Text(192)) + kLineEnd;
+    const QString line =
+        count != 0 ? QString::number(count) + Text(TextId::kRecordsDownloaded) : Text(TextId::kNoRecordsDownloaded);
+    statusLog += line + kLineEnd;
     ShowStatusLog();
 }
 
@@ -198,20 +203,20 @@ void CDownLoadDlg::EndTransfer() {
 void CDownLoadDlg::OnEraseClicked() {
     // Every record not yet downloaded is lost: asked first, before the logger is touched, with No
     // the answer Enter gives.
-    if (!AskYesNo({this, Text(197), Text(174), MessageIcon::Warning})) return;
+    if (!AskYesNo({this, Text(TextId::kEraseQuestion), Text(TextId::kEraseData), MessageIcon::Warning})) return;
     SetProgressPos(kProgress, 0);
     Device &device = TheDevice();
     if (device.LoggerOpen() == -1) {
-        AppendStatusLine(175);
+        AppendStatusLine(TextId::kDownloadOpenFailed);
         return;
     }
     if (device.LoggerStartErase() == 0) {
-        AppendStatusLine(178);
+        AppendStatusLine(TextId::kEraseRequestFailed);
         device.LoggerClose();
         return;
     }
     m_transferMode = TransferMode::Erasing;
-    AppendStatusLine(179);
+    AppendStatusLine(TextId::kErasingRecords);
     EnableTransferButtons(false);
     EnableItem(kClose, false);
     SetTimer(kStepTimer, kStepPeriodMs);
@@ -227,9 +232,9 @@ void CDownLoadDlg::ErasePoll() {
     if (reply == '3') {
         SetProgressPos(kProgress, 100);
         ShowPercent();
-        AppendStatusLine(183);
+        AppendStatusLine(TextId::kEraseFinished);
     } else {
-        AppendStatusLine(184);
+        AppendStatusLine(TextId::kEraseFailed);
     }
     EndErase();
 }

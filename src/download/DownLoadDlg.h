@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/TextId.h"
 #include "ui/Dialog.h"
 
 enum class TransferMode : uint8_t { Idle = 0, Downloading = 1, Erasing = 2 };
@@ -23,7 +24,7 @@ public:
     void OnHelpClicked();
     void OnCloseClicked();
 
-    void AppendStatusLine(int stringId);
+    void AppendStatusLine(TextId text);
     void ShowStatusLog();
     void ResetDialogState();
 

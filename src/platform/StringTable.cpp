@@ -40,12 +40,14 @@ void SetInterfaceLanguage(int languageId) {
     if (TableFor(languageId)) currentLanguage = languageId;
 }
 
-std::optional<QString> LoadText(int id) {
+std::optional<QString> LoadText(TextId id) {
     const Table *table = TableFor(currentLanguage);
-    const auto found = table->constFind(id);
+    const auto found = table->constFind(static_cast<int>(id));
     if (found == table->constEnd()) return std::nullopt;
     return *found;
 }
+
+QString Text(TextId id) { return LoadText(id).value_or(QString()); }
 
 QList<int> TextNumbers(int languageId) {
     const Table *table = TableFor(languageId);

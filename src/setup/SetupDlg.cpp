@@ -29,12 +29,6 @@ constexpr int kClockPeriodMs = 1000;
 constexpr int kSaveDoneTimer = 3;
 constexpr int kSaveDonePeriodMs = 1000;
 
-constexpr int kBlankText = 165;
-constexpr int kWarningCaption = 166;
-constexpr int kIntervalRefused = 200;
-
-QString Text(int stringId) { return LoadText(stringId).value_or(QString()); }
-
 QString UnitText(bool celsius) { return celsius ? QStringLiteral("\u00B0C") : QStringLiteral("\u00B0F"); }
 
 }  // namespace
@@ -51,19 +45,33 @@ bool CSetupDlg::OnInitDialog() {
     Dialog::OnInitDialog();
     m_loadedConfig = LoggerConfig;
     m_loggerOpenForSave = false;
-    SetTitle(Text(188));
-    const std::pair<int, int> captions[] = {
-        {kSettingsGroup, 143},   {kGeneralLabel, 144},     {kProductLabel, 145},     {kDateFormatLabel, 146},
-        {kClockLabel, 147},      {kDescriptionLabel, 150}, {kIntervalLabel, 151},    {kDateFormat, 157},
-        {kTimeSync, 153},        {kUnitGroup, 154},        {kAlarmGroup, 155},       {kAlarmLimitLabel, 158},
-        {kHighHumidityLabel, 159}, {kLowHumidityLabel, 160}, {kHighHumidityUnit, 191}, {kLowHumidityUnit, 191},
-        {kHighTemperatureLabel, 161}, {kLowTemperatureLabel, 162}, {kHelp, 134},     {kSave, 163},
-        {kClose, 164}};
+    SetTitle(Text(TextId::kSetupTitle));
+    const std::pair<int, TextId> captions[] = {{kSettingsGroup, TextId::kSettings},
+                                               {kGeneralLabel, TextId::kGeneral},
+                                               {kProductLabel, TextId::kProductNumber},
+                                               {kDateFormatLabel, TextId::kDateTimeFormat},
+                                               {kClockLabel, TextId::kCurrentDateTime},
+                                               {kDescriptionLabel, TextId::kUnitDescription},
+                                               {kIntervalLabel, TextId::kInterval},
+                                               {kDateFormat, TextId::kMonthDateYearTime},
+                                               {kTimeSync, TextId::kTimeSynchronization},
+                                               {kUnitGroup, TextId::kTemperatureUnit},
+                                               {kAlarmGroup, TextId::kAlarmUnit},
+                                               {kAlarmLimitLabel, TextId::kAlarmLimit},
+                                               {kHighHumidityLabel, TextId::kHighHumidityLimit},
+                                               {kLowHumidityLabel, TextId::kLowHumidityLimit},
+                                               {kHighHumidityUnit, TextId::kHumidityUnit},
+                                               {kLowHumidityUnit, TextId::kHumidityUnit},
+                                               {kHighTemperatureLabel, TextId::kHighTemperatureLimit},
+                                               {kLowTemperatureLabel, TextId::kLowTemperatureLimit},
+                                               {kHelp, TextId::kHelp},
+                                               {kSave, TextId::kSaveSettings},
+                                               {kClose, TextId::kClose}};
     for (const auto &[control, text] : captions) SetItemCaption(*this, control, text);
     for (const char *fixed : {"5sec", "10sec", "30sec", "1min", "5min", "10min", "30min"})
         AddComboEntry(kInterval, QString::fromLatin1(fixed));
-    AddComboEntry(kInterval, Text(193));
-    AddComboEntry(kInterval, Text(194));
+    AddComboEntry(kInterval, Text(TextId::kOneHour));
+    AddComboEntry(kInterval, Text(TextId::kTwoHours));
     m_clockLoaded = false;
     LoadLoggerConfig();
     SetTimer(kPollTimer, kPollPeriodMs);
@@ -84,7 +92,7 @@ void CSetupDlg::LoadLoggerConfig() {
     m_clockLoaded = true;
     TickClockWhileLoaded();
 
-    SetItemCaption(*this, kProduct, 156);
+    SetItemCaption(*this, kProduct, TextId::kProductName);
     SetItemText(kClock, FormatClock(LoggerConfig.clock));
     SetItemText(kDescription, ShownDescription(LoggerConfig));
     SetComboSelection(kInterval, IntervalIndex(LoggerConfig.intervalSeconds));
@@ -109,13 +117,13 @@ void CSetupDlg::RefreshConnectionState() {
     const bool connected = loggerConnected == 1;
     if (!connected) {
         m_clockLoaded = false;  // whatever logger comes next has a clock of its own
-        for (int id : {kProduct, kClock, kDescription}) SetItemCaption(*this, id, kBlankText);
+        for (int id : {kProduct, kClock, kDescription}) SetItemCaption(*this, id, TextId::kBlank);
         CheckItem(kTimeSync, true);
         SetComboSelection(kInterval, -1);
         CheckItem(kFahrenheit, false);
         CheckItem(kCelsius, false);
         for (int id : {kHighHumidity, kLowHumidity, kHighTemperature, kLowTemperature})
-            SetItemCaption(*this, id, kBlankText);
+            SetItemCaption(*this, id, TextId::kBlank);
     }
     ShowTemperatureUnit(LoggerConfig.temperatureUnit);
     EnableItem(kSave, connected);
@@ -174,27 +182,27 @@ void CSetupDlg::OnSaveClicked() {
     if (!intervalText.trimmed().isEmpty()) {
         const std::optional<uint32_t> interval = ParseInterval(intervalText);
         if (!interval) {
-            ShowWarning(kIntervalRefused, MessageIcon::Error);
+            ShowWarning(TextId::kIntervalRefused, MessageIcon::Error);
             return;
         }
         LoggerConfig.intervalSeconds = *interval;
     }
     if (IsItemChecked(kFahrenheit)) LoggerConfig.temperatureUnit = kFahrenheitUnit;
     else if (IsItemChecked(kCelsius)) LoggerConfig.temperatureUnit = kCelsiusUnit;
-    if (!TakeHumidityLimit(kHighHumidity, 168, LoggerConfig.highHumidityLimit)) return;
-    if (!TakeHumidityLimit(kLowHumidity, 169, LoggerConfig.lowHumidityLimit)) return;
+    if (!TakeHumidityLimit(kHighHumidity, TextId::kHighHumidityNotInteger, LoggerConfig.highHumidityLimit)) return;
+    if (!TakeHumidityLimit(kLowHumidity, TextId::kLowHumidityNotInteger, LoggerConfig.lowHumidityLimit)) return;
     LoggerConfig.highTemperatureLimit = ParseInteger(ItemText(kHighTemperature));
     LoggerConfig.lowTemperatureLimit = ParseInteger(ItemText(kLowTemperature));
 
     Device &device = TheDevice();
     if (device.LoggerOpen() == -1) {
-        ShowWarning(170, MessageIcon::Error);
+        ShowWarning(TextId::kSetupOpenFailed, MessageIcon::Error);
         return;
     }
     if (IsItemChecked(kAlarmOn)) LoggerConfig.alarmState = 0;
     else if (IsItemChecked(kAlarmOff)) LoggerConfig.alarmState = 1;
     if (WriteLoggerConfig(device, LoggerConfig) == 0) {
-        ShowWarning(171, MessageIcon::Error);
+        ShowWarning(TextId::kSettingsSaveFailed, MessageIcon::Error);
         device.LoggerClose();
         return;
     }
@@ -206,10 +214,10 @@ void CSetupDlg::OnSaveClicked() {
     SetTimer(kSaveDoneTimer, kSaveDonePeriodMs);
 }
 
-bool CSetupDlg::TakeHumidityLimit(int editId, int messageId, int32_t &limit) {
+bool CSetupDlg::TakeHumidityLimit(int editId, TextId refusal, int32_t &limit) {
     const int32_t value = ParseInteger(ItemText(editId));
     if (value < 0) {
-        ShowWarning(messageId, MessageIcon::Error);
+        ShowWarning(refusal, MessageIcon::Error);
         return false;
     }
     limit = value;
@@ -221,7 +229,7 @@ void CSetupDlg::CompleteSave() {
     EnableItem(kSave, true);
     EnableItem(kClose, true);
     RefreshConnectionState();
-    ShowWarning(167, MessageIcon::Information);
+    ShowWarning(TextId::kSettingsSaved, MessageIcon::Information);
     TheDevice().LoggerClose();
     m_loggerOpenForSave = false;
 }
@@ -263,6 +271,6 @@ void CSetupDlg::OnHelpClicked() { OpenHelpFile(); }
 
 void CSetupDlg::OnCloseClicked() { EndDialog(QDialog::Rejected); }
 
-void CSetupDlg::ShowWarning(int stringId, MessageIcon icon) {
-    ShowMessageBox({this, Text(stringId), Text(kWarningCaption), icon});
+void CSetupDlg::ShowWarning(TextId message, MessageIcon icon) {
+    ShowMessageBox({this, Text(message), Text(TextId::kWarning), icon});
 }

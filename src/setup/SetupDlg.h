@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "device/LoggerConfig.h"
+#include "platform/TextId.h"
 #include "ui/Dialog.h"
 #include "ui/MessageBox.h"
 
@@ -38,9 +39,9 @@ private:
     void TickClockWhileLoaded();
     void CompleteSave();
     // Reads a humidity limit; a negative one is refused with its message.
-    bool TakeHumidityLimit(int editId, int messageId, int32_t &limit);
+    bool TakeHumidityLimit(int editId, TextId refusal, int32_t &limit);
     void ConvertTemperatureLimits(int32_t (*convert)(int32_t), const QString &unitText);
-    void ShowWarning(int stringId, MessageIcon icon);
+    void ShowWarning(TextId message, MessageIcon icon);
 
     // What LoggerConfig goes back to when the window ends: the record as last read from or written
     // to the logger, so entries that never reached it do not outlive the window.

@@ -4,9 +4,9 @@
 #include "platform/StringTable.h"
 #include "ui/Dialog.h"
 
-bool SetItemCaption(Dialog &window, int controlId, int stringId) {
-    const std::optional<QString> text = LoadText(stringId);
-    if (!text) return false;
-    window.SetItemText(controlId, *text);
+bool SetItemCaption(Dialog &window, int controlId, TextId text) {
+    const std::optional<QString> shown = LoadText(text);
+    if (!shown) return false;
+    window.SetItemText(controlId, *shown);
     return true;
 }

@@ -100,7 +100,7 @@ TEST_F(WindowAccessTest, TabOrderIsTheTemplateOrder) {
 
 TEST_F(WindowAccessTest, TabLeavesTheDownloadLogWithoutTypingIntoIt) {
     CDownLoadDlg &download = window->DownloadWindow();
-    download.AppendStatusLine(141);
+    download.AppendStatusLine(TextId::kConnected);
     QWidget *log = download.Item(download_ids::kStatusLog);
     log->setFocus();
     QTest::keyClick(log, Qt::Key_Tab);

@@ -58,23 +58,24 @@ TEST(StringTable, BothLanguagesHaveEveryNumber) {
 
 TEST(StringTable, AnswersInTheLanguageLastSet) {
     SetInterfaceLanguage(kLanguageEnglishUK);
-    EXPECT_EQ(LoadText(133), QStringLiteral("Temp&RH Data Logger V3.4"));
-    EXPECT_EQ(LoadText(185), QStringLiteral("Save file "));  // trailing space kept
-    EXPECT_EQ(LoadText(165), QStringLiteral(" "));
-    EXPECT_EQ(LoadText(132), std::nullopt);
+    EXPECT_EQ(LoadText(TextId::kMainTitle), QStringLiteral("Temp&RH Data Logger V3.4"));
+    EXPECT_EQ(LoadText(TextId::kSaveFile), QStringLiteral("Save file "));  // trailing space kept
+    EXPECT_EQ(LoadText(TextId::kBlank), QStringLiteral(" "));
+    EXPECT_EQ(LoadText(static_cast<TextId>(132)), std::nullopt);
 
     SetInterfaceLanguage(kLanguageFrench);
-    EXPECT_EQ(LoadText(191), QStringLiteral("%HR"));
-    EXPECT_EQ(LoadText(182), QStringLiteral(" enregistrements t\u00E9l\u00E9charg\u00E9s"));  // leading space kept
-    EXPECT_EQ(LoadText(159), QStringLiteral("Limite haute Humi. "));
-    EXPECT_EQ(LoadText(153), QStringLiteral("Synchronisation date && heure"));
+    EXPECT_EQ(LoadText(TextId::kHumidityUnit), QStringLiteral("%HR"));
+    // leading space kept
+    EXPECT_EQ(LoadText(TextId::kRecordsDownloaded), QStringLiteral(" enregistrements t\u00E9l\u00E9charg\u00E9s"));
+    EXPECT_EQ(LoadText(TextId::kHighHumidityLimit), QStringLiteral("Limite haute Humi. "));
+    EXPECT_EQ(LoadText(TextId::kTimeSynchronization), QStringLiteral("Synchronisation date && heure"));
 
     SetInterfaceLanguage(0x0C0C);  // French of another country finds the same table
-    EXPECT_EQ(LoadText(134), QStringLiteral("Aide"));
+    EXPECT_EQ(LoadText(TextId::kHelp), QStringLiteral("Aide"));
     SetInterfaceLanguage(1031);    // no German table: the lookup stays where it was
-    EXPECT_EQ(LoadText(134), QStringLiteral("Aide"));
+    EXPECT_EQ(LoadText(TextId::kHelp), QStringLiteral("Aide"));
     SetInterfaceLanguage(kLanguageEnglishUK);
-    EXPECT_EQ(LoadText(134), QStringLiteral("Help"));
+    EXPECT_EQ(LoadText(TextId::kHelp), QStringLiteral("Help"));
 }
 
 TEST(Language, HelpFileByIndex) {

@@ -39,12 +39,28 @@ TEST_F(SetupWindowTest, CaptionsAndIntervalListComeInTheInterfaceLanguage) {
         EXPECT_EQ(IntervalEntries(opened), (QStringList{"5sec", "10sec", "30sec", "1min", "5min", "10min", "30min",
                                                         QString::fromUtf8(c.oneHour), QString::fromUtf8(c.twoHours)}));
         // Every control the window captions carries the text of its string.
-        const std::pair<int, int> captions[] = {
-            {kSettingsGroup, 143}, {kGeneralLabel, 144}, {kProductLabel, 145}, {kDateFormatLabel, 146},
-            {kClockLabel, 147}, {kDescriptionLabel, 150}, {kIntervalLabel, 151}, {kDateFormat, 157},
-            {kTimeSync, 153}, {kUnitGroup, 154}, {kAlarmGroup, 155}, {kAlarmLimitLabel, 158},
-            {kHighHumidityLabel, 159}, {kLowHumidityLabel, 160}, {kHighHumidityUnit, 191}, {kLowHumidityUnit, 191},
-            {kHighTemperatureLabel, 161}, {kLowTemperatureLabel, 162}, {kHelp, 134}, {kSave, 163}, {kClose, 164}};
+        const std::pair<int, TextId> captions[] = {
+            {kSettingsGroup, TextId::kSettings},
+            {kGeneralLabel, TextId::kGeneral},
+            {kProductLabel, TextId::kProductNumber},
+            {kDateFormatLabel, TextId::kDateTimeFormat},
+            {kClockLabel, TextId::kCurrentDateTime},
+            {kDescriptionLabel, TextId::kUnitDescription},
+            {kIntervalLabel, TextId::kInterval},
+            {kDateFormat, TextId::kMonthDateYearTime},
+            {kTimeSync, TextId::kTimeSynchronization},
+            {kUnitGroup, TextId::kTemperatureUnit},
+            {kAlarmGroup, TextId::kAlarmUnit},
+            {kAlarmLimitLabel, TextId::kAlarmLimit},
+            {kHighHumidityLabel, TextId::kHighHumidityLimit},
+            {kLowHumidityLabel, TextId::kLowHumidityLimit},
+            {kHighHumidityUnit, TextId::kHumidityUnit},
+            {kLowHumidityUnit, TextId::kHumidityUnit},
+            {kHighTemperatureLabel, TextId::kHighTemperatureLimit},
+            {kLowTemperatureLabel, TextId::kLowTemperatureLimit},
+            {kHelp, TextId::kHelp},
+            {kSave, TextId::kSaveSettings},
+            {kClose, TextId::kClose}};
         for (const auto &[control, text] : captions)
             EXPECT_EQ(opened.ItemText(control).toStdString(), LoadText(text).value().toStdString()) << control;
     }

@@ -142,10 +142,10 @@ TEST_F(WindowTest, NewestLineIsInViewAndAShortLogIsNotScrolled) {
     window.show();
     const auto *edit = qobject_cast<QPlainTextEdit *>(window.Item(kStatusLog));
     ASSERT_NE(edit, nullptr);
-    for (int i = 0; i < 3; ++i) window.AppendStatusLine(141);
+    for (int i = 0; i < 3; ++i) window.AppendStatusLine(TextId::kConnected);
     EXPECT_EQ(edit->verticalScrollBar()->value(), 0) << "every line fits: the first stays in view";
 
-    for (int i = 0; i < 30; ++i) window.AppendStatusLine(i % 2 ? 141 : 142);
+    for (int i = 0; i < 30; ++i) window.AppendStatusLine(i % 2 ? TextId::kConnected : TextId::kNotConnected);
     QTextCursor last(edit->document()->lastBlock().previous());
     EXPECT_EQ(last.block().text(), QStringLiteral("Connected"));
     EXPECT_GT(edit->verticalScrollBar()->value(), 0);
