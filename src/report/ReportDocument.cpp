@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "datafile/Statistics.h"
-#include "device/TemperatureUnit.h"
 #include "report/ReportChart.h"
 #include "report/ReportTexts.h"
 #include "report/StatisticsText.h"
@@ -127,24 +126,8 @@ void PaintReport(QPagedPaintDevice &device, const std::shared_ptr<const DataFile
     writer.Space(0.008);
     const double labelWidth = page.width() * 0.42;
     const double info = 9.5;
-    writer.LabelledLine(
-        Text(ReportText::kPeriod),
-        Text(ReportText::kFromTo).arg(TimeText(whole.firstTime, units), TimeText(whole.lastTime, units)), info,
-        labelWidth);
-    writer.LabelledLine(
-        Text(ReportText::kInterval),
-        whole.interval ? Text(ReportText::kSeconds).arg(*whole.interval) : Text(ReportText::kIntervalsDiffer), info,
-        labelWidth);
-    writer.LabelledLine(Text(ReportText::kSegments), QString::number(content.segments.size()), info, labelWidth);
-    writer.LabelledLine(Text(ReportText::kTemperatureLimits),
-                        LimitsText(TemperatureText(header.lowTemperatureLimitC, units),
-                                   TemperatureText(header.highTemperatureLimitC, units)),
-                        info, labelWidth);
-    writer.LabelledLine(Text(ReportText::kHumidityLimits),
-                        LimitsText(HumidityText(header.lowHumidityLimit), HumidityText(header.highHumidityLimit)), info,
-                        labelWidth);
-    writer.LabelledLine(Text(ReportText::kLoggerUnit),
-                        IsFahrenheit(header.temperatureUnit) ? QStringLiteral("°F") : QStringLiteral("°C"), info, labelWidth);
+    for (const StatisticsLine &line : FileFactLines(content, units))
+        writer.LabelledLine(line.label, line.value, info, labelWidth);
     writer.Space(0.008);
     PaintChart(painter, writer.Take(page.width() * kChartHeight / kChartWidth), file, units);
     writer.Space(0.01);

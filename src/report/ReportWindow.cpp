@@ -29,6 +29,7 @@
 #include "report/ReportTexts.h"
 #include "report/SampleTableModel.h"
 #include "report/StatisticsModel.h"
+#include "report/StatisticsText.h"
 #include "ui/HelpFile.h"
 
 namespace {
@@ -275,20 +276,10 @@ void ReportWindow::ShowFileFacts() {
     }
     const QString name = QFileInfo(m_path).fileName();
     setWindowTitle(Text(ReportText::kTitleWithFile).arg(name));
-    // Not the statistics: those are worked out when their table is first painted, after the chart.
-    const TimeSpan whole = SpanOf(m_content->segments);
-    const SegmentHeader &header = m_content->segments.front().header;
-    m_description->setText(DescriptionText(header));
-    m_period->setText(
-        Text(ReportText::kFromTo).arg(TimeText(whole.firstTime, m_units), TimeText(whole.lastTime, m_units)));
-    m_interval->setText(whole.interval ? Text(ReportText::kSeconds).arg(*whole.interval)
-                                       : Text(ReportText::kIntervalsDiffer));
-    m_segments->setText(QString::number(m_content->segments.size()));
-    m_temperatureLimits->setText(TemperatureText(header.lowTemperatureLimitC, m_units) + QStringLiteral(" – ") +
-                                 TemperatureText(header.highTemperatureLimitC, m_units));
-    m_humidityLimits->setText(HumidityText(header.lowHumidityLimit) + QStringLiteral(" – ") +
-                              HumidityText(header.highHumidityLimit));
-    m_loggerUnit->setText(IsFahrenheit(header.temperatureUnit) ? QStringLiteral("°F") : QStringLiteral("°C"));
+    m_description->setText(DescriptionText(m_content->segments.front().header));
+    const QList<StatisticsLine> facts = FileFactLines(*m_content, m_units);
+    const QList<QLabel *> labels = {m_period, m_interval, m_segments, m_temperatureLimits, m_humidityLimits, m_loggerUnit};
+    for (qsizetype i = 0; i < labels.size(); ++i) labels[i]->setText(facts[i].value);
     m_summary->setText(
         Text(ReportText::kFileSummary).arg(name).arg(m_content->samples.size()).arg(m_content->segments.size()));
 }

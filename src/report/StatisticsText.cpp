@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "report/StatisticsText.h"
 
+#include "device/TemperatureUnit.h"
 #include "report/ReportTexts.h"
 
 namespace {
@@ -15,6 +16,12 @@ QString OutsideText(std::size_t count, int64_t seconds) {
     return Text(ReportText::kCountAndDuration).arg(count).arg(DurationText(seconds));
 }
 
+QString IntervalText(const std::optional<int32_t> &interval) {
+    return interval ? Text(ReportText::kSeconds).arg(*interval) : Text(ReportText::kIntervalsDiffer);
+}
+
+QString RangeText(const QString &low, const QString &high) { return low + QStringLiteral(" – ") + high; }
+
 }  // namespace
 
 QList<StatisticsLine> StatisticsLines(const Statistics &statistics, const DisplayUnits &units) {
@@ -23,15 +30,13 @@ QList<StatisticsLine> StatisticsLines(const Statistics &statistics, const Displa
     const bool hasT = t.count > 0;
     const bool hasH = h.count > 0;
     const bool hasSamples = statistics.sampleCount > 0;
-    const QString interval =
-        statistics.interval ? Text(ReportText::kSeconds).arg(*statistics.interval) : Text(ReportText::kIntervalsDiffer);
     const LimitSummary &tl = statistics.temperatureLimits;
     const LimitSummary &hl = statistics.humidityLimits;
     return {
         {Text(ReportText::kFirstSample), hasSamples ? TimeText(statistics.firstTime, units) : kNone},
         {Text(ReportText::kLastSample), hasSamples ? TimeText(statistics.lastTime, units) : kNone},
         {Text(ReportText::kSampleCount), QString::number(statistics.sampleCount)},
-        {Text(ReportText::kInterval), interval},
+        {Text(ReportText::kInterval), IntervalText(statistics.interval)},
         {Text(ReportText::kMinimumTemperature),
          hasT ? AtTime(TemperatureText(t.minimum, units), t.minimumTime, units) : kNone},
         {Text(ReportText::kMaximumTemperature),
@@ -48,5 +53,23 @@ QList<StatisticsLine> StatisticsLines(const Statistics &statistics, const Displa
         {Text(ReportText::kBelowLowTemperature), OutsideText(tl.belowCount, tl.belowSeconds)},
         {Text(ReportText::kAboveHighHumidity), OutsideText(hl.aboveCount, hl.aboveSeconds)},
         {Text(ReportText::kBelowLowHumidity), OutsideText(hl.belowCount, hl.belowSeconds)},
+    };
+}
+
+QList<StatisticsLine> FileFactLines(const DataFileContent &content, const DisplayUnits &units) {
+    // Not the statistics: the window shows these before it has worked those out.
+    const TimeSpan whole = SpanOf(content.segments);
+    const SegmentHeader &header = content.segments.front().header;
+    return {
+        {Text(ReportText::kPeriod),
+         Text(ReportText::kFromTo).arg(TimeText(whole.firstTime, units), TimeText(whole.lastTime, units))},
+        {Text(ReportText::kInterval), IntervalText(whole.interval)},
+        {Text(ReportText::kSegments), QString::number(content.segments.size())},
+        {Text(ReportText::kTemperatureLimits), RangeText(TemperatureText(header.lowTemperatureLimitC, units),
+                                                         TemperatureText(header.highTemperatureLimitC, units))},
+        {Text(ReportText::kHumidityLimits),
+         RangeText(HumidityText(header.lowHumidityLimit), HumidityText(header.highHumidityLimit))},
+        {Text(ReportText::kLoggerUnit),
+         IsFahrenheit(header.temperatureUnit) ? QStringLiteral("°F") : QStringLiteral("°C")},
     };
 }

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFormLayout>
 #include <QImage>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@
 #include "report/ReportTexts.h"
 #include "report/ReportWindow.h"
 #include "report/StatisticsModel.h"
+#include "report/StatisticsText.h"
 #include "support/Snapshot.h"
 #include "ui/Shell.h"
 
@@ -137,6 +139,31 @@ TEST_F(ReportWindowTest, ThePrintLineWidthWidensTracesAndLimitLines) {
         chart->Show(content, DisplayUnits{});
     }
     EXPECT_GT(HumidityPixels(print), HumidityPixels(screen) * 2);
+}
+
+// The facts beside the chart are the report's lines, each in the row of its label.
+TEST_F(ReportWindowTest, TheFileFactsFollowTheUnitShown) {
+    ReportWindow window;
+    ASSERT_TRUE(window.OpenFile(Write(QStringLiteral("room.dat"), FixtureFile(TwoSegmentsWithGap()))));
+    const QFormLayout *form = window.findChild<QFormLayout *>();
+    ASSERT_NE(form, nullptr);
+    const auto shownFacts = [form] {
+        QStringList rows;
+        for (int row = 1; row < form->rowCount(); ++row)
+            rows << static_cast<QLabel *>(form->itemAt(row, QFormLayout::LabelRole)->widget())->text() + QLatin1Char('=') +
+                        static_cast<QLabel *>(form->itemAt(row, QFormLayout::FieldRole)->widget())->text();
+        return rows;
+    };
+    for (const bool fahrenheit : {false, true}) {
+        window.SetFahrenheit(fahrenheit);
+        const DataFileContent content = ReadDataFile(FixtureFile(TwoSegmentsWithGap()));
+        QStringList expected;
+        for (const StatisticsLine &line : FileFactLines(content, DisplayUnits{.fahrenheit = fahrenheit}))
+            expected << line.label + QLatin1Char('=') + line.value;
+        EXPECT_EQ(shownFacts(), expected);
+    }
+    EXPECT_TRUE(shownFacts().contains(QStringLiteral("Segments=2")));
+    EXPECT_TRUE(shownFacts().contains(QStringLiteral("Logger unit=°C")));
 }
 
 TEST_F(ReportWindowTest, AFileOfALoggerSetToFahrenheitOpensInFahrenheit) {
