@@ -18,8 +18,8 @@
 #include "datafile/CountSamples.h"
 #include "datafile/DataFile.h"
 #include "datafile/SegmentHeader.h"
-#include "download/core/RawData.h"
-#include "download/core/TestConfigs.h"
+#include "convert/RawData.h"
+#include "convert/TestConfigs.h"
 
 namespace fs = std::filesystem;
 

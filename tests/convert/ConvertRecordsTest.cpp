@@ -9,8 +9,8 @@
 #include "convert/ConvertRecords.h"
 #include "datafile/CountSamples.h"
 #include "datafile/SegmentHeader.h"
-#include "download/core/RawData.h"
-#include "download/core/TestConfigs.h"
+#include "convert/RawData.h"
+#include "convert/TestConfigs.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "convert/ConvertRecords.h"
 #include "datafile/CountSamples.h"
-#include "download/core/RawData.h"
-#include "download/core/TestConfigs.h"
+#include "convert/RawData.h"
+#include "convert/TestConfigs.h"
 
 namespace {
 
