@@ -79,6 +79,7 @@ std::string UserFilePath(UserFile file, const std::string &programFolder) {
     case UserFile::Settings: return beside ? programFolder + "Setup.ini" : ConfigFile("Setup.ini");
     case UserFile::DeviceLibraryChoice:
         return beside ? programFolder + "device-library" : ConfigFile("device-library");
+    case UserFile::ChartRecentFiles: return beside ? programFolder + "report.conf" : ConfigFile("report.conf");
     case UserFile::DataFolder: {
         if (beside) return programFolder + "data";
         const std::string folder = DocumentsFolder() + "/QM471";

@@ -9,14 +9,15 @@
 enum class UserFile {
     Settings,             // Setup.ini
     DeviceLibraryChoice,  // the device library the user chose with `qm471-cli device use`
+    ChartRecentFiles,     // the chart program's recently opened files
     DataFolder,           // the folder downloads are offered in
     EmulatedLoggerState,  // the emulated logger's state folder
 };
 
 // `programFolder` is the folder of the running program (or of the device library), ending with
 // "/". While it is writable (a build folder, an unpacked copy) everything stays beside it, as
-// "Setup.ini", "device-library", "data" and "emulated-logger". An installed program's folder is
-// not, so then: $XDG_CONFIG_HOME/qm471/Setup.ini and …/device-library, $XDG_DOCUMENTS_DIR/QM471
+// "Setup.ini", "device-library", "report.conf", "data" and "emulated-logger". An installed program's
+// folder is not, so then: $XDG_CONFIG_HOME/qm471/Setup.ini, …/device-library and …/report.conf, $XDG_DOCUMENTS_DIR/QM471
 // and $XDG_STATE_HOME/qm471/emulated-logger, with the usual defaults under $HOME.
 // In the user's folders, the folder the answer lies in (for DataFolder, the folder itself) is
 // created when missing; a failure to create it is left for the file's user to meet. Beside the

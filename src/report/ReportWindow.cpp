@@ -37,7 +37,7 @@ namespace {
 constexpr int kRecentFileCount = 8;
 const QString kRecentKey = QStringLiteral("recentFiles");
 
-QSettings RecentSettings() { return QSettings(QStringLiteral("qm471"), QStringLiteral("report")); }
+QSettings RecentSettings() { return QSettings(UserFileLocation(UserFile::ChartRecentFiles), QSettings::IniFormat); }
 
 QString ProblemMessage(const DataFileContent &content, const QString &name) {
     const QString segment = QString::number(content.problemSegment);

@@ -41,6 +41,7 @@ TEST_F(UserFilesTest, AWritableProgramFolderKeepsEverythingBesideIt) {
     const std::string folder = Path("program/");
     EXPECT_EQ(UserFilePath(UserFile::Settings, folder), folder + "Setup.ini");
     EXPECT_EQ(UserFilePath(UserFile::DeviceLibraryChoice, folder), folder + "device-library");
+    EXPECT_EQ(UserFilePath(UserFile::ChartRecentFiles, folder), folder + "report.conf");
     EXPECT_EQ(UserFilePath(UserFile::DataFolder, folder), folder + "data");
     EXPECT_EQ(UserFilePath(UserFile::EmulatedLoggerState, folder), folder + "emulated-logger");
     EXPECT_FALSE(fs::exists(Path("home/.config"))) << "nothing written in the user's folders";
@@ -50,6 +51,7 @@ TEST_F(UserFilesTest, AWritableProgramFolderKeepsEverythingBesideIt) {
 TEST_F(UserFilesTest, AnInstalledProgramUsesTheDefaultFoldersUnderHome) {
     EXPECT_EQ(UserFilePath(UserFile::Settings, InstalledFolder()), Path("home/.config/qm471/Setup.ini"));
     EXPECT_EQ(UserFilePath(UserFile::DeviceLibraryChoice, InstalledFolder()), Path("home/.config/qm471/device-library"));
+    EXPECT_EQ(UserFilePath(UserFile::ChartRecentFiles, InstalledFolder()), Path("home/.config/qm471/report.conf"));
     EXPECT_EQ(UserFilePath(UserFile::DataFolder, InstalledFolder()), Path("home/Documents/QM471"));
     EXPECT_EQ(UserFilePath(UserFile::EmulatedLoggerState, InstalledFolder()),
               Path("home/.local/state/qm471/emulated-logger"));
@@ -68,6 +70,7 @@ TEST_F(UserFilesTest, XdgVariablesChooseTheFoldersAndRelativeOnesAreIgnored) {
     ScopedVariable state("XDG_STATE_HOME", "relative/state");
     ScopedVariable documents("XDG_DOCUMENTS_DIR", Path("docs"));
     EXPECT_EQ(UserFilePath(UserFile::Settings, InstalledFolder()), Path("cfg/qm471/Setup.ini"));
+    EXPECT_EQ(UserFilePath(UserFile::ChartRecentFiles, InstalledFolder()), Path("cfg/qm471/report.conf"));
     EXPECT_EQ(UserFilePath(UserFile::EmulatedLoggerState, InstalledFolder()),
               Path("home/.local/state/qm471/emulated-logger"));
     EXPECT_EQ(UserFilePath(UserFile::DataFolder, InstalledFolder()), Path("docs/QM471"));

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFormLayout>
 #include <QImage>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtCharts/QLegendMarker>
@@ -14,6 +15,7 @@
 
 #include "datafile/DataFileFixture.h"
 #include "platform/ExeFolder.h"
+#include "platform/UserFileLocation.h"
 #include "report/ReportChart.h"
 #include "report/ReportLanguage.h"
 #include "report/ReportTexts.h"
@@ -212,6 +214,21 @@ TEST_F(ReportWindowTest, LanguageComesFromReportLanguageInSetupIni) {
             Write(QStringLiteral("Setup.ini"), std::vector<uint8_t>(c.content, c.content + std::strlen(c.content)));
         EXPECT_EQ(ReadReportLanguage(), c.language);
     }
+    SetExeFolderForTesting({});
+}
+
+// A build-folder run keeps its recent files beside the program, as it keeps Setup.ini.
+TEST_F(ReportWindowTest, RecentFilesAreKeptWhereUserFilePathSays) {
+    SetExeFolderForTesting(folder.path() + QLatin1Char('/'));
+    const QString path = Write(QStringLiteral("room.dat"), FixtureFile(TwoSegmentsWithGap()));
+    {
+        ReportWindow window;
+        ASSERT_TRUE(window.OpenFile(path));
+    }
+    const QString conf = folder.path() + QStringLiteral("/report.conf");
+    EXPECT_EQ(conf, UserFileLocation(UserFile::ChartRecentFiles));
+    EXPECT_EQ(QSettings(conf, QSettings::IniFormat).value(QStringLiteral("recentFiles")).toStringList(),
+              QStringList{path});
     SetExeFolderForTesting({});
 }
 
