@@ -4,6 +4,7 @@
 #include "app/MainWindowTemplate.h"
 #include "app/QM471Dlg.h"
 #include "device/Device.h"
+#include "device/LoggerReads.h"
 #include "device/LoggerSession.h"
 #include "device/SharedState.h"
 #include "device/SupportedModel.h"
@@ -17,11 +18,7 @@ float batteryReference = kBatteryFullReference;
 namespace {
 
 void FirstContact(CQM471Dlg &window, Device &device) {
-    if (device.LoggerOpen() != -1) {
-        const int32_t read = device.LoggerReadConfig(&LoggerConfig);
-        device.LoggerClose();
-        if (read) deviceState = 1;
-    }
+    if (ReadLoggerConfig(device, LoggerConfig) == ReadOutcome::Read) deviceState = 1;
     if (IsSupportedModel(LoggerConfig)) {
         if (deviceState == 2) return;
         loggerConnected = 1;
@@ -34,22 +31,16 @@ void FirstContact(CQM471Dlg &window, Device &device) {
 }
 
 void ShowReading(CQM471Dlg &window, Device &device) {
-    if (device.LoggerOpen() == -1) {
+    CurrentValues values;
+    if (ReadCurrentValues(device, values) != ReadOutcome::Read) {
         deviceState = 2;
         return;
     }
-    float curVal[4] = {};
-    if (!device.LoggerReadCurrent(curVal)) {
-        device.LoggerClose();
-        deviceState = 2;
-        return;
-    }
-    window.SetItemText(kTemperature, FormatTemperature(curVal[0], LoggerConfig.temperatureUnit));
-    window.SetItemText(kHumidity, FormatHumidity(curVal[1]));
-    if (const std::optional<int> gauge = BatteryGaugeFor(curVal[3], batteryReference))
+    window.SetItemText(kTemperature, FormatTemperature(values.celsius, LoggerConfig.temperatureUnit));
+    window.SetItemText(kHumidity, FormatHumidity(values.humidity));
+    if (const std::optional<int> gauge = BatteryGaugeFor(values.battery, batteryReference))
         window.SetProgressPos(kBatteryGauge, *gauge);
     window.SetItemText(kBatteryPercent, QString::number(window.ProgressPos(kBatteryGauge)) + QLatin1Char('%'));
-    device.LoggerClose();
 }
 
 void ShowNoReading(CQM471Dlg &window) {

@@ -8,6 +8,7 @@
 
 #include "cli/ExitCode.h"
 #include "device/DeviceLibraryPath.h"
+#include "device/LoggerReads.h"
 #include "platform/ExeFolder.h"
 #include "platform/PathBytes.h"
 
@@ -52,9 +53,10 @@ int CliLogger::Claim() {
 }
 
 int CliLogger::ReadConfig(LoggerConfigRecord &config) {
-    if (m_device->LoggerOpen() == -1) return Fail(kExitFailed, "the logger could not be opened");
-    const int32_t read = m_device->LoggerReadConfig(&config);
-    m_device->LoggerClose();
-    if (read == 0) return Fail(kExitFailed, "the logger's configuration could not be read");
+    switch (ReadLoggerConfig(*m_device, config)) {
+    case ReadOutcome::OpenFailed: return Fail(kExitFailed, "the logger could not be opened");
+    case ReadOutcome::ReadFailed: return Fail(kExitFailed, "the logger's configuration could not be read");
+    case ReadOutcome::Read: break;
+    }
     return kExitSuccess;
 }

@@ -16,6 +16,7 @@
 #include "datafile/CsvExport.h"
 #include "datafile/DataFile.h"
 #include "datafile/DataFileReader.h"
+#include "device/OpenLogger.h"
 #include "device/RecordTransfer.h"
 
 namespace {
@@ -60,6 +61,31 @@ bool Exists(const fs::path &path) {
     return fs::exists(fs::symlink_status(path, error));
 }
 
+// Reads the started transfer's `total` bytes into `buffer` with the bar on stderr, and closes the
+// logger; 0, or the exit status with its line printed.
+int ReceiveRecords(Device &device, std::vector<uint8_t> &buffer, uint32_t total) {
+    const LoggerCloser closer(device);
+    ProgressBar bar;
+    bar.Show(0, total);
+    uint32_t received = 0;
+    while (received < total) {
+        if (Interrupted()) {
+            bar.Finish();
+            return Fail(kExitInterrupted, "interrupted; nothing written");
+        }
+        const uint32_t got = ReadNextChunk(device, buffer, received, total, logger_abi::kMaxReadChunk);
+        if (got == 0) {
+            bar.Finish();
+            return Fail(kExitFailed, "reading the records failed at byte " + std::to_string(received) + " of " +
+                                         std::to_string(total) + "; nothing written");
+        }
+        received += got;
+        bar.Show(received, total);
+    }
+    bar.Finish();
+    return kExitSuccess;
+}
+
 int Refuse(const fs::path &path) {
     return Fail(kExitFailed, path.string() + " exists; --force replaces it");
 }
@@ -95,27 +121,7 @@ int RunDownload(const ParsedCommand &command) {
 
     CatchInterrupt();
     std::vector<uint8_t> buffer(kReceiveBufferSize);
-    uint32_t received = 0;
-    ProgressBar bar;
-    bar.Show(0, total);
-    while (received < total) {
-        if (Interrupted()) {
-            device.LoggerClose();
-            bar.Finish();
-            return Fail(kExitInterrupted, "interrupted; nothing written");
-        }
-        const uint32_t got = ReadNextChunk(device, buffer, received, total, kTransferChunkSize);
-        if (got == 0) {
-            device.LoggerClose();
-            bar.Finish();
-            return Fail(kExitFailed, "reading the records failed at byte " + std::to_string(received) + " of " +
-                                         std::to_string(total) + "; nothing written");
-        }
-        received += got;
-        bar.Show(received, total);
-    }
-    device.LoggerClose();
-    bar.Finish();
+    if (const int failed = ReceiveRecords(device, buffer, total)) return failed;
 
     const std::vector<uint8_t> converted = ConvertRecords(std::span(buffer).first(total), config);
     const SampleCount count = CountSamples(converted);

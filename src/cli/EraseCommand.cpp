@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -11,11 +12,11 @@
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
 #include "cli/Interrupt.h"
+#include "device/LoggerErase.h"
+#include "device/OpenLogger.h"
 
 namespace {
 
-// The window moves its bar by this much for each "still erasing" reply.
-constexpr int kPercentPerPoll = 100 / 14;
 constexpr std::chrono::milliseconds kPollPeriod{50};
 
 // Asked on the terminal; only "y" or "yes" erases.
@@ -24,6 +25,28 @@ bool UserAgrees() {
     std::string answer;
     if (!std::getline(std::cin, answer)) return false;
     return answer == "y" || answer == "Y" || answer == "yes" || answer == "YES" || answer == "Yes";
+}
+
+// Polls the started erase until the logger stops erasing, with a percentage on a terminal, and
+// closes the logger; gives the last reply, or nothing when interrupted first.
+std::optional<char> WaitForErase(Device &device) {
+    const LoggerCloser closer(device);
+    const bool terminal = isatty(STDERR_FILENO) == 1;
+    int percent = 0;
+    for (;;) {
+        const char reply = device.LoggerEraseStatus();
+        if (reply != kEraseRunning) {
+            if (terminal) std::fputs(reply == kEraseDone ? "\rerasing... 100%\n" : "\n", stderr);
+            return reply;
+        }
+        percent = std::min(100, percent + kErasePercentPerPoll);
+        if (terminal) std::fprintf(stderr, "\rerasing... %3d%%", percent);
+        if (Interrupted()) {
+            if (terminal) std::fputc('\n', stderr);
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(kPollPeriod);
+    }
 }
 
 }  // namespace
@@ -40,31 +63,15 @@ int RunErase(const ParsedCommand &command) {
     CliLogger logger;
     if (const int refused = logger.Claim()) return refused;
     Device &device = logger.device();
-    if (device.LoggerOpen() == -1) return Fail(kExitFailed, "the logger could not be opened");
-    if (device.LoggerStartErase() == 0) {
-        device.LoggerClose();
-        return Fail(kExitFailed, "the logger refused to start erasing");
+    switch (StartErase(device)) {
+    case EraseStart::OpenFailed: return Fail(kExitFailed, "the logger could not be opened");
+    case EraseStart::Refused: return Fail(kExitFailed, "the logger refused to start erasing");
+    case EraseStart::Started: break;
     }
     CatchInterrupt();
-    const bool terminal = isatty(STDERR_FILENO) == 1;
-    int percent = 0;
-    for (;;) {
-        const char reply = device.LoggerEraseStatus();
-        if (reply == '1') {
-            percent = std::min(100, percent + kPercentPerPoll);
-            if (terminal) std::fprintf(stderr, "\rerasing... %3d%%", percent);
-            if (Interrupted()) {
-                device.LoggerClose();
-                if (terminal) std::fputc('\n', stderr);
-                return Fail(kExitInterrupted, "interrupted while the logger erases; it may finish on its own");
-            }
-            std::this_thread::sleep_for(kPollPeriod);
-            continue;
-        }
-        device.LoggerClose();
-        if (terminal) std::fputs(reply == '3' ? "\rerasing... 100%\n" : "\n", stderr);
-        if (reply != '3') return Fail(kExitFailed, "the logger failed to erase its records");
-        std::printf("erased\n");
-        return kExitSuccess;
-    }
+    const std::optional<char> reply = WaitForErase(device);
+    if (!reply) return Fail(kExitInterrupted, "interrupted while the logger erases; it may finish on its own");
+    if (*reply != kEraseDone) return Fail(kExitFailed, "the logger failed to erase its records");
+    std::printf("erased\n");
+    return kExitSuccess;
 }

@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "cli/Readings.h"
 
+#include "device/LoggerReads.h"
 #include "logger/ReadingFormat.h"
 
 std::optional<ReadingTexts> ReadCurrentTexts(Device &device, const LoggerConfigRecord &config,
                                              float &batteryReference, int &gauge) {
-    if (device.LoggerOpen() == -1) return std::nullopt;
-    float curVal[4] = {};
-    const int32_t read = device.LoggerReadCurrent(curVal);
-    device.LoggerClose();
-    if (read == 0) return std::nullopt;
-    if (const std::optional<int> moved = BatteryGaugeFor(curVal[3], batteryReference)) gauge = *moved;
-    return ReadingTexts{FormatTemperature(curVal[0], config.temperatureUnit), FormatHumidity(curVal[1]), gauge};
+    CurrentValues values;
+    if (ReadCurrentValues(device, values) != ReadOutcome::Read) return std::nullopt;
+    if (const std::optional<int> moved = BatteryGaugeFor(values.battery, batteryReference)) gauge = *moved;
+    return ReadingTexts{FormatTemperature(values.celsius, config.temperatureUnit), FormatHumidity(values.humidity),
+                        gauge};
 }
 
 std::optional<ReadingTexts> ReadCurrentTexts(Device &device, const LoggerConfigRecord &config) {

@@ -13,6 +13,7 @@
 #include "cli/Readings.h"
 #include "datafile/CsvNumber.h"
 #include "datafile/IsoTime.h"
+#include "device/LoggerReads.h"
 #include "device/SupportedModel.h"
 #include "logger/ReadingFormat.h"
 #include "platform/Clock.h"
@@ -39,15 +40,6 @@ std::optional<double> PositiveNumber(const std::string &text) {
     return value;
 }
 
-// What one tick found, for one line of output.
-struct Tick {
-    QString temperature;
-    QString humidity;
-    int battery = 0;
-    float celsius = 0;
-    float rh = 0;
-};
-
 class Watcher {
 public:
     explicit Watcher(bool csv) : m_csv(csv) { m_logger.WaitForLibrary(); }
@@ -68,13 +60,10 @@ public:
         m_unplugged = false;
         if (!m_contact) m_contact = FirstContact(device);
         if (!m_contact) return;
-        if (device.LoggerOpen() == -1) return;
-        float curVal[4] = {};
-        const int32_t read = device.LoggerReadCurrent(curVal);
-        device.LoggerClose();
-        if (read == 0) return;
-        if (const std::optional<int> moved = BatteryGaugeFor(curVal[3], m_batteryReference)) m_gauge = *moved;
-        Print(curVal[0], curVal[1]);
+        CurrentValues values;
+        if (ReadCurrentValues(device, values) != ReadOutcome::Read) return;
+        if (const std::optional<int> moved = BatteryGaugeFor(values.battery, m_batteryReference)) m_gauge = *moved;
+        Print(values.celsius, values.humidity);
         ++m_lines;
     }
 
@@ -82,10 +71,7 @@ public:
 
 private:
     bool FirstContact(Device &device) {
-        if (device.LoggerOpen() == -1) return false;
-        const int32_t read = device.LoggerReadConfig(&m_config);
-        device.LoggerClose();
-        if (read == 0) return false;
+        if (ReadLoggerConfig(device, m_config) != ReadOutcome::Read) return false;
         if (!IsSupportedModel(m_config)) {
             PrintErr(QStringLiteral("the attached logger is a %1, not a QM471\n").arg(ModelText(m_config)));
             return false;

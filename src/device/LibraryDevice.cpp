@@ -2,6 +2,7 @@
 #include "device/LibraryDevice.h"
 
 #include <dlfcn.h>
+#include <errno.h>
 
 #include <cstdio>
 
@@ -30,9 +31,9 @@ LibraryDevice::LibraryDevice(const std::string &path, const std::string &bridgeP
     // A name without a full path would let the library search path choose what code is loaded.
     if (path.empty() || path.front() != '/') {
         std::fprintf(stderr,
-                     "qm471: the logger library is loaded only by its full path, not \"%s\"; running with no "
+                     "%s: the logger library is loaded only by its full path, not \"%s\"; running with no "
                      "logger attached\n",
-                     path.c_str());
+                     program_invocation_short_name, path.c_str());
         return;
     }
     const LibraryFormat format = InspectLibraryFile(path);
@@ -42,16 +43,16 @@ LibraryDevice::LibraryDevice(const std::string &path, const std::string &bridgeP
     m_handle = loaded.empty() ? nullptr : dlopen(loaded.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle) {
         const char *why = loaded.empty() ? "no wine bridge library to run a Windows DLL" : dlerror();
-        std::fprintf(stderr, "qm471: cannot load the logger library %s (%s); running with no logger attached\n",
-                     path.c_str(), why ? why : "unknown error");
+        std::fprintf(stderr, "%s: cannot load the logger library %s (%s); running with no logger attached\n",
+                     program_invocation_short_name, path.c_str(), why ? why : "unknown error");
         return;
     }
     if (windows) {
         auto load = reinterpret_cast<logger_abi::BridgeLoadFn>(dlsym(m_handle, logger_abi::kBridgeLoadSymbol));
         m_bridgeState = reinterpret_cast<logger_abi::BridgeStateFn>(dlsym(m_handle, logger_abi::kBridgeStateSymbol));
         if (!load || !m_bridgeState) {
-            std::fprintf(stderr, "qm471: %s is not a wine bridge library; running with no logger attached\n",
-                         bridgePath.c_str());
+            std::fprintf(stderr, "%s: %s is not a wine bridge library; running with no logger attached\n",
+                         program_invocation_short_name, bridgePath.c_str());
             m_bridgeState = nullptr;
             return;
         }
@@ -70,8 +71,8 @@ LibraryDevice::LibraryDevice(const std::string &path, const std::string &bridgeP
     Resolve(m_handle, logger_abi::kEraseStatus, m_eraseStatus, missing);
     if (missing != 0) {
         std::fprintf(stderr,
-                     "qm471: the logger library %s lacks operation %u; running with no logger attached\n",
-                     path.c_str(), missing);
+                     "%s: the logger library %s lacks operation %u; running with no logger attached\n",
+                     program_invocation_short_name, path.c_str(), missing);
         return;
     }
     m_loaded = true;

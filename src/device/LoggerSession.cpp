@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "device/LoggerSession.h"
 
+#include <errno.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -24,8 +26,8 @@ LoggerClaim ClaimLogger(std::chrono::milliseconds wait) {
     case FileLock::Result::Unavailable: {
         static bool told = false;
         if (!told)
-            std::fprintf(stderr, "qm471: cannot open the lock file %s; other programs are not kept off the logger\n",
-                         lock->Path().c_str());
+            std::fprintf(stderr, "%s: cannot open the lock file %s; other programs are not kept off the logger\n",
+                         program_invocation_short_name, lock->Path().c_str());
         told = true;
         break;
     }

@@ -5,13 +5,13 @@
 
 TransferStart StartTransfer(Device &device, uint32_t &total) {
     if (device.LoggerOpen() == -1) return TransferStart::OpenFailed;
-    uint32_t dwRead = 0;
-    if (device.LoggerGetRecordSize(&dwRead) == 0) {
+    uint32_t size = 0;
+    if (device.LoggerGetRecordSize(&size) == 0) {
         device.LoggerClose();
         return TransferStart::SizeFailed;
     }
-    total = dwRead;
-    if (dwRead > kReceiveBufferSize) {
+    total = size;
+    if (size > kReceiveBufferSize) {
         device.LoggerClose();
         return TransferStart::TooLarge;
     }
@@ -21,7 +21,7 @@ TransferStart StartTransfer(Device &device, uint32_t &total) {
 uint32_t ReadNextChunk(Device &device, std::span<uint8_t> buffer, uint32_t received, uint32_t total,
                        uint32_t chunk) {
     if (received >= total || total > buffer.size()) return 0;
-    const uint32_t asked = std::min({chunk, total - received, uint32_t{kTransferChunkSize}});
+    const uint32_t asked = std::min({chunk, total - received, uint32_t{logger_abi::kMaxReadChunk}});
     const uint16_t got = device.LoggerReadRecords(buffer.data() + received, received, static_cast<uint16_t>(asked));
     return std::min<uint32_t>(got, asked);
 }

@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The transfer of a download, shared by the download window and the command line: the size query,
-// then one read of at most 8192 bytes per step into the receive buffer.
+// then one read of at most logger_abi::kMaxReadChunk bytes per step into the receive buffer.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
 #include "device/Device.h"
+#include "device/LoggerAbi.h"
 
 // The receive buffer holds the whole recorded data; a logger reporting more is refused.
 constexpr uint32_t kReceiveBufferSize = 1048576;
-// Bytes asked for per read; also fits the 16-bit count of a read.
-constexpr uint32_t kTransferChunkSize = 8192;
 
 enum class TransferStart {
     Started,     // the logger stays open until the transfer ends

@@ -11,6 +11,7 @@
 #include "datafile/CountSamples.h"
 #include "datafile/DataFile.h"
 #include "device/Device.h"
+#include "device/LoggerErase.h"
 #include "device/RecordTransfer.h"
 #include "device/SharedState.h"
 #include "download/DownLoadTemplate.h"
@@ -33,8 +34,6 @@ constexpr int kPollTimer = 1;
 constexpr int kPollPeriodMs = 250;
 constexpr int kStepTimer = 2;
 constexpr int kStepPeriodMs = 1;
-
-constexpr int eraseSteps = 14;
 
 const QString kLineEnd = QStringLiteral("\r\n");
 
@@ -126,7 +125,7 @@ void CDownLoadDlg::OnDownloadClicked() {
     }
 
     m_totalBytes = dwRead;
-    m_chunkSize = kTransferChunkSize;
+    m_chunkSize = logger_abi::kMaxReadChunk;
     m_receivedBytes = 0;
     m_transferMode = TransferMode::Downloading;
     AppendStatusLine(TextId::kDownloadingRecords);
@@ -205,15 +204,10 @@ void CDownLoadDlg::OnEraseClicked() {
     // the answer Enter gives.
     if (!AskYesNo({this, Text(TextId::kEraseQuestion), Text(TextId::kEraseData), MessageIcon::Warning})) return;
     SetProgressPos(kProgress, 0);
-    Device &device = TheDevice();
-    if (device.LoggerOpen() == -1) {
-        AppendStatusLine(TextId::kDownloadOpenFailed);
-        return;
-    }
-    if (device.LoggerStartErase() == 0) {
-        AppendStatusLine(TextId::kEraseRequestFailed);
-        device.LoggerClose();
-        return;
+    switch (StartErase(TheDevice())) {
+    case EraseStart::OpenFailed: AppendStatusLine(TextId::kDownloadOpenFailed); return;
+    case EraseStart::Refused: AppendStatusLine(TextId::kEraseRequestFailed); return;
+    case EraseStart::Started: break;
     }
     m_transferMode = TransferMode::Erasing;
     AppendStatusLine(TextId::kErasingRecords);
@@ -224,12 +218,12 @@ void CDownLoadDlg::OnEraseClicked() {
 
 void CDownLoadDlg::ErasePoll() {
     const char reply = TheDevice().LoggerEraseStatus();
-    if (reply == '1') {
-        SetProgressPos(kProgress, ProgressPos(kProgress) + 100 / eraseSteps);
+    if (reply == kEraseRunning) {
+        SetProgressPos(kProgress, ProgressPos(kProgress) + kErasePercentPerPoll);
         ShowPercent();
         return;
     }
-    if (reply == '3') {
+    if (reply == kEraseDone) {
         SetProgressPos(kProgress, 100);
         ShowPercent();
         AppendStatusLine(TextId::kEraseFinished);
