@@ -73,10 +73,11 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
 }
 
 QString Synopsis() {
-    return QStringLiteral("usage: %1 [FILE.dat]\n"
-                          "       %1 --export-csv OUT.csv FILE.dat [--fahrenheit] [--utc]\n"
-                          "       %1 --export-pdf OUT.pdf FILE.dat [--fahrenheit] [--utc]\n"
-                          "       %1 --export-png OUT.png FILE.dat [--fahrenheit] [--utc]\n")
+    return QStringLiteral(
+               "usage: %1 [FILE.dat]\n"
+               "       %1 --export-csv OUT.csv FILE.dat [--fahrenheit] [--utc]\n"
+               "       %1 --export-pdf OUT.pdf FILE.dat [--fahrenheit] [--utc]\n"
+               "       %1 --export-png OUT.png FILE.dat [--fahrenheit] [--utc]\n")
         .arg(kProgram);
 }
 
@@ -84,7 +85,8 @@ QString Synopsis() {
 // folder) and needs an application object.
 QString HelpText() {
     const Options options;
-    QString text = Synopsis() + QStringLiteral("\nWithout an export, opens the window on FILE.dat, or asks for one.\n\n");
+    QString text =
+        Synopsis() + QStringLiteral("\nWithout an export, opens the window on FILE.dat, or asks for one.\n\n");
     for (const QCommandLineOption &option : {options.help, options.version, options.exportCsv, options.exportPdf,
                                              options.exportPng, options.fahrenheit, options.utc}) {
         QStringList names;

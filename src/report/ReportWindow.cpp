@@ -278,7 +278,8 @@ void ReportWindow::ShowFileFacts() {
     setWindowTitle(Text(ReportText::kTitleWithFile).arg(name));
     m_description->setText(DescriptionText(m_content->segments.front().header));
     const QList<StatisticsLine> facts = FileFactLines(*m_content, m_units);
-    const QList<QLabel *> labels = {m_period, m_interval, m_segments, m_temperatureLimits, m_humidityLimits, m_loggerUnit};
+    const QList<QLabel *> labels = {m_period,         m_interval,  m_segments, m_temperatureLimits,
+                                    m_humidityLimits, m_loggerUnit};
     for (qsizetype i = 0; i < labels.size(); ++i) labels[i]->setText(facts[i].value);
     m_summary->setText(
         Text(ReportText::kFileSummary).arg(name).arg(m_content->samples.size()).arg(m_content->segments.size()));

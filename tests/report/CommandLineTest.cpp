@@ -69,8 +69,8 @@ TEST(ParseCommandLine, HelpNamesTheInstalledCommandAndEveryOption) {
     const QString help = HelpText();
     EXPECT_TRUE(help.startsWith(QStringLiteral("usage: qm471-report [FILE.dat]\n"))) << help.toStdString();
     EXPECT_TRUE(help.startsWith(Synopsis()));
-    for (const char *option : {"--help", "--version", "--export-csv OUT", "--export-pdf OUT", "--export-png OUT",
-                               "--fahrenheit", "--utc"})
+    for (const char *option :
+         {"--help", "--version", "--export-csv OUT", "--export-pdf OUT", "--export-png OUT", "--fahrenheit", "--utc"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
 }
 

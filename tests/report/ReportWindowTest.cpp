@@ -149,11 +149,13 @@ TEST_F(ReportWindowTest, TheFileFactsFollowTheUnitShown) {
     ASSERT_TRUE(window.OpenFile(Write(QStringLiteral("room.dat"), FixtureFile(TwoSegmentsWithGap()))));
     const QFormLayout *form = window.findChild<QFormLayout *>();
     ASSERT_NE(form, nullptr);
-    const auto shownFacts = [form] {
+    const auto cell = [form](int row, QFormLayout::ItemRole role) {
+        return static_cast<QLabel *>(form->itemAt(row, role)->widget())->text();
+    };
+    const auto shownFacts = [&cell, form] {
         QStringList rows;
         for (int row = 1; row < form->rowCount(); ++row)
-            rows << static_cast<QLabel *>(form->itemAt(row, QFormLayout::LabelRole)->widget())->text() + QLatin1Char('=') +
-                        static_cast<QLabel *>(form->itemAt(row, QFormLayout::FieldRole)->widget())->text();
+            rows << cell(row, QFormLayout::LabelRole) + QLatin1Char('=') + cell(row, QFormLayout::FieldRole);
         return rows;
     };
     for (const bool fahrenheit : {false, true}) {
