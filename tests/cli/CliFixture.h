@@ -11,13 +11,7 @@
 
 #include "support/EmuTool.h"
 #include "support/ToolRunner.h"
-
-inline std::vector<uint8_t> FileBytes(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray content = file.readAll();
-    return {content.begin(), content.end()};
-}
+#include "support/FileBytes.h"
 
 class CliTest : public testing::Test {
 protected:

@@ -20,15 +20,11 @@
 #include "datafile/SegmentHeader.h"
 #include "convert/RawData.h"
 #include "convert/TestConfigs.h"
+#include "support/FileBytes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<uint8_t> ReadFile(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void WriteText(const fs::path &path, const std::string &text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -85,7 +81,7 @@ TEST_F(DataFileTest, WrittenFileWalksBackIntoTheRecords) {
     const fs::path path = folder / "run.dat";
     ASSERT_TRUE(WriteDataFile(path, converted));
 
-    const std::vector<uint8_t> file = ReadFile(path);
+    const std::vector<uint8_t> file = FileBytes(path);
     ASSERT_EQ(file.size(), 6 + converted.size());
     EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 6),
               (std::vector<uint8_t>{0x53, 0x44, 0x01, 0x05, 0x41, 0x41}));
@@ -123,7 +119,7 @@ TEST_F(DataFileTest, ReplacesAnExistingFileWholly) {
     const std::vector<uint8_t> data = {1, 2, 3};
 
     ASSERT_TRUE(WriteDataFile(path, data));
-    EXPECT_EQ(ReadFile(path), DataFileBytes(data));
+    EXPECT_EQ(FileBytes(path), DataFileBytes(data));
     EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"run.dat"}));
 }
 
@@ -133,7 +129,7 @@ TEST_F(DataFileTest, WritesUnderANameOfTheLongestLength) {
     const std::vector<uint8_t> data = {4, 5};
 
     ASSERT_TRUE(WriteDataFile(folder / name, data));
-    EXPECT_EQ(ReadFile(folder / name), DataFileBytes(data));
+    EXPECT_EQ(FileBytes(folder / name), DataFileBytes(data));
     EXPECT_EQ(NamesIn(folder), (std::set<std::string>{name}));
 }
 
@@ -164,7 +160,7 @@ TEST_F(DataFileTest, ReadOnlyTargetIsRefusedAndKept) {
     fs::permissions(folder, fs::perms::all);
 
     ExpectInChildProcess([&] { return !WriteDataFile(path, std::vector<uint8_t>{1, 2, 3}); }, true);
-    const std::vector<uint8_t> kept = ReadFile(path);
+    const std::vector<uint8_t> kept = FileBytes(path);
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "previous download");
     EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"run.dat"}));
@@ -183,12 +179,12 @@ TEST_F(DataFileTest, WritesThroughASymbolicLinkAndKeepsTheMode) {
 
     ASSERT_TRUE(WriteDataFile(folder / "link.dat", data));
     EXPECT_TRUE(fs::is_symlink(folder / "link.dat"));
-    EXPECT_EQ(ReadFile(target), DataFileBytes(data));
+    EXPECT_EQ(FileBytes(target), DataFileBytes(data));
     EXPECT_EQ(fs::status(target).permissions(), mode);
 
     ASSERT_TRUE(WriteDataFile(folder / "dangling.dat", data));
     EXPECT_TRUE(fs::is_symlink(folder / "dangling.dat"));
-    EXPECT_EQ(ReadFile(folder / "real" / "new.dat"), DataFileBytes(data));
+    EXPECT_EQ(FileBytes(folder / "real" / "new.dat"), DataFileBytes(data));
     EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"real", "link.dat", "dangling.dat"}));
     EXPECT_EQ(NamesIn(folder / "real"), (std::set<std::string>{"run.dat", "new.dat"}));
 }
@@ -208,7 +204,7 @@ TEST_F(DataFileTest, FileSizeLimitIsAWriteErrorNotTheEnd) {
             return setrlimit(RLIMIT_FSIZE, &small) == 0 && !WriteDataFile(path, data);
         },
         false);
-    const std::vector<uint8_t> kept = ReadFile(path);
+    const std::vector<uint8_t> kept = FileBytes(path);
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "previous download");
     EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"run.dat"}));
 }

@@ -16,6 +16,7 @@
 
 #include "device/LibraryDevice.h"
 #include "support/ToolRunner.h"
+#include "support/FileBytes.h"
 
 // The moment every test starts at: 2023-11-14 22:13:20 UTC.
 constexpr uint32_t kStart = 1700000000;
@@ -46,8 +47,8 @@ inline std::vector<uint8_t> ConfigBytes(const LoggerConfigRecord &config) {
 }
 
 inline std::string ReadFileBytes(const std::filesystem::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<uint8_t> bytes = FileBytes(path);
+    return {bytes.begin(), bytes.end()};
 }
 
 class EmulatorTest : public ::testing::Test {

@@ -20,6 +20,7 @@
 #include "support/EmuTool.h"
 #include "ui/FileSaveDialog.h"
 #include "ui/Shell.h"
+#include "support/FileBytes.h"
 
 namespace {
 
@@ -41,9 +42,9 @@ ReportRun RunReport(const QStringList &arguments, const QString &timeZone = QStr
             QString::fromLocal8Bit(process.readAllStandardError())};
 }
 
-QByteArray FileBytes(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+QByteArray Bytes(const QString &path) {
+    const std::vector<uint8_t> bytes = FileBytes(path);
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
 float F32(const QByteArray &raw, qsizetype at) {
@@ -105,7 +106,7 @@ protected:
 TEST_F(ReportEndToEnd, CsvOfTheDownloadHasOneRowPerRecordWithTheEmulatorsValues) {
     const QString recordsPath = files.path() + QStringLiteral("/records.bin");
     Emu({"records", "save", recordsPath});
-    const QByteArray raw = FileBytes(recordsPath);
+    const QByteArray raw = Bytes(recordsPath);
     ASSERT_GE(raw.size(), 32);
     Download();
     // The finished download starts this very program on the file.
@@ -118,7 +119,7 @@ TEST_F(ReportEndToEnd, CsvOfTheDownloadHasOneRowPerRecordWithTheEmulatorsValues)
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.isEmpty());
 
-    const QList<QByteArray> lines = FileBytes(csvPath).split('\n');
+    const QList<QByteArray> lines = Bytes(csvPath).split('\n');
     ASSERT_EQ(lines.size(), raw.size() / 16 + 2);  // header, one per record, nothing after the last CR LF
     EXPECT_EQ(lines.front(), "time,segment,temperature_c,humidity_rh,temperature_alarm,humidity_alarm\r");
     EXPECT_TRUE(lines.back().isEmpty());
@@ -147,8 +148,8 @@ TEST_F(ReportEndToEnd, PdfAndPngOfTheDownloadAreMadeWithoutADisplay) {
     const QString png = folder + QStringLiteral("report-demo.png");
     ReportRun run = RunReport({QStringLiteral("--export-pdf"), pdf, datPath}, QStringLiteral("Europe/Paris"));
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(FileBytes(pdf).startsWith("%PDF-"));
-    EXPECT_TRUE(FileBytes(pdf).trimmed().endsWith("%%EOF"));
+    EXPECT_TRUE(Bytes(pdf).startsWith("%PDF-"));
+    EXPECT_TRUE(Bytes(pdf).trimmed().endsWith("%%EOF"));
     run = RunReport({QStringLiteral("--export-png"), png, datPath, QStringLiteral("--fahrenheit")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QImage image(png);
@@ -162,7 +163,7 @@ TEST_F(ReportEndToEnd, ABadFileOrAnUnwritableOutputIsOneLineOnStderrAndNoOutputF
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("PK\x03\x04 something else entirely");
     file.close();
-    QByteArray cut = FileBytes(datPath);
+    QByteArray cut = Bytes(datPath);
     cut.chop(5);
     const QString cutPath = files.path() + QStringLiteral("/cut.dat");
     QFile cutFile(cutPath);

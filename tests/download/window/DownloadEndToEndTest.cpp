@@ -19,15 +19,9 @@
 #include "ui/FileSaveDialog.h"
 #include "ui/MessageBox.h"
 #include "ui/Shell.h"
+#include "support/FileBytes.h"
 
 namespace {
-
-std::vector<uint8_t> FileBytes(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray content = file.readAll();
-    return {content.begin(), content.end()};
-}
 
 uint32_t Stamp(std::span<const uint8_t> raw, std::size_t record) {
     const std::size_t at = record * 16 + 12;

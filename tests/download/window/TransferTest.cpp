@@ -5,17 +5,11 @@
 #include "convert/ConvertRecords.h"
 #include "datafile/DataFile.h"
 #include "download/window/DownloadWindowFixture.h"
+#include "support/FileBytes.h"
 
 namespace {
 
 using Calls = std::vector<std::string>;
-
-std::vector<uint8_t> FileBytes(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray content = file.readAll();
-    return {content.begin(), content.end()};
-}
 
 void Put32(std::vector<uint8_t> &bytes, uint32_t value) {
     for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<uint8_t>(value >> (8 * b)));
