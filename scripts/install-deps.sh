@@ -11,6 +11,8 @@ run=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-l
 run+=(qt6-charts-dev libqt6opengl6-dev)
 # Qt's own texts (file dialog, message-box buttons) in French.
 run+=(qt6-translations-l10n)
+# The archive's two engines through Qt SQL: SQLite embedded, PostgreSQL for a shared archive.
+run+=(libqt6sql6-sqlite libqt6sql6-psql)
 # The Windows parts (the host that runs a maker's RH_Temp.dll under wine, the emulated logger as such
 # a DLL), cross-compiled for 64- and 32-bit Windows.
 run+=(gcc-mingw-w64-x86-64-win32 g++-mingw-w64-x86-64-win32 gcc-mingw-w64-i686-win32 g++-mingw-w64-i686-win32)
@@ -22,6 +24,9 @@ test+=(python3)
 # The wine bridge's end-to-end tests run the Windows parts under wine; the 32-bit host's call thunk
 # is tested as i386 code under qemu-user, since this kernel runs no 32-bit programs.
 test+=(wine64 qemu-user gcc-multilib)
+# The archive's tests start their own PostgreSQL server; its benchmarks compare with the sqlite3
+# shell's .import and psql's \copy.
+test+=(postgresql sqlite3)
 package=(dpkg-dev file lintian desktop-file-utils appstream)
 
 packages=()
