@@ -12,14 +12,8 @@
 #include <bit>
 #include <cstring>
 
-#include "device/LibraryDevice.h"
-#include "device/SharedState.h"
-#include "download/DownLoadDlg.h"
 #include "platform/ExeFolder.h"
-#include "platform/StringTable.h"
-#include "support/EmuTool.h"
-#include "ui/FileSaveDialog.h"
-#include "ui/Shell.h"
+#include "support/EmulatedDownload.h"
 #include "support/FileBytes.h"
 
 namespace {
@@ -59,48 +53,12 @@ uint32_t U32(const QByteArray &raw, qsizetype at) {
     return value;
 }
 
-class ReportEndToEnd : public testing::Test {
+class ReportEndToEnd : public EmulatedDownloadTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(state.isValid() && files.isValid());
-        qputenv("QM471_EMU_STATE", state.path().toUtf8());
-        SetExeFolderForTesting(files.path() + QLatin1Char('/'));
-        ASSERT_TRUE(QDir(files.path()).mkpath(QStringLiteral("data")));
-        datPath = files.path() + QStringLiteral("/data/demo.dat");
-        SetFileSaveHandlerForTesting([this](const FileSaveRequest &) { return datPath; });
-        SetShellHandlerForTesting([this](const ShellRequest &request) { started.push_back(request); });
-        SetInterfaceLanguage(kLanguageEnglishUK);
-        ASSERT_TRUE(device.IsLoaded());
-        SetTheDevice(&device);
-        Emu({"clock", "freeze", "1797235200"});
-        Emu({"reset"});
-    }
-    void TearDown() override {
-        SetTheDevice(nullptr);
-        SetFileSaveHandlerForTesting({});
-        SetShellHandlerForTesting({});
-        SetExeFolderForTesting({});
-        LoggerConfig = {};
-        qunsetenv("QM471_EMU_STATE");
-    }
-
     void Download() {
-        ASSERT_NE(device.LoggerOpen(), -1);
-        ASSERT_NE(device.LoggerReadConfig(&LoggerConfig), 0);
-        device.LoggerClose();
-        window.OnInitDialog();
-        window.OnTimer(1);
-        window.OnDownloadClicked();
-        for (int i = 0; i < 10000 && window.IsTimerRunning(2); ++i) window.OnTimer(2);
-        ASSERT_FALSE(window.IsTimerRunning(2));
+        OpenWindow();
+        EmulatedDownloadTest::Download();
     }
-
-    QTemporaryDir state;
-    QTemporaryDir files;
-    LibraryDevice device{QM471_EXE_FOLDER "libRH_Temp.so"};
-    QString datPath;
-    std::vector<ShellRequest> started;
-    CDownLoadDlg window;
 };
 
 TEST_F(ReportEndToEnd, CsvOfTheDownloadHasOneRowPerRecordWithTheEmulatorsValues) {
@@ -112,10 +70,10 @@ TEST_F(ReportEndToEnd, CsvOfTheDownloadHasOneRowPerRecordWithTheEmulatorsValues)
     // The finished download starts this very program on the file.
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].path, ExeFolder() + QStringLiteral("report"));
-    EXPECT_EQ(started[0].arguments, QStringList{datPath});
+    EXPECT_EQ(started[0].arguments, QStringList{chosenPath});
 
     const QString csvPath = files.path() + QStringLiteral("/demo.csv");
-    const ReportRun run = RunReport({QStringLiteral("--export-csv"), csvPath, datPath, QStringLiteral("--utc")});
+    const ReportRun run = RunReport({QStringLiteral("--export-csv"), csvPath, chosenPath, QStringLiteral("--utc")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.isEmpty());
 
@@ -139,18 +97,13 @@ TEST_F(ReportEndToEnd, CsvOfTheDownloadHasOneRowPerRecordWithTheEmulatorsValues)
 
 TEST_F(ReportEndToEnd, PdfAndPngOfTheDownloadAreMadeWithoutADisplay) {
     Download();
-    const QString folder = QStringLiteral(QM471_EXE_FOLDER "../tests/snapshots/");
-    QDir().mkpath(folder);
-    // Kept for people to look at, beside the window snapshots.
-    QFile::remove(folder + QStringLiteral("report-demo.dat"));
-    QFile::copy(datPath, folder + QStringLiteral("report-demo.dat"));
-    const QString pdf = folder + QStringLiteral("report-demo.pdf");
-    const QString png = folder + QStringLiteral("report-demo.png");
-    ReportRun run = RunReport({QStringLiteral("--export-pdf"), pdf, datPath}, QStringLiteral("Europe/Paris"));
+    const QString pdf = files.path() + QStringLiteral("/report-demo.pdf");
+    const QString png = files.path() + QStringLiteral("/report-demo.png");
+    ReportRun run = RunReport({QStringLiteral("--export-pdf"), pdf, chosenPath}, QStringLiteral("Europe/Paris"));
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(Bytes(pdf).startsWith("%PDF-"));
     EXPECT_TRUE(Bytes(pdf).trimmed().endsWith("%%EOF"));
-    run = RunReport({QStringLiteral("--export-png"), png, datPath, QStringLiteral("--fahrenheit")});
+    run = RunReport({QStringLiteral("--export-png"), png, chosenPath, QStringLiteral("--fahrenheit")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QImage image(png);
     EXPECT_EQ(image.size(), QSize(1600, 900));
@@ -163,7 +116,7 @@ TEST_F(ReportEndToEnd, ABadFileOrAnUnwritableOutputIsOneLineOnStderrAndNoOutputF
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("PK\x03\x04 something else entirely");
     file.close();
-    QByteArray cut = Bytes(datPath);
+    QByteArray cut = Bytes(chosenPath);
     cut.chop(5);
     const QString cutPath = files.path() + QStringLiteral("/cut.dat");
     QFile cutFile(cutPath);
@@ -179,9 +132,9 @@ TEST_F(ReportEndToEnd, ABadFileOrAnUnwritableOutputIsOneLineOnStderrAndNoOutputF
         {QStringLiteral("--export-pdf"), cutPath, out + QStringLiteral(".pdf"), cutPath},
         {QStringLiteral("--export-png"), files.path() + QStringLiteral("/missing.dat"), out + QStringLiteral(".png"),
          files.path() + QStringLiteral("/missing.dat")},
-        {QStringLiteral("--export-csv"), datPath, files.path() + QStringLiteral("/no/such/folder.csv"),
+        {QStringLiteral("--export-csv"), chosenPath, files.path() + QStringLiteral("/no/such/folder.csv"),
          files.path() + QStringLiteral("/no/such/folder.csv")},
-        {QStringLiteral("--export-pdf"), datPath, files.path() + QStringLiteral("/no/such/folder.pdf"),
+        {QStringLiteral("--export-pdf"), chosenPath, files.path() + QStringLiteral("/no/such/folder.pdf"),
          files.path() + QStringLiteral("/no/such/folder.pdf")},
     };
     for (const auto &c : cases) {

@@ -1,24 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The download window over the real loader and the emulated logger library, driven by qm471-emu.
-#include <gtest/gtest.h>
-
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <span>
 
 #include "datafile/SegmentHeader.h"
-#include "device/LibraryDevice.h"
-#include "device/SharedState.h"
-#include "download/DownLoadDlg.h"
 #include "download/DownloadState.h"
-#include "platform/ExeFolder.h"
-#include "platform/StringTable.h"
-#include "support/EmuTool.h"
-#include "ui/FileSaveDialog.h"
-#include "ui/MessageBox.h"
-#include "ui/Shell.h"
+#include "support/EmulatedDownload.h"
 #include "support/FileBytes.h"
 
 namespace {
@@ -28,56 +15,12 @@ uint32_t Stamp(std::span<const uint8_t> raw, std::size_t record) {
     return raw[at] | raw[at + 1] << 8 | raw[at + 2] << 16 | static_cast<uint32_t>(raw[at + 3]) << 24;
 }
 
-class DownloadEndToEnd : public testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(state.isValid() && files.isValid());
-        qputenv("QM471_EMU_STATE", state.path().toUtf8());
-        SetExeFolderForTesting(files.path() + QLatin1Char('/'));
-        ASSERT_TRUE(QDir(files.path()).mkpath(QStringLiteral("data")));
-        SetFileSaveHandlerForTesting([this](const FileSaveRequest &) { return chosenPath; });
-        SetShellHandlerForTesting([this](const ShellRequest &request) { charted.push_back(request.arguments); });
-        SetQuestionHandlerForTesting([](const MessageBoxRequest &) { return true; });  // erase: Yes
-        SetInterfaceLanguage(kLanguageEnglishUK);
-        ASSERT_TRUE(device.IsLoaded());
-        SetTheDevice(&device);
-        Emu({"clock", "freeze", "1700000000"});  // no record falls due while the test runs
-        Emu({"reset"});
-    }
-    void TearDown() override {
-        SetTheDevice(nullptr);
-        SetFileSaveHandlerForTesting({});
-        SetShellHandlerForTesting({});
-        SetQuestionHandlerForTesting({});
-        SetExeFolderForTesting({});
-        LoggerConfig = {};
-        qunsetenv("QM471_EMU_STATE");
-    }
+using DownloadEndToEnd = EmulatedDownloadTest;
 
-    void RunSteps() {
-        for (int i = 0; i < 10000 && window.IsTimerRunning(2); ++i) window.OnTimer(2);
-        ASSERT_FALSE(window.IsTimerRunning(2));
-    }
-
-    // The configuration as the main window reads it at first contact.
-    void ReadConfiguration() {
-        ASSERT_NE(device.LoggerOpen(), -1);
-        ASSERT_NE(device.LoggerReadConfig(&LoggerConfig), 0);
-        device.LoggerClose();
-    }
-
-    QString LastLine() const {
-        const QStringList lines = statusLog.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-        return lines.isEmpty() ? QString() : lines.last();
-    }
-
-    QTemporaryDir state;
-    QTemporaryDir files;
-    LibraryDevice device{QM471_EXE_FOLDER "libRH_Temp.so"};
-    QString chosenPath;
-    std::vector<QStringList> charted;
-    CDownLoadDlg window;
-};
+QString LastLine() {
+    const QStringList lines = statusLog.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    return lines.isEmpty() ? QString() : lines.last();
+}
 
 TEST_F(DownloadEndToEnd, DemoLoggerDownloadsIntoSegmentsOfItsRecordsThenErasesToNothing) {
     const QString recordsPath = files.path() + QStringLiteral("/records.bin");
@@ -86,17 +29,13 @@ TEST_F(DownloadEndToEnd, DemoLoggerDownloadsIntoSegmentsOfItsRecordsThenErasesTo
     ASSERT_GE(raw.size(), 32u);
     ASSERT_EQ(raw.size() % 16, 0u);
     const std::size_t recordCount = raw.size() / 16;
-    ReadConfiguration();
+    OpenWindow();
     Emu({"trace", "on"});
-
-    window.OnInitDialog();
-    window.OnTimer(1);
-    chosenPath = files.path() + QStringLiteral("/data/demo.dat");
-    window.OnDownloadClicked();
-    RunSteps();
+    Download();
 
     EXPECT_EQ(LastLine(), QString::number(recordCount) + QStringLiteral(" records downloaded."));
-    ASSERT_EQ(charted, (std::vector<QStringList>{{chosenPath}}));
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].arguments, QStringList{chosenPath});
 
     // Walk the file: each segment holds the next records' sample bytes, stamped with the first
     // record's time, the step to the second, and the demo logger's configuration.
@@ -136,11 +75,10 @@ TEST_F(DownloadEndToEnd, DemoLoggerDownloadsIntoSegmentsOfItsRecordsThenErasesTo
     EXPECT_EQ(window.ItemText(1055), QStringLiteral("100%"));
 
     chosenPath = files.path() + QStringLiteral("/data/empty.dat");
-    window.OnDownloadClicked();
-    RunSteps();
+    Download();
     EXPECT_EQ(LastLine(), QStringLiteral("0 records downloaded"));
     EXPECT_FALSE(QFileInfo::exists(chosenPath));
-    EXPECT_EQ(charted.size(), 1u);
+    EXPECT_EQ(started.size(), 1u);
 
     EXPECT_TRUE(Emu({"status"}).contains(QStringLiteral("records: 0\n")));
     const QString trace = Emu({"trace", "show"});
