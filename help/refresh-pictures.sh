@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Copies the window pictures the tests draw (build/tests/snapshots) into the manual, so its
-# pictures always show the windows as they are. Run after `make test`; commit what changed.
+# Draws the window pictures the manual shows (the `manual_pictures` target of a test build) and
+# copies them into the manual, so its pictures always show the windows as they are. Commit what
+# changed.  Usage: help/refresh-pictures.sh [BUILD_FOLDER]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")"
-snapshots=${1:-../build/tests/snapshots}
+build=$(realpath -m "${1:-../build}")
+cmake --build "$build" --target manual_pictures
+pictures=$build/manual-pictures
 missing=0
 for picture in $(grep -ho 'images/[A-Za-z0-9_-]*\.png' en/*.html fr/*.html | sort -u); do
   name=${picture#images/}
-  if [ -f "$snapshots/$name" ]; then
-    cp "$snapshots/$name" "images/$name"
+  if [ -f "$pictures/$name" ]; then
+    cp "$pictures/$name" "images/$name"
   else
-    echo "no snapshot $snapshots/$name for the manual" >&2
+    echo "no picture $pictures/$name for the manual" >&2
     missing=1
   fi
 done

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 #include "app/MainWindowFixture.h"
-#include "support/Snapshot.h"
 
 #include "device/FileLock.h"
 
@@ -30,7 +29,6 @@ TEST_F(LiveReadingsTest, FirstContactWithTheSupportedModelConnectsAndReadsInTheS
     EXPECT_EQ(window->ItemText(kHumidity), QStringLiteral("45.6"));
     EXPECT_EQ(window->ProgressPos(kBatteryGauge), 52);
     EXPECT_EQ(window->ItemText(kBatteryPercent), QStringLiteral("52%"));
-    SaveSnapshot(*window, QStringLiteral("main-english-connected"));
 
     device.calls.clear();
     device.openCount = 0;

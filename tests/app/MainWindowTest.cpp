@@ -5,7 +5,6 @@
 
 #include "app/MainWindowFixture.h"
 #include "support/ScopedVariable.h"
-#include "support/Snapshot.h"
 
 namespace {
 
@@ -19,7 +18,6 @@ TEST_F(MainWindowTest, FirstStartCreatesSettingsAndShowsTheNotConnectedView) {
     EXPECT_TRUE(window->IsTimerRunning(1));
     ExpectConnectedView(false);
     EXPECT_EQ(window->ItemText(kChart), QStringLiteral("Graphic&&Chart Analysis for Saved Data"));
-    SaveSnapshot(*window, QStringLiteral("main-english-not-connected"));
 }
 
 TEST_F(MainWindowTest, ShowConnectionStateFollowsTheFlag) {
@@ -78,7 +76,6 @@ TEST_F(MainWindowTest, StoredFrenchStartsInFrenchAndRewritesTheChartCopy) {
     QFile file(SettingsFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("[Other]\r\nkept=yes")) << "other sections are left alone";
-    SaveSnapshot(*window, QStringLiteral("main-french-not-connected"));
 }
 
 TEST_F(MainWindowTest, UnknownStoredLanguageSelectsNothingUntilTheUserChooses) {
@@ -133,7 +130,6 @@ TEST_F(MainWindowTest, SwitchingLanguageWhileConnectedChangesTheStatusAtOnce) {
     window->OnLanguageChanged();
     EXPECT_EQ(window->ItemText(kStatus), QStringLiteral("Connect\u00E9"));
     EXPECT_EQ(window->ItemText(kHelp), QStringLiteral("Aide"));
-    SaveSnapshot(*window, QStringLiteral("main-french-connected"));
 }
 
 // Qt's own texts (message-box buttons, the file dialog and its overwrite question) follow the

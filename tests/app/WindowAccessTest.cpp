@@ -13,7 +13,6 @@
 #include "app/QM471App.h"
 #include "download/DownLoadTemplate.h"
 #include "setup/SetupTemplate.h"
-#include "support/Snapshot.h"
 
 namespace {
 
@@ -170,7 +169,6 @@ TEST_F(WindowAccessTest, PicturesAreButtonsTakenByTabAndPressedByKeyboardAndScre
     window->Item(kChart)->setFocus();
     QTest::keyClick(window->Item(kChart), Qt::Key_Tab);
     EXPECT_EQ(window->focusWidget(), picture);
-    SaveSnapshot(*window, QStringLiteral("main-chart-picture-focused"));
     QTest::keyClick(picture, Qt::Key_Space);
     QTest::keyClick(picture, Qt::Key_Return);
     iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());

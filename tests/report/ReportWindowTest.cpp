@@ -22,7 +22,6 @@
 #include "report/ReportWindow.h"
 #include "report/StatisticsModel.h"
 #include "report/StatisticsText.h"
-#include "support/Snapshot.h"
 #include "ui/Shell.h"
 
 namespace {
@@ -252,7 +251,7 @@ TEST_F(ReportWindowTest, HelpOpensTheChartPageOfTheManualInTheWindowsLanguage) {
     EXPECT_EQ(opened[1], ExeFolder() + QStringLiteral("help/en/chart.html"));
 }
 
-TEST_F(ReportWindowTest, SnapshotsInBothLanguages) {
+TEST_F(ReportWindowTest, TabsAndStatisticsFollowTheLanguage) {
     const QString path = Write(QStringLiteral("cold-room.dat"), FixtureFile(TwoDays()));
     for (const int language : {0, 1}) {
         SetReportLanguage(language);
@@ -264,7 +263,6 @@ TEST_F(ReportWindowTest, SnapshotsInBothLanguages) {
                   language == 0 ? QStringLiteral("Statistics") : QStringLiteral("Statistiques"));
         EXPECT_EQ(Statistic(window, kMeanTemperatureRow),
                   language == 0 ? QStringLiteral("23.0 °C") : QStringLiteral("23,0 °C"));
-        SaveSnapshot(window, language == 0 ? QStringLiteral("report-window-en") : QStringLiteral("report-window-fr"));
     }
 }
 

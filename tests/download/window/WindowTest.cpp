@@ -7,7 +7,6 @@
 #include <QTextBlock>
 
 #include "download/window/DownloadWindowFixture.h"
-#include "support/Snapshot.h"
 
 namespace {
 
@@ -72,7 +71,7 @@ TEST_F(WindowTest, OpensWithItsTextsInTheLanguageAndAnEmptyLog) {
     }
 }
 
-// The exact lines a user reads, and a picture of the window after a finished download.
+// The exact lines a user reads.
 TEST_F(WindowTest, LogReadsTheSameStoryInEachLanguage) {
     for (const LanguageCase &c : kLanguages) {
         SCOPED_TRACE(c.index);
@@ -81,7 +80,6 @@ TEST_F(WindowTest, LogReadsTheSameStoryInEachLanguage) {
         window.show();  // the log's scrolling depends on the size the edit really has
         Connect();
         Download(Records(2));
-        SaveSnapshot(window, c.index == 0 ? "download-window-en" : "download-window-fr");
         window.OnEraseClicked();
         window.OnTimer(2);
         device.records.clear();
