@@ -6,23 +6,23 @@ JOBS ?= $(shell nproc)
 
 .PHONY: run test package clean
 
-# Running needs neither the tests nor their packages.
+# Running needs neither the tests, nor the benchmarks, nor their packages.
 run:
 	@scripts/install-deps.sh run
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM471_TESTS=OFF
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM471_TESTS=OFF -DQM471_BENCHMARKS=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 	@scripts/run.sh $(BUILD)/bin/qm471
 
 test:
 	@scripts/install-deps.sh test
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM471_TESTS=ON
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM471_TESTS=ON -DQM471_BENCHMARKS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# The Debian package, from an optimised build of the programs alone: $(PACKAGE_BUILD)/qm471_*.deb.
+# The Debian package, from an optimised build of the programs alone (no tests, no benchmarks): $(PACKAGE_BUILD)/qm471_*.deb.
 package:
 	@scripts/install-deps.sh package
-	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DQM471_TESTS=OFF
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DQM471_TESTS=OFF -DQM471_BENCHMARKS=OFF
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	cd $(PACKAGE_BUILD) && cpack -G DEB
 	@ls $(PACKAGE_BUILD)/qm471_*.deb

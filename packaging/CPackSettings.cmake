@@ -21,8 +21,12 @@ device library runs under wine. English and French.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 # wine runs a maker's Windows device library (64-bit); a 32-bit one needs wine32 from i386.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, xdg-utils, qt6-translations-l10n, wine64")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wine32")
+# What the programs use when it is there: the windows' font metrics, Qt's own French texts, wine
+# for a maker's Windows device library. xdg-utils only hands Help to a web browser (the manual has
+# its own viewer otherwise), and wine32 only serves a 32-bit device library.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, qt6-translations-l10n, wine64")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xdg-utils, wine32")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DropLdconfigScripts.cmake)
 include(CPack)

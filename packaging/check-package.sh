@@ -10,6 +10,10 @@ user=qm471-check
 home=/home/$user
 
 lintian --fail-on error "$deb"
+# The private libraries are loaded by path: no maintainer script, no ldconfig.
+if dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -Eq '(postinst|postrm|preinst|prerm)$'; then
+  echo "the package has maintainer scripts" >&2; exit 1
+fi
 
 unpacked=$(mktemp -d)
 cleanup() {
@@ -53,6 +57,15 @@ records=$(as_user qm471-emu status | sed -n 's/^records: //p')
 rows=$(($(wc -l < "$home/demo.csv") - 1))
 echo "emulated logger: $records records; CSV: $rows rows"
 [ "$rows" -gt 0 ] && [ "$rows" = "$records" ] || { echo "the CSV does not hold one row per record" >&2; exit 1; }
+# A data file is ours by its first bytes; another program's .dat stays what it was.
+printf 'hello' > "$home/hello.dat"
+for file in demo.dat hello.dat; do
+  echo "$file: $(as_user xdg-mime query filetype "$home/$file")"
+done
+[ "$(as_user xdg-mime query filetype "$home/demo.dat")" = application/x-qm471-data ] ||
+  { echo "a downloaded data file is not recognised by its content" >&2; exit 1; }
+[ "$(as_user xdg-mime query filetype "$home/hello.dat")" != application/x-qm471-data ] ||
+  { echo "a foreign .dat file is claimed as ours" >&2; exit 1; }
 # The user's files went to the user's folders, not beside the installed programs.
 [ -d "$home/.local/state/qm471/emulated-logger" ] || { echo "emulated logger state not in the user's state folder" >&2; exit 1; }
 

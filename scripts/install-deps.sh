@@ -28,6 +28,8 @@ test+=(wine64 qemu-user gcc-multilib)
 # shell's .import and psql's \copy.
 test+=(postgresql sqlite3)
 package=(dpkg-dev file lintian desktop-file-utils appstream)
+# The package check asks the desktop's MIME database what a data file is, as a file manager would.
+package+=(xdg-utils libfile-mimeinfo-perl shared-mime-info)
 
 packages=()
 for task in "${@:-test}"; do
