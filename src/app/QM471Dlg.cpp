@@ -76,7 +76,7 @@ void CQM471Dlg::OnChartAnalysis() {
     ShellExecute({ShellRequest::Kind::StartProgram, ExeFolder() + QStringLiteral("report"), {}, ExeFolder()});
 }
 
-void CQM471Dlg::OnHelpButton() { OpenHelpFile(); }
+void CQM471Dlg::OnHelpButton() { OpenHelpFile(QStringLiteral("main-window.html")); }
 
 void CQM471Dlg::OnSetupPicture() {
     if (IsItemEnabled(kSetup)) OnSetup();

@@ -241,7 +241,7 @@ void CDownLoadDlg::EndErase() {
     KillTimer(kStepTimer);
 }
 
-void CDownLoadDlg::OnHelpClicked() { OpenHelpFile(); }
+void CDownLoadDlg::OnHelpClicked() { OpenHelpFile(QStringLiteral("download.html")); }
 
 // A download in progress is abandoned: nothing is converted or written.
 void CDownLoadDlg::OnCloseClicked() {

@@ -267,7 +267,7 @@ void CSetupDlg::ConvertTemperatureLimits(int32_t (*convert)(int32_t), const QStr
     SetItemText(kLowTemperatureUnit, unitText);
 }
 
-void CSetupDlg::OnHelpClicked() { OpenHelpFile(); }
+void CSetupDlg::OnHelpClicked() { OpenHelpFile(QStringLiteral("setup.html")); }
 
 void CSetupDlg::OnCloseClicked() { EndDialog(QDialog::Rejected); }
 

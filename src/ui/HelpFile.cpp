@@ -23,15 +23,15 @@ void OpenManual(int32_t language, const QString &page) {
                   [manual, language] { ShowHelpViewer(manual, language); }});
 }
 
-void OpenHelpFile() {
+void OpenHelpFile(const QString &page) {
     const int32_t language = languageIndex;
     const QString compiled = HelpFileName(language);
     if (compiled.isEmpty()) return;
     const QString folder = ExeFolder();
     if (!QFileInfo::exists(folder + compiled)) {
-        OpenManual(language, QStringLiteral("index.html"));
+        OpenManual(language, page);
         return;
     }
     ShellExecute({ShellRequest::Kind::OpenDocument, folder + compiled, {}, folder,
-                  [language] { OpenManual(language, QStringLiteral("index.html")); }});
+                  [language, page] { OpenManual(language, page); }});
 }

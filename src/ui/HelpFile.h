@@ -14,6 +14,6 @@ QString ManualPage(int32_t language, const QString &page = QStringLiteral("index
 void OpenManual(int32_t language, const QString &page);
 
 // help_english.chm / help_french.chm beside the executable when present (and something opens it);
-// otherwise the manual of the language from its front page. Opens nothing while no language is
-// chosen.
-void OpenHelpFile();
+// otherwise the manual of the language at `page`, the page of the window asking. Opens nothing
+// while no language is chosen.
+void OpenHelpFile(const QString &page);

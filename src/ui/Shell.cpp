@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "platform/WebBrowser.h"
+
 namespace {
 
 std::function<void(const ShellRequest &)> testHandler;
@@ -47,6 +49,11 @@ void ShellExecute(const ShellRequest &request) {
     }
     if (request.kind == ShellRequest::Kind::StartProgram) {
         QProcess::startDetached(request.path, request.arguments, request.workingFolder);
+        return;
+    }
+    // A page of the manual goes to a web browser or nowhere: an editor would show its source.
+    if (request.path.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive) && !HtmlOpensInWebBrowser()) {
+        Fail(request);
         return;
     }
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));

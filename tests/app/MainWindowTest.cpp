@@ -58,8 +58,8 @@ TEST_F(MainWindowTest, HelpOpensTheDocumentOfTheLanguage) {
     window->OnHelpButton();
     ASSERT_EQ(shell.size(), 2u);
     EXPECT_EQ(shell[0].kind, ShellRequest::Kind::OpenDocument);
-    EXPECT_EQ(shell[0].path, folder.filePath(QStringLiteral("help/en/index.html")));
-    EXPECT_EQ(shell[1].path, folder.filePath(QStringLiteral("help/fr/index.html")));
+    EXPECT_EQ(shell[0].path, folder.filePath(QStringLiteral("help/en/main-window.html")));
+    EXPECT_EQ(shell[1].path, folder.filePath(QStringLiteral("help/fr/main-window.html")));
 }
 
 TEST_F(MainWindowTest, StoredFrenchStartsInFrenchAndRewritesTheChartCopy) {

@@ -73,7 +73,7 @@ TEST_F(SetupWindowTest, HelpOpensTheDocumentOfTheLanguage) {
     const struct {
         int32_t language;
         const char *document;  // nullptr: nothing opened
-    } cases[] = {{0, "help/en/index.html"}, {1, "help/fr/index.html"}, {2, nullptr}, {-1, nullptr}};
+    } cases[] = {{0, "help/en/setup.html"}, {1, "help/fr/setup.html"}, {2, nullptr}, {-1, nullptr}};
     for (const auto &c : cases) {
         languageIndex = c.language;
         shellRequests.clear();

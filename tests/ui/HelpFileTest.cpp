@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 #include "platform/ExeFolder.h"
 #include "platform/Language.h"
+#include "support/ScopedVariable.h"
 #include "ui/HelpFile.h"
 #include "ui/Shell.h"
 
@@ -54,8 +56,8 @@ TEST_F(HelpFileTest, CompiledHelpBesideTheProgramFirstThenTheManualOfTheLanguage
         bool compiledPresent;
         const char *opened;  // nullptr: nothing
     } cases[] = {
-        {0, true, "help_english.chm"},   {1, true, "help_french.chm"},   {0, false, "help/en/index.html"},
-        {1, false, "help/fr/index.html"}, {2, true, nullptr},             {-1, false, nullptr},
+        {0, true, "help_english.chm"},   {1, true, "help_french.chm"},   {0, false, "help/en/setup.html"},
+        {1, false, "help/fr/setup.html"}, {2, true, nullptr},             {-1, false, nullptr},
     };
     RecordShell();
     for (const auto &c : cases) {
@@ -68,7 +70,7 @@ TEST_F(HelpFileTest, CompiledHelpBesideTheProgramFirstThenTheManualOfTheLanguage
         }
         requests.clear();
         languageIndex = c.language;
-        OpenHelpFile();
+        OpenHelpFile(QStringLiteral("setup.html"));
         if (!c.opened) {
             EXPECT_TRUE(requests.empty());
             continue;
@@ -96,23 +98,23 @@ TEST_F(HelpFileTest, ACompiledHelpNothingOpensGivesWayToTheManual) {
     Write(QStringLiteral("help_french.chm"), "ITSF");
     RecordShell();
     languageIndex = 1;
-    OpenHelpFile();
+    OpenHelpFile(QStringLiteral("setup.html"));
     ASSERT_EQ(requests.size(), 1u);
     ASSERT_TRUE(requests[0].failed);
     requests[0].failed();
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[1].path, folder.filePath(QStringLiteral("help/fr/index.html")));
+    EXPECT_EQ(requests[1].path, folder.filePath(QStringLiteral("help/fr/setup.html")));
 }
 
 // The desktop's opener gave up (no browser): the program shows the manual itself.
 TEST_F(HelpFileTest, WithoutABrowserTheManualOpensInTheProgramsOwnViewer) {
-    Write(QStringLiteral("help/fr/index.html"),
+    Write(QStringLiteral("help/fr/setup.html"),
           "<html><head><title>Manuel</title></head><body><h1>Bienvenue</h1><a href=\"readings.html\">Mesures</a>"
           "</body></html>");
     RecordShell();
     languageIndex = 1;
     for (int time = 0; time < 2; ++time) {
-        OpenHelpFile();
+        OpenHelpFile(QStringLiteral("setup.html"));
         ASSERT_EQ(requests.size(), time + 1u);
         ASSERT_TRUE(requests.back().failed);
         requests.back().failed();
@@ -123,7 +125,7 @@ TEST_F(HelpFileTest, WithoutABrowserTheManualOpensInTheProgramsOwnViewer) {
     EXPECT_EQ(viewer->windowTitle(), QStringLiteral("Aide"));
     auto *browser = viewer->findChild<QTextBrowser *>();
     ASSERT_NE(browser, nullptr);
-    EXPECT_EQ(browser->source(), QUrl::fromLocalFile(folder.filePath(QStringLiteral("help/fr/index.html"))));
+    EXPECT_EQ(browser->source(), QUrl::fromLocalFile(folder.filePath(QStringLiteral("help/fr/setup.html"))));
     EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("Bienvenue")));
     int viewers = 0;
     for (QWidget *widget : QApplication::topLevelWidgets())
@@ -139,12 +141,50 @@ TEST_F(HelpFileTest, AMissingManualIsSaidInTheViewerWithItsPath) {
     } cases[] = {{0, "Manual not found"}, {1, "Manuel introuvable"}};
     for (const auto &c : cases) {
         languageIndex = c.language;
-        OpenHelpFile();
+        OpenHelpFile(QStringLiteral("setup.html"));
         QWidget *viewer = Viewer();
         ASSERT_NE(viewer, nullptr);
         const QString shown = viewer->findChild<QTextBrowser *>()->toPlainText();
         EXPECT_TRUE(shown.contains(QString::fromUtf8(c.heading))) << shown.toStdString();
-        EXPECT_TRUE(shown.contains(ManualPage(c.language))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(ManualPage(c.language, QStringLiteral("setup.html")))) << shown.toStdString();
+    }
+}
+
+// Without the test seam, against a desktop whose text/html handler is an editor, then a browser:
+// the manual reaches the desktop only in the second case, and is shown by the program otherwise.
+TEST_F(HelpFileTest, TheManualGoesToTheDesktopOnlyWhenItsHtmlHandlerIsAWebBrowser) {
+    Write(QStringLiteral("help/en/download.html"), "<html><body><h1>Download</h1></body></html>");
+    Write(QStringLiteral("data/applications/vim.desktop"),
+          "[Desktop Entry]\nType=Application\nName=Vim\nExec=vim %F\nTerminal=true\nCategories=Utility;TextEditor;\n");
+    Write(QStringLiteral("data/applications/browser.desktop"),
+          "[Desktop Entry]\nType=Application\nName=Browser\nExec=browser %u\nCategories=Network;WebBrowser;\n");
+    const QString opened = folder.filePath(QStringLiteral("opened.log"));
+    Write(QStringLiteral("bin/xdg-open"), ("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + opened + "'\n").toUtf8());
+    QFile::setPermissions(folder.filePath(QStringLiteral("bin/xdg-open")), QFile::ReadOwner | QFile::ExeOwner);
+    const ScopedVariable path("PATH", folder.filePath(QStringLiteral("bin")).toStdString());
+    const ScopedVariable dataHome("XDG_DATA_HOME", folder.filePath(QStringLiteral("data")).toStdString());
+    const ScopedVariable dataDirs("XDG_DATA_DIRS", folder.filePath(QStringLiteral("data")).toStdString());
+
+    for (const char *handler : {"vim.desktop", "browser.desktop"}) {
+        SCOPED_TRACE(handler);
+        Write(QStringLiteral("bin/xdg-mime"), QByteArray("#!/bin/sh\necho ") + handler + "\n");
+        QFile::setPermissions(folder.filePath(QStringLiteral("bin/xdg-mime")), QFile::ReadOwner | QFile::ExeOwner);
+        OpenManual(0, QStringLiteral("download.html"));
+        const bool browser = handler == std::string("browser.desktop");
+        if (browser) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(opened); }, 10000));
+            QFile log(opened);
+            ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+            EXPECT_EQ(log.readAll().trimmed(),
+                      QUrl::fromLocalFile(folder.filePath(QStringLiteral("help/en/download.html"))).toEncoded());
+            EXPECT_EQ(Viewer(), nullptr);
+        } else {
+            QWidget *viewer = Viewer();
+            ASSERT_NE(viewer, nullptr) << "the editor is not asked to show the page";
+            EXPECT_TRUE(viewer->findChild<QTextBrowser *>()->toPlainText().contains(QStringLiteral("Download")));
+            delete viewer;
+            EXPECT_FALSE(QFile::exists(opened));
+        }
     }
 }
 

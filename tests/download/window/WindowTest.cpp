@@ -152,7 +152,7 @@ TEST_F(WindowTest, NewestLineIsInViewAndAShortLogIsNotScrolled) {
 }
 
 TEST_F(WindowTest, HelpOpensTheDocumentOfTheLanguage) {
-    const std::pair<int, QString> cases[] = {{0, "help/en/index.html"}, {1, "help/fr/index.html"}, {2, {}}, {-1, {}}};
+    const std::pair<int, QString> cases[] = {{0, "help/en/download.html"}, {1, "help/fr/download.html"}, {2, {}}, {-1, {}}};
     for (const auto &[index, document] : cases) {
         SCOPED_TRACE(index);
         shellRequests.clear();
