@@ -3,6 +3,7 @@
 // and sample layout (their byte layouts are checked against hand-written bytes elsewhere).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -63,4 +64,23 @@ inline std::vector<FixtureSegment> TwoSegmentsWithGap() {
         {1797235200, 60, {{20.0f, 40.0f, 0}, {22.0f, 50.0f, 0}, {24.0f, 60.0f, kHumidityAlarmFlag}}},
         {1797238800, 60, {{26.0f, 70.0f, 3}, {kNaN, 35.0f, 2}, {30.0f, kNaN, 1}}},
     };
+}
+
+// Two days of a cold room's readings, ten minutes apart, swinging past both pairs of limits: what
+// the chart window is looked at with.
+inline std::vector<FixtureSegment> TwoDaysOfAColdRoom() {
+    std::vector<FixtureSegment> segments(2);
+    for (int s = 0; s < 2; ++s) {
+        segments[s].startTime = 1797235200 + s * (86400 + 3600);
+        segments[s].interval = 600;
+        for (int k = 0; k < 144; ++k) {
+            const double phase = (s * 150 + k) * 2 * M_PI / 144;
+            const float t = static_cast<float>(23 + 2.6 * std::sin(phase));
+            const float h = static_cast<float>(50 + 7 * std::cos(phase));
+            const uint32_t flags =
+                (t > 25 || t < 21 ? kTemperatureAlarmFlag : 0) | (h > 55 || h < 45 ? kHumidityAlarmFlag : 0);
+            segments[s].samples.push_back({t, h, flags});
+        }
+    }
+    return segments;
 }

@@ -28,24 +28,6 @@ namespace {
 
 constexpr int kMeanTemperatureRow = 6;
 
-// Two days every 10 minutes around a cold room's limits, with an hour missing in between.
-std::vector<FixtureSegment> TwoDays() {
-    std::vector<FixtureSegment> segments(2);
-    for (int s = 0; s < 2; ++s) {
-        segments[s].startTime = 1797235200 + s * (86400 + 3600);
-        segments[s].interval = 600;
-        for (int k = 0; k < 144; ++k) {
-            const double phase = (s * 150 + k) * 2 * M_PI / 144;
-            const float t = static_cast<float>(23 + 2.6 * std::sin(phase));
-            const float h = static_cast<float>(50 + 7 * std::cos(phase));
-            const uint32_t flags =
-                (t > 25 || t < 21 ? kTemperatureAlarmFlag : 0) | (h > 55 || h < 45 ? kHumidityAlarmFlag : 0);
-            segments[s].samples.push_back({t, h, flags});
-        }
-    }
-    return segments;
-}
-
 class ReportWindowTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -109,7 +91,7 @@ int HumidityPixels(ReportChart &chart) {
 TEST_F(ReportWindowTest, ClickingALegendEntryHidesThatQuantityAndClickingAgainShowsIt) {
     ReportWindow window;
     window.Chart()->resize(900, 500);
-    ASSERT_TRUE(window.OpenFile(Write(QStringLiteral("room.dat"), FixtureFile(TwoDays()))));
+    ASSERT_TRUE(window.OpenFile(Write(QStringLiteral("room.dat"), FixtureFile(TwoDaysOfAColdRoom()))));
     QLegendMarker *humidity = nullptr;
     for (QLegendMarker *marker : window.Chart()->chart()->legend()->markers())
         if (marker->label() == QStringLiteral("Humidity")) humidity = marker;
@@ -132,7 +114,7 @@ TEST_F(ReportWindowTest, ClickingALegendEntryHidesThatQuantityAndClickingAgainSh
 
 // The report's chart is scaled onto paper, where one-pixel lines all but vanish.
 TEST_F(ReportWindowTest, ThePrintLineWidthWidensTracesAndLimitLines) {
-    const auto content = std::make_shared<const DataFileContent>(ReadDataFile(FixtureFile(TwoDays())));
+    const auto content = std::make_shared<const DataFileContent>(ReadDataFile(FixtureFile(TwoDaysOfAColdRoom())));
     ReportChart screen, print;
     print.SetPrintLineWidth(3);
     for (ReportChart *chart : {&screen, &print}) {
@@ -252,7 +234,7 @@ TEST_F(ReportWindowTest, HelpOpensTheChartPageOfTheManualInTheWindowsLanguage) {
 }
 
 TEST_F(ReportWindowTest, TabsAndStatisticsFollowTheLanguage) {
-    const QString path = Write(QStringLiteral("cold-room.dat"), FixtureFile(TwoDays()));
+    const QString path = Write(QStringLiteral("cold-room.dat"), FixtureFile(TwoDaysOfAColdRoom()));
     for (const int language : {0, 1}) {
         SetReportLanguage(language);
         ReportWindow window;
