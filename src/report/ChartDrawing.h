@@ -5,23 +5,34 @@
 // only paints.
 #pragma once
 
+#include <QPainterPath>
 #include <QPen>
 #include <QPixmap>
 #include <QtCharts/QChart>
+#include <QtCharts/QValueAxis>
 #include <vector>
 
 #include "report/ChartRuns.h"
 
+// Temperature and humidity marks differ in shape as well as colour, so a black-and-white print
+// still tells them apart.
+enum class MarkShape { kCircle, kDiamond };
+
+// The outline of a mark of this shape and width, centred on (0, 0).
+QPainterPath MarkPath(MarkShape shape, qreal diameter);
+
 class ChartDrawing : public QGraphicsObject {
 public:
-    // Draws in the axes `axesOf` is attached to, on top of Qt's series.
-    ChartDrawing(QChart *chart, QAbstractSeries *axesOf, const QPen &pen);
+    // Draws against these two axes of `chart`, on top of Qt's series; `timeAxis` counts
+    // milliseconds since 1970 UTC.
+    ChartDrawing(QChart *chart, const QValueAxis *timeAxis, const QValueAxis *valueAxis, const QPen &pen);
 
     void SetRuns(std::vector<ChartRun> runs);
     const QPen &Pen() const { return m_pen; }
     void SetPen(const QPen &pen);
-    // Filled circles of this diameter in pixels, `fill` inside and the pen's colour around.
-    void SetMarks(std::vector<ChartPoint> marks, const QColor &fill, qreal diameter);
+    // Marks `diameter` pixels wide, `fill` inside and the pen's colour around.
+    void SetMarkStyle(MarkShape shape, const QColor &fill, qreal diameter);
+    void SetMarks(std::vector<ChartPoint> marks);
 
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
@@ -32,10 +43,12 @@ private:
     QPixmap MarkImage(qreal ratio) const;
 
     QChart *m_chart;
-    QAbstractSeries *m_axesOf;
+    const QValueAxis *m_timeAxis;
+    const QValueAxis *m_valueAxis;
     QPen m_pen;
     std::vector<ChartRun> m_runs;
     std::vector<ChartPoint> m_marks;
+    MarkShape m_shape = MarkShape::kCircle;
     QColor m_fill;
     qreal m_diameter = 0;
     QPixmap m_markImage;  // one mark, drawn once for raster devices

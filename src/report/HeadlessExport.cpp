@@ -25,7 +25,7 @@ int WriteExport(const CommandLine &command, const std::shared_ptr<const DataFile
             written = ExportCsv(command.output, *content, units);
             break;
         case CommandLine::Action::kExportPng:
-            written = ExportPng(command.output, content, units);
+            written = ExportPng(command.output, content, QFileInfo(command.input).fileName(), units);
             break;
         case CommandLine::Action::kExportPdf:
             written = ExportPdf(command.output, content, QFileInfo(command.input).fileName(), units);

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "report/ReportChart.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QSignalBlocker>
+#include <QTimeZone>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QtCharts/QLegendMarker>
@@ -21,16 +22,19 @@ namespace {
 
 const QColor kTemperatureColor(0xC0, 0x39, 0x2B);
 const QColor kHumidityColor(0x21, 0x61, 0x9C);
-const QColor kOutOfLimitsColor(0xE6, 0x7E, 0x22);
+const QColor kTemperatureMarkColor(0xE6, 0x7E, 0x22);
+const QColor kHumidityMarkColor(0x8E, 0x44, 0xAD);
 
 constexpr double kMillisecondsPerSecond = 1000.0;
 constexpr int kMarkerSize = 6;
 // Two pixels a column: a low and a high point per column then make about one point per pixel, so a
 // full memory costs no more to draw than a short file.
 constexpr int kPixelsPerColumn = 2;
-constexpr int kColumnsPerMarker = 2;  // closer markers would only cover each other
-constexpr int kMaxTimeIntervals = 10;  // room for each two-line date and time label
-constexpr double kWheelStep = 0.8;    // one notch shows 80 % of the window
+constexpr int kColumnsPerMarker = 2;      // closer markers would only cover each other
+constexpr int kPixelsPerTimeLabel = 100;  // room for each two-line date and time label
+constexpr int kMaxTimeTicks = 11;
+constexpr int kValueTicks = 6;
+constexpr double kWheelStep = 0.8;  // one notch shows 80 % of the window
 
 // The file holds °C; only the few points drawn are converted.
 void ToFahrenheit(QuantityTrace &trace) {
@@ -41,6 +45,25 @@ void ToFahrenheit(QuantityTrace &trace) {
 
 float ShownTemperature(float celsius, const DisplayUnits &units) {
     return units.fahrenheit ? CelsiusToFahrenheit(celsius) : celsius;
+}
+
+QDateTime ShownTime(double seconds, const DisplayUnits &units) {
+    const qint64 milliseconds = std::llround(seconds * kMillisecondsPerSecond);
+    return units.utc ? QDateTime::fromMSecsSinceEpoch(milliseconds, QTimeZone::utc())
+                     : QDateTime::fromMSecsSinceEpoch(milliseconds);
+}
+
+int UtcOffsetAt(double seconds, const DisplayUnits &units) { return ShownTime(seconds, units).offsetFromUtc(); }
+
+// The date, and the time to the precision of the ticks' step; with the offset where the window
+// spans a change of it, where the same clock time comes twice.
+QString TickLabel(double seconds, double step, bool withOffset, const DisplayUnits &units) {
+    const QDateTime time = ShownTime(seconds, units);
+    QString text = time.toString(QStringLiteral("yyyy-MM-dd"));
+    if (step < 86400)
+        text += time.toString(step < 60 ? QStringLiteral("'<br>'HH:mm:ss") : QStringLiteral("'<br>'HH:mm"));
+    if (withOffset) text += time.toString(QStringLiteral(" t"));
+    return text;
 }
 
 }  // namespace
@@ -56,8 +79,10 @@ ReportChart::ReportChart(QWidget *parent) : QChartView(parent) {
     setMouseTracking(true);
     chart->legend()->setAlignment(Qt::AlignBottom);
 
-    m_timeAxis = new QDateTimeAxis;
-    m_timeAxis->setTickCount(kMaxTimeIntervals + 1);
+    // Ticks of our own choosing: Qt's date axis divides any window evenly, so after a zoom its
+    // ticks fell between minutes their labels rounded to.
+    m_timeAxis = new QCategoryAxis;
+    m_timeAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     m_temperatureAxis = new QValueAxis;
     m_humidityAxis = new QValueAxis;
     m_temperatureAxis->setLinePenColor(kTemperatureColor);
@@ -67,25 +92,45 @@ ReportChart::ReportChart(QWidget *parent) : QChartView(parent) {
     chart->addAxis(m_timeAxis, Qt::AlignBottom);
     chart->addAxis(m_temperatureAxis, Qt::AlignLeft);
     chart->addAxis(m_humidityAxis, Qt::AlignRight);
+    // Legend entries drawn as their series are (dash patterns, mark shapes); set after the axes,
+    // whose adding sets the legend back to squares.
+    chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
 
     // The traces and marks are drawings; the series they go with stay empty and only carry the
-    // legend entries and the axes the drawings map through.
-    QLineSeries *temperature = AddLine(m_temperature, kTemperatureColor, Qt::SolidLine, m_temperatureAxis);
-    QLineSeries *humidity = AddLine(m_humidity, kHumidityColor, Qt::SolidLine, m_humidityAxis);
-    AddDrawing(m_temperature, temperature, kTemperatureColor);
-    AddDrawing(m_humidity, humidity, kHumidityColor);
-    AddLine(m_temperatureLimits, kTemperatureColor, Qt::DashLine, m_temperatureAxis);
-    AddLine(m_temperatureLimits, kTemperatureColor, Qt::DashLine, m_temperatureAxis);
-    AddLine(m_humidityLimits, kHumidityColor, Qt::DashLine, m_humidityAxis);
-    AddLine(m_humidityLimits, kHumidityColor, Qt::DashLine, m_humidityAxis);
-    AddMarkers(m_outOfLimits, kOutOfLimitsColor, m_temperatureAxis);
-    AddDrawing(m_outOfLimits, temperature, kOutOfLimitsColor.darker(140));
-    AddDrawing(m_outOfLimits, humidity, kOutOfLimitsColor.darker(140));
-    for (Group *group : {&m_temperature, &m_humidity, &m_temperatureLimits, &m_humidityLimits, &m_outOfLimits}) {
+    // legend entries and the axes the drawings map through. Limit lines differ in dash pattern as
+    // well as colour, and marks in shape, so a black-and-white print still reads.
+    AddLine(m_temperature, kTemperatureColor, Qt::SolidLine, m_temperatureAxis);
+    AddLine(m_humidity, kHumidityColor, Qt::SolidLine, m_humidityAxis);
+    AddDrawing(m_temperature, m_temperatureAxis, kTemperatureColor);
+    AddDrawing(m_humidity, m_humidityAxis, kHumidityColor);
+    for (int line = 0; line < 2; ++line) {
+        AddLine(m_temperatureLimits, kTemperatureColor, Qt::DashLine, m_temperatureAxis);
+        AddLine(m_humidityLimits, kHumidityColor, Qt::DashDotLine, m_humidityAxis);
+    }
+    AddMarkers(m_temperatureMarks, kTemperatureMarkColor, QScatterSeries::MarkerShapeCircle, m_temperatureAxis);
+    AddMarkers(m_humidityMarks, kHumidityMarkColor, QScatterSeries::MarkerShapeRotatedRectangle, m_humidityAxis);
+    AddDrawing(m_temperatureMarks, m_temperatureAxis, kTemperatureMarkColor.darker(140))
+        ->SetMarkStyle(MarkShape::kCircle, kTemperatureMarkColor, kMarkerSize);
+    AddDrawing(m_humidityMarks, m_humidityAxis, kHumidityMarkColor.darker(140))
+        ->SetMarkStyle(MarkShape::kDiamond, kHumidityMarkColor, kMarkerSize);
+    for (Group *group : Groups()) {
         QLegendMarker *marker = chart->legend()->markers(group->series.front()).front();
         connect(marker, &QLegendMarker::clicked, this, [this, group] { ToggleGroup(*group); });
     }
-    connect(m_timeAxis, &QDateTimeAxis::rangeChanged, this, [this] { Redraw(); });
+    m_invitation = new QGraphicsSimpleTextItem(chart);
+    // The traces are made for the plot's width, known only once the chart is laid out.
+    connect(chart, &QChart::plotAreaChanged, this, [this] {
+        PlaceInvitation();
+        if (m_content && m_wholeFileShown && MaxTimeTicks() != m_maxTimeTicks) return ResetZoom();
+        if (MaxTimeTicks() != m_maxTimeTicks) UpdateTimeTicks();
+        if (TracedColumns() != m_tracedColumns) Redraw();
+    });
+    connect(m_timeAxis, &QValueAxis::rangeChanged, this, [this] {
+        if (m_showingWholeFile) return;
+        m_wholeFileShown = false;
+        UpdateTimeTicks();
+        Redraw();
+    });
     ApplyTexts();
 }
 
@@ -103,9 +148,11 @@ QLineSeries *ReportChart::AddLine(Group &group, const QColor &color, Qt::PenStyl
     return series;
 }
 
-QScatterSeries *ReportChart::AddMarkers(Group &group, const QColor &color, QValueAxis *axis) {
+QScatterSeries *ReportChart::AddMarkers(Group &group, const QColor &color, QScatterSeries::MarkerShape shape,
+                                        QValueAxis *axis) {
     QScatterSeries *series = new QScatterSeries;
     series->setMarkerSize(kMarkerSize);
+    series->setMarkerShape(shape);
     series->setColor(color);
     series->setBorderColor(color.darker(140));
     chart()->addSeries(series);
@@ -116,10 +163,10 @@ QScatterSeries *ReportChart::AddMarkers(Group &group, const QColor &color, QValu
     return series;
 }
 
-ChartDrawing *ReportChart::AddDrawing(Group &group, QAbstractSeries *axesOf, const QColor &color) {
+ChartDrawing *ReportChart::AddDrawing(Group &group, const QValueAxis *axis, const QColor &color) {
     QPen pen(color, 1);
     pen.setCosmetic(true);
-    ChartDrawing *drawing = new ChartDrawing(chart(), axesOf, pen);
+    ChartDrawing *drawing = new ChartDrawing(chart(), m_timeAxis, axis, pen);
     drawing->setVisible(group.visible);
     group.drawings.push_back(drawing);
     return drawing;
@@ -149,19 +196,61 @@ void ReportChart::ApplyTexts() {
     chart()->setLocale(ReportInFrench() ? QLocale(QLocale::French) : QLocale(QLocale::English));
     m_timeAxis->setTitleText(
         Text(ReportText::kTimeAxis).arg(m_units.utc ? Text(ReportText::kUtc) : Text(ReportText::kLocalTime)));
-    m_timeAxis->setFormat(QStringLiteral("yyyy-MM-dd<br>HH:mm"));
     m_temperatureAxis->setTitleText(Text(ReportText::kTemperatureAxis).arg(TemperatureUnitText(m_units)));
     m_humidityAxis->setTitleText(Text(ReportText::kHumidityAxis));
     m_temperature.series.front()->setName(Text(ReportText::kTemperature));
     m_humidity.series.front()->setName(Text(ReportText::kHumidity));
     m_temperatureLimits.series.front()->setName(Text(ReportText::kTemperatureLimits));
     m_humidityLimits.series.front()->setName(Text(ReportText::kHumidityLimits));
-    m_outOfLimits.series.front()->setName(Text(ReportText::kOutOfLimits));
+    m_temperatureMarks.series.front()->setName(Text(ReportText::kTemperatureOutOfLimits));
+    m_humidityMarks.series.front()->setName(Text(ReportText::kHumidityOutOfLimits));
+    m_invitation->setText(Text(ReportText::kNoFileOpen));
+    PlaceInvitation();
+    UpdateTimeTicks();
+}
+
+int ReportChart::MaxTimeTicks() const {
+    return std::clamp(static_cast<int>(chart()->plotArea().width()) / kPixelsPerTimeLabel, 2, kMaxTimeTicks);
+}
+
+void ReportChart::UpdateTimeTicks() {
+    m_maxTimeTicks = MaxTimeTicks();
+    for (const QString &label : m_timeAxis->categoriesLabels()) m_timeAxis->remove(label);
+    if (!m_content) return;
+    const double first = VisibleFirst();
+    const TimeTicks ticks = TicksWithin(first, VisibleLast(), UtcOffsetAt(first, m_units), m_maxTimeTicks);
+    if (ticks.count == 0) return;
+    const double last = ticks.first + (ticks.count - 1) * ticks.step;
+    const bool offsetChanges = UtcOffsetAt(ticks.first, m_units) != UtcOffsetAt(last, m_units);
+    // The first tick is a category of no width, so that it too is labelled.
+    m_timeAxis->setStartValue(ticks.first * kMillisecondsPerSecond);
+    for (int i = 0; i < ticks.count; ++i) {
+        const double time = ticks.first + i * ticks.step;
+        m_timeAxis->append(TickLabel(time, ticks.step, offsetChanges, m_units), time * kMillisecondsPerSecond);
+    }
+}
+
+std::vector<ReportChart::Group *> ReportChart::Groups() {
+    return {&m_temperature,    &m_humidity,         &m_temperatureLimits,
+            &m_humidityLimits, &m_temperatureMarks, &m_humidityMarks};
+}
+
+// Without a file the chart shows no axes (they would count from 1970) but an invitation.
+void ReportChart::ShowEmpty(bool empty) {
+    for (QAbstractAxis *axis : chart()->axes()) axis->setVisible(!empty);
+    chart()->legend()->setVisible(!empty);
+    m_invitation->setVisible(empty);
+}
+
+void ReportChart::PlaceInvitation() {
+    const QRectF text = m_invitation->boundingRect();
+    m_invitation->setPos(chart()->plotArea().center() - QPointF(text.width() / 2, text.height() / 2));
 }
 
 void ReportChart::Show(std::shared_ptr<const DataFileContent> content, const DisplayUnits &units) {
     m_content = std::move(content);
     m_units = units;
+    ShowEmpty(!m_content);
     ApplyTexts();
     ResetZoom();
 }
@@ -178,18 +267,18 @@ void ReportChart::ResetZoom() {
     double last = 1;
     if (m_content && m_content->Usable()) {
         const TimeSpan span = SpanOf(m_content->segments);
-        const int utcOffset = QDateTime::fromSecsSinceEpoch(span.firstTime).offsetFromUtc();
-        const TickedRange range = RoundTimeRange(static_cast<double>(span.firstTime),
-                                                 static_cast<double>(span.lastTime), utcOffset, kMaxTimeIntervals);
+        const double firstTime = static_cast<double>(span.firstTime);
+        const TickedRange range = RoundTimeRange(firstTime, static_cast<double>(span.lastTime),
+                                                 UtcOffsetAt(firstTime, m_units), MaxTimeTicks() - 1);
         first = range.first;
         last = range.last;
-        m_timeAxis->setTickCount(range.intervals + 1);
     }
     // One drawing for the new window, not one for each end of it.
-    {
-        const QSignalBlocker blocker(m_timeAxis);
-        ShowTimes(first, last);
-    }
+    m_showingWholeFile = true;
+    ShowTimes(first, last);
+    m_showingWholeFile = false;
+    m_wholeFileShown = true;
+    UpdateTimeTicks();
     if (!m_content) {
         m_fileRanges = {};
         FitValueAxes();
@@ -203,12 +292,11 @@ void ReportChart::ResetZoom() {
 }
 
 void ReportChart::ShowTimes(double first, double last) {
-    m_timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(first * kMillisecondsPerSecond)),
-                         QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(last * kMillisecondsPerSecond)));
+    m_timeAxis->setRange(first * kMillisecondsPerSecond, last * kMillisecondsPerSecond);
 }
 
-double ReportChart::VisibleFirst() const { return m_timeAxis->min().toMSecsSinceEpoch() / kMillisecondsPerSecond; }
-double ReportChart::VisibleLast() const { return m_timeAxis->max().toMSecsSinceEpoch() / kMillisecondsPerSecond; }
+double ReportChart::VisibleFirst() const { return m_timeAxis->min() / kMillisecondsPerSecond; }
+double ReportChart::VisibleLast() const { return m_timeAxis->max() / kMillisecondsPerSecond; }
 
 // The value axes cover the whole file and its limits, so zooming in time keeps the scale.
 void ReportChart::FitValueAxes() {
@@ -226,6 +314,9 @@ void ReportChart::FitValueAxes() {
         if (!std::isfinite(low) || !std::isfinite(high)) low = 0, high = 1;
         const double margin = std::max((high - low) * 0.05, 0.5);
         axis->setRange(low - margin, high + margin);
+        // Qt takes the tick count as its hint and replaces it: start each time from the same one, or
+        // the ticks would depend on how often the axes were fitted.
+        axis->setTickCount(kValueTicks);
         axis->applyNiceNumbers();
     };
     fit(m_temperatureAxis, ShownTemperature(temperatureLow, m_units), ShownTemperature(temperatureHigh, m_units));
@@ -236,9 +327,13 @@ void ReportChart::Redraw() {
     if (m_content) Draw(TraceVisible());
 }
 
-ChartTraces ReportChart::TraceVisible() const {
-    const int columns = static_cast<int>(chart()->plotArea().width()) / kPixelsPerColumn;
-    const TimeWindow window{VisibleFirst(), VisibleLast(), std::max(1, columns)};
+int ReportChart::TracedColumns() const {
+    return std::max(1, static_cast<int>(chart()->plotArea().width()) / kPixelsPerColumn);
+}
+
+ChartTraces ReportChart::TraceVisible() {
+    m_tracedColumns = TracedColumns();
+    const TimeWindow window{VisibleFirst(), VisibleLast(), m_tracedColumns};
     return TraceWindow(*m_content, window, std::max(1, window.columns / kColumnsPerMarker));
 }
 
@@ -246,8 +341,8 @@ void ReportChart::Draw(ChartTraces traces) {
     if (m_units.fahrenheit) ToFahrenheit(traces.temperature);
     m_temperature.drawings[0]->SetRuns(std::move(traces.temperature.runs));
     m_humidity.drawings[0]->SetRuns(std::move(traces.humidity.runs));
-    m_outOfLimits.drawings[0]->SetMarks(std::move(traces.temperature.marks), kOutOfLimitsColor, kMarkerSize);
-    m_outOfLimits.drawings[1]->SetMarks(std::move(traces.humidity.marks), kOutOfLimitsColor, kMarkerSize);
+    m_temperatureMarks.drawings[0]->SetMarks(std::move(traces.temperature.marks));
+    m_humidityMarks.drawings[0]->SetMarks(std::move(traces.humidity.marks));
 
     // All headers of a file carry the same limits; the first segment's are drawn.
     const double from = VisibleFirst() * kMillisecondsPerSecond;
@@ -277,7 +372,9 @@ void ReportChart::ToggleGroup(Group &group) {
 
 void ReportChart::resizeEvent(QResizeEvent *event) {
     QChartView::resizeEvent(event);
-    Redraw();
+    // The new plot may want other ticks, whose labels change the plot again: the layout settles
+    // now, so a picture taken at once (an export) shows the chart as it stays.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 void ReportChart::wheelEvent(QWheelEvent *event) {

@@ -5,8 +5,8 @@
 // Only what the visible window needs is drawn, a few points per pixel column.
 #pragma once
 
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChartView>
-#include <QtCharts/QDateTimeAxis>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
@@ -34,7 +34,8 @@ public:
     // Shows only [first, last] seconds since 1970 UTC.
     void ShowTimes(double first, double last);
 
-    QDateTimeAxis *TimeAxis() const { return m_timeAxis; }
+    // Milliseconds since 1970 UTC, its ticks on round times of the clock shown.
+    QCategoryAxis *TimeAxis() const { return m_timeAxis; }
     QValueAxis *TemperatureAxis() const { return m_temperatureAxis; }
     QValueAxis *HumidityAxis() const { return m_humidityAxis; }
 
@@ -57,10 +58,16 @@ private:
     };
 
     QLineSeries *AddLine(Group &group, const QColor &color, Qt::PenStyle style, QValueAxis *axis);
-    QScatterSeries *AddMarkers(Group &group, const QColor &color, QValueAxis *axis);
-    ChartDrawing *AddDrawing(Group &group, QAbstractSeries *axesOf, const QColor &color);
+    QScatterSeries *AddMarkers(Group &group, const QColor &color, QScatterSeries::MarkerShape shape, QValueAxis *axis);
+    ChartDrawing *AddDrawing(Group &group, const QValueAxis *axis, const QColor &color);
+    std::vector<Group *> Groups();
+    void ShowEmpty(bool empty);
+    void PlaceInvitation();
+    int MaxTimeTicks() const;  // for the plot's present width
+    void UpdateTimeTicks();
     void Redraw();
-    ChartTraces TraceVisible() const;
+    int TracedColumns() const;  // for the plot's present width
+    ChartTraces TraceVisible();
     void Draw(ChartTraces traces);
     void FitValueAxes();
     void ToggleGroup(Group &group);
@@ -75,14 +82,20 @@ private:
         ValueRange humidity;
     } m_fileRanges;  // of the whole file's drawable samples
     DisplayUnits m_units;
-    QDateTimeAxis *m_timeAxis;
+    QCategoryAxis *m_timeAxis;
     QValueAxis *m_temperatureAxis;
     QValueAxis *m_humidityAxis;
     Group m_temperature;
     Group m_humidity;
     Group m_temperatureLimits;
     Group m_humidityLimits;
-    Group m_outOfLimits;
+    Group m_temperatureMarks;
+    Group m_humidityMarks;
+    QGraphicsSimpleTextItem *m_invitation;
+    int m_tracedColumns = 0;  // the columns the drawn traces were made for
+    int m_maxTimeTicks = 0;   // the most ticks the time axis was given room for
+    bool m_wholeFileShown = false;
+    bool m_showingWholeFile = false;  // while ResetZoom changes the range
     bool m_panning = false;
     QPoint m_panFrom;
 };

@@ -10,14 +10,12 @@
 #include "datafile/CsvExport.h"
 #include "files/AtomicFile.h"
 #include "platform/PathBytes.h"
-#include "report/ReportChart.h"
+#include "report/ChartPicture.h"
 #include "report/ReportDocument.h"
 #include "report/ReportTexts.h"
 
 namespace {
 
-constexpr int kPngWidth = 1600;
-constexpr int kPngHeight = 900;
 constexpr int kPdfResolution = 300;
 
 // Through the atomic writer, which takes the name's own bytes: Qt's file classes cannot open a
@@ -33,13 +31,12 @@ bool ExportCsv(const QString &path, const DataFileContent &content, const Displa
     return WriteCsvFile(PathToBytes(path), content, {.fahrenheit = units.fahrenheit, .utc = units.utc});
 }
 
-bool ExportPng(const QString &path, const std::shared_ptr<const DataFileContent> &content, const DisplayUnits &units) {
-    ReportChart chart;
-    chart.resize(kPngWidth, kPngHeight);
-    chart.Show(content, units);
+bool ExportPng(const QString &path, const std::shared_ptr<const DataFileContent> &content, const QString &fileName,
+               const DisplayUnits &units) {
     QByteArray png;
     QBuffer buffer(&png);
-    return buffer.open(QIODevice::WriteOnly) && chart.grab().toImage().save(&buffer, "PNG") && WriteWhole(path, png);
+    return buffer.open(QIODevice::WriteOnly) && ChartPicture(content, fileName, units).save(&buffer, "PNG") &&
+           WriteWhole(path, png);
 }
 
 bool ExportPdf(const QString &path, const std::shared_ptr<const DataFileContent> &content, const QString &fileName,

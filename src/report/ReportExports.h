@@ -10,7 +10,8 @@
 #include "report/ValueText.h"
 
 bool ExportCsv(const QString &path, const DataFileContent &content, const DisplayUnits &units);
-bool ExportPng(const QString &path, const std::shared_ptr<const DataFileContent> &content, const DisplayUnits &units);
-// `fileName` is the data file the report cites.
+// `fileName` is the data file the picture's title and the report cite.
+bool ExportPng(const QString &path, const std::shared_ptr<const DataFileContent> &content, const QString &fileName,
+               const DisplayUnits &units);
 bool ExportPdf(const QString &path, const std::shared_ptr<const DataFileContent> &content, const QString &fileName,
                const DisplayUnits &units);

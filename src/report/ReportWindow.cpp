@@ -329,7 +329,7 @@ void ReportWindow::OnExportCsvClicked() {
 
 void ReportWindow::OnExportPngClicked() {
     const QString path = AskSavePath(Text(ReportText::kPngFilter), QStringLiteral("png"));
-    if (!path.isEmpty() && !ExportPng(path, m_content, m_units)) ReportWriteFailure(path);
+    if (!path.isEmpty() && !ExportPng(path, m_content, QFileInfo(m_path).fileName(), m_units)) ReportWriteFailure(path);
 }
 
 void ReportWindow::OnExportPdfClicked() {

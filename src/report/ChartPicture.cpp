@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+#include "report/ChartPicture.h"
+
+#include <QPainter>
+
+#include "datafile/Statistics.h"
+#include "report/ReportChart.h"
+#include "report/ReportTexts.h"
+
+namespace {
+
+constexpr int kWidth = 1600;
+constexpr int kHeight = 900;
+constexpr int kTitleHeight = 48;
+constexpr int kTitleMargin = 24;
+
+}  // namespace
+
+QString ChartTitleLine(const DataFileContent &content, const QString &fileName, const DisplayUnits &units) {
+    const TimeSpan span = SpanOf(content.segments);
+    const QString dash = QStringLiteral(" — ");
+    return DescriptionText(content.segments.front().header) + dash +
+           Text(ReportText::kFromTo).arg(TimeText(span.firstTime, units), TimeText(span.lastTime, units)) + dash +
+           fileName;
+}
+
+QImage ChartPicture(const std::shared_ptr<const DataFileContent> &content, const QString &fileName,
+                    const DisplayUnits &units) {
+    ReportChart chart;
+    chart.resize(kWidth, kHeight - kTitleHeight);
+    chart.Show(content, units);
+    const QImage plot = chart.grab().toImage();
+
+    QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(20);
+    font.setBold(true);
+    painter.setFont(font);
+    const QRect title(kTitleMargin, 0, kWidth - 2 * kTitleMargin, kTitleHeight);
+    painter.drawText(
+        title, Qt::AlignLeft | Qt::AlignBottom,
+        painter.fontMetrics().elidedText(ChartTitleLine(*content, fileName, units), Qt::ElideMiddle, title.width()));
+    painter.drawImage(0, kTitleHeight, plot);
+    return picture;
+}
