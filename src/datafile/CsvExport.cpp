@@ -15,7 +15,7 @@ std::string CsvText(const DataFileContent &content, const CsvOptions &options) {
     out.reserve(out.size() + content.samples.size() * 64);
     for (std::size_t s = 0; s < content.segments.size(); ++s) {
         const DataSegment &segment = content.segments[s];
-        const std::string segmentField = ',' + std::to_string(s) + ',';
+        const std::string segmentField = ',' + std::to_string(s + 1) + ',';  // as people count, from 1
         for (std::size_t k = 0; k < segment.SampleCount(); ++k) {
             const LoggerSample &sample = content.samples[segment.firstSample + k];
             out += IsoTime(segment.TimeOf(k), options.utc);

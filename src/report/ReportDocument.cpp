@@ -103,7 +103,7 @@ void PaintSegments(PageWriter &page, const DataFileContent &content, const Displ
         if (statistics.humidity.count > 0)
             text += QStringLiteral(", ") +
                     LimitsText(HumidityText(statistics.humidity.minimum), HumidityText(statistics.humidity.maximum));
-        page.LabelledLine(Text(ReportText::kSegmentNumber).arg(s), text, points, page.Width() * 0.12);
+        page.LabelledLine(Text(ReportText::kSegmentNumber).arg(s + 1), text, points, page.Width() * 0.12);
     }
     if (shown < content.segments.size())
         page.Line(Text(ReportText::kMoreSegments).arg(content.segments.size() - shown), points);

@@ -5,3 +5,6 @@
 
 // 0 English, 1 French; anything else, or no file or key, reads as English.
 int ReadReportLanguage();
+
+// The program's own texts and Qt's (its file and print dialogs, their buttons) in that language.
+void UseReportLanguage(int languageIndex);

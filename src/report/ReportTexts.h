@@ -88,8 +88,13 @@ enum class ReportText {
     kCutShort = 103,
     kIndexOutOfOrder = 104,
     kBadInterval = 105,
+    kCannotReadFile = 109,
     kDaysUnit = 110,
     kHumidityUnit = 111,
+    kOneSample = 112,
+    kSamples = 113,
+    kOneSegment = 114,
+    kSegmentsCount = 115,
 };
 
 // 0 English, 1 French; any other index leaves English.

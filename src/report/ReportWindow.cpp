@@ -40,12 +40,15 @@ const QString kRecentKey = QStringLiteral("recentFiles");
 QSettings RecentSettings() { return QSettings(UserFileLocation(UserFile::ChartRecentFiles), QSettings::IniFormat); }
 
 QString ProblemMessage(const DataFileContent &content, const QString &name) {
-    const QString segment = QString::number(content.problemSegment);
+    const QString segment = QString::number(content.problemSegment + 1);
     switch (content.problem) {
         case ReadProblem::kNone:
             return {};
         case ReadProblem::kCannotOpen:
-            return Text(ReportText::kCannotRead).arg(name, QString::fromStdString(content.systemError));
+            // The system's reasons come in English only: a French message leaves them out.
+            return ReportInFrench()
+                       ? Text(ReportText::kCannotReadFile).arg(name)
+                       : Text(ReportText::kCannotRead).arg(name, QString::fromStdString(content.systemError));
         case ReadProblem::kNotADataFile:
             return Text(ReportText::kNotADataFile).arg(name);
         case ReadProblem::kNoSamples:
@@ -123,7 +126,8 @@ void ReportWindow::BuildPanels() {
     QStyleOptionHeader rowLabel;
     rowLabel.initFrom(rows);
     rowLabel.text = QStringLiteral("X");
-    rows->setDefaultSectionSize(rows->style()->sizeFromContents(QStyle::CT_HeaderSection, &rowLabel, {}, rows).height());
+    rows->setDefaultSectionSize(
+        rows->style()->sizeFromContents(QStyle::CT_HeaderSection, &rowLabel, {}, rows).height());
     rows->setSectionResizeMode(QHeaderView::Fixed);
     m_statisticsView->setAlternatingRowColors(true);
 
@@ -198,8 +202,8 @@ void ReportWindow::BuildMenus() {
     connect(m_fahrenheitAction, &QAction::toggled, this, &ReportWindow::SetFahrenheit);
 
     QMenu *help = menuBar()->addMenu(Text(ReportText::kHelpMenu));
-    QAction *manual = help->addAction(QIcon::fromTheme(QStringLiteral("help-contents")), Text(ReportText::kManual), this,
-                                      [] { OpenManual(ReportInFrench() ? 1 : 0, QStringLiteral("chart.html")); });
+    QAction *manual = help->addAction(QIcon::fromTheme(QStringLiteral("help-contents")), Text(ReportText::kManual),
+                                      this, [] { OpenManual(ReportInFrench() ? 1 : 0, QStringLiteral("chart.html")); });
     manual->setShortcut(QKeySequence::HelpContents);
 
     QToolBar *toolbar = addToolBar(Text(ReportText::kToolbar));
@@ -282,7 +286,8 @@ void ReportWindow::ShowFileFacts() {
                                     m_humidityLimits, m_loggerUnit};
     for (qsizetype i = 0; i < labels.size(); ++i) labels[i]->setText(facts[i].value);
     m_summary->setText(
-        Text(ReportText::kFileSummary).arg(name).arg(m_content->samples.size()).arg(m_content->segments.size()));
+        Text(ReportText::kFileSummary)
+            .arg(name, SampleCountText(m_content->samples.size()), SegmentCountText(m_content->segments.size())));
 }
 
 void ReportWindow::RememberRecent(const QString &path) {

@@ -46,7 +46,7 @@ QVariant SampleTableModel::data(const QModelIndex &index, int role) const {
         case kTime:
             return TimeText(owner.TimeOf(row - owner.firstSample), m_units);
         case kSegment:
-            return QString::number(segment);
+            return QString::number(segment + 1);
         case kTemperature:
             return std::isfinite(sample.temperatureC) ? TemperatureText(sample.temperatureC, m_units) : QString();
         case kHumidity:

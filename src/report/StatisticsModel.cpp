@@ -52,5 +52,5 @@ QVariant StatisticsModel::data(const QModelIndex &index, int role) const {
 QVariant StatisticsModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || !m_content) return {};
     if (orientation == Qt::Vertical) return StatisticsLines(Statistics{}, m_units).at(section).label;
-    return section == 0 ? Text(ReportText::kWholeFile) : Text(ReportText::kSegmentNumber).arg(section - 1);
+    return section == 0 ? Text(ReportText::kWholeFile) : Text(ReportText::kSegmentNumber).arg(section);
 }

@@ -13,7 +13,7 @@ QString AtTime(const QString &value, int64_t time, const DisplayUnits &units) {
 }
 
 QString OutsideText(std::size_t count, int64_t seconds) {
-    return Text(ReportText::kCountAndDuration).arg(count).arg(DurationText(seconds));
+    return Text(ReportText::kCountAndDuration).arg(SampleCountText(count), DurationText(seconds));
 }
 
 QString IntervalText(const std::optional<int32_t> &interval) {

@@ -44,6 +44,20 @@ QString TemperatureDifferenceText(double celsius, const DisplayUnits &units) {
 
 QString HumidityText(double humidity) { return Decimal(humidity) + QLatin1Char(' ') + Text(ReportText::kHumidityUnit); }
 
+namespace {
+
+QString CountText(std::size_t count, ReportText one, ReportText many) {
+    const bool singular = ReportInFrench() ? count <= 1 : count == 1;
+    return Text(singular ? one : many).arg(count);
+}
+
+}  // namespace
+
+QString SampleCountText(std::size_t count) { return CountText(count, ReportText::kOneSample, ReportText::kSamples); }
+QString SegmentCountText(std::size_t count) {
+    return CountText(count, ReportText::kOneSegment, ReportText::kSegmentsCount);
+}
+
 QString DurationText(int64_t seconds) {
     const int64_t parts[] = {seconds / 86400, seconds / 3600 % 24, seconds / 60 % 60, seconds % 60};
     const QString units[] = {Text(ReportText::kDaysUnit), QStringLiteral("h"), QStringLiteral("min"),

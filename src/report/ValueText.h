@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 
 #include "datafile/SegmentHeader.h"
@@ -19,6 +20,9 @@ QString TemperatureText(double celsius, const DisplayUnits &units);
 QString TemperatureDifferenceText(double celsius, const DisplayUnits &units);
 QString HumidityText(double humidity);
 QString TemperatureUnitText(const DisplayUnits &units);  // "°C" or "°F"
+// "1 sample", "2 samples"; French, as its grammar has it, "0 relevé", "1 relevé", "2 relevés".
+QString SampleCountText(std::size_t count);
+QString SegmentCountText(std::size_t count);
 // "1 d 2 h 3 min 4 s", leaving out parts that are 0; "0 s" for nothing.
 QString DurationText(int64_t seconds);
 // The header's description up to its first NUL unit, blanks trimmed.

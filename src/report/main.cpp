@@ -9,7 +9,6 @@
 #include "report/CommandLine.h"
 #include "report/HeadlessExport.h"
 #include "report/ReportLanguage.h"
-#include "report/ReportTexts.h"
 #include "report/ReportWindow.h"
 
 int main(int argc, char *argv[]) {
@@ -30,7 +29,7 @@ int main(int argc, char *argv[]) {
     }
     if (command.action == CommandLine::Action::kWindow) {
         QApplication application(argc, argv);
-        SetReportLanguage(ReadReportLanguage());
+        UseReportLanguage(ReadReportLanguage());
         ReportWindow window;
         window.show();
         if (command.input.isEmpty())
@@ -52,6 +51,6 @@ int main(int argc, char *argv[]) {
     // PNG and PDF draw the chart without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    SetReportLanguage(ReadReportLanguage());
+    UseReportLanguage(ReadReportLanguage());
     return WriteExport(command, content);
 }

@@ -43,26 +43,26 @@ std::string Csv(const CsvOptions &options) { return CsvText(ReadDataFile(FileAcr
 
 const std::string kHeaderCelsius = "time,segment,temperature_c,humidity_rh,temperature_alarm,humidity_alarm\r\n";
 const std::string kUtcCelsius = kHeaderCelsius +
-                                "2026-10-25T00:30:00Z,0,21.5,48.25,0,0\r\n"
-                                "2026-10-25T01:30:00Z,0,0.1,100,1,1\r\n"
-                                "2026-10-25T05:00:00Z,1,,-5.3,0,1\r\n";
+                                "2026-10-25T00:30:00Z,1,21.5,48.25,0,0\r\n"
+                                "2026-10-25T01:30:00Z,1,0.1,100,1,1\r\n"
+                                "2026-10-25T05:00:00Z,2,,-5.3,0,1\r\n";
 
 TEST(CsvText, UtcCelsiusBytes) { EXPECT_EQ(Csv({.fahrenheit = false, .utc = true}), kUtcCelsius); }
 
 TEST(CsvText, FahrenheitRenamesTheColumnAndGivesTheShortestTextOfTheConvertedFloat) {
     EXPECT_EQ(Csv({.fahrenheit = true, .utc = true}),
               "time,segment,temperature_f,humidity_rh,temperature_alarm,humidity_alarm\r\n"
-              "2026-10-25T00:30:00Z,0,70.7,48.25,0,0\r\n"
-              "2026-10-25T01:30:00Z,0,32.18,100,1,1\r\n"
-              "2026-10-25T05:00:00Z,1,,-5.3,0,1\r\n");
+              "2026-10-25T00:30:00Z,1,70.7,48.25,0,0\r\n"
+              "2026-10-25T01:30:00Z,1,32.18,100,1,1\r\n"
+              "2026-10-25T05:00:00Z,2,,-5.3,0,1\r\n");
 }
 
 TEST(CsvText, LocalTimeCarriesItsOffsetAcrossADaylightSavingChange) {
     const TimeZone paris("Europe/Paris");
     EXPECT_EQ(Csv({}), kHeaderCelsius +
-                           "2026-10-25T02:30:00+02:00,0,21.5,48.25,0,0\r\n"
-                           "2026-10-25T02:30:00+01:00,0,0.1,100,1,1\r\n"
-                           "2026-10-25T06:00:00+01:00,1,,-5.3,0,1\r\n");
+                           "2026-10-25T02:30:00+02:00,1,21.5,48.25,0,0\r\n"
+                           "2026-10-25T02:30:00+01:00,1,0.1,100,1,1\r\n"
+                           "2026-10-25T06:00:00+01:00,2,,-5.3,0,1\r\n");
 }
 
 TEST(CsvText, AFrenchLocaleGivesTheSameBytes) {

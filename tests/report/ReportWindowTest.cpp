@@ -60,8 +60,8 @@ TEST_F(ReportWindowTest, OpeningAFileShowsItsDescriptionSegmentsAndSamples) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("room.dat - QM471 Report"));
     EXPECT_EQ(window.StatisticsView()->model()->columnCount(), 3);  // whole file, two segments
     EXPECT_EQ(window.SampleView()->model()->rowCount(), 6);
-    EXPECT_EQ(window.SampleView()->model()->index(4, 1).data().toString(), QStringLiteral("1"));
-    EXPECT_EQ(window.SampleView()->model()->index(4, 2).data().toString(), QString());  // the NaN reading
+    EXPECT_EQ(window.SampleView()->model()->index(4, 1).data().toString(), QStringLiteral("2"));  // as people count
+    EXPECT_EQ(window.SampleView()->model()->index(4, 2).data().toString(), QString());            // the NaN reading
 }
 
 TEST_F(ReportWindowTest, SwitchingToFahrenheitChangesTheAxisAndTheStatistics) {
@@ -168,9 +168,9 @@ TEST_F(ReportWindowTest, DamagedFilesSayWhatIsWrongAndShowWhatCanBeShown) {
     ReportWindow window;
     EXPECT_TRUE(window.OpenFile(Write(QStringLiteral("cut.dat"), cut)));
     EXPECT_TRUE(window.ProblemLabel()->isVisibleTo(&window));
-    EXPECT_EQ(window.ProblemLabel()->text(), QStringLiteral("cut.dat is cut short: segment 1 runs past the end of the "
+    EXPECT_EQ(window.ProblemLabel()->text(), QStringLiteral("cut.dat is cut short: segment 2 runs past the end of the "
                                                             "file. The segments before it are shown."));
-    EXPECT_EQ(window.SummaryText(), QStringLiteral("cut.dat: 3 samples in 1 segments"));
+    EXPECT_EQ(window.SummaryText(), QStringLiteral("cut.dat: 3 samples in 1 segment"));
 
     EXPECT_FALSE(window.OpenFile(Write(QStringLiteral("wrong.dat"), wrong)));
     EXPECT_EQ(window.ProblemLabel()->text(), QStringLiteral("wrong.dat is not a data file (wrong signature)."));
