@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QTimeZone>
 #include <QToolTip>
@@ -118,6 +119,9 @@ ReportChart::ReportChart(QWidget *parent) : QChartView(parent) {
         connect(marker, &QLegendMarker::clicked, this, [this, group] { ToggleGroup(*group); });
     }
     m_invitation = new QGraphicsSimpleTextItem(chart);
+    QFont invitationFont = font();
+    invitationFont.setPointSizeF(invitationFont.pointSizeF() * 1.3);
+    m_invitation->setFont(invitationFont);
     // The traces are made for the plot's width, known only once the chart is laid out.
     connect(chart, &QChart::plotAreaChanged, this, [this] {
         PlaceInvitation();
@@ -204,7 +208,11 @@ void ReportChart::ApplyTexts() {
     m_humidityLimits.series.front()->setName(Text(ReportText::kHumidityLimits));
     m_temperatureMarks.series.front()->setName(Text(ReportText::kTemperatureOutOfLimits));
     m_humidityMarks.series.front()->setName(Text(ReportText::kHumidityOutOfLimits));
-    m_invitation->setText(Text(ReportText::kNoFileOpen));
+    const auto plain = [](QString text) { return text.remove(QLatin1Char('&')).remove(QStringLiteral("...")); };
+    m_invitation->setText(Text(ReportText::kNoFileOpen) + QLatin1Char('\n') +
+                          Text(ReportText::kHowToOpen)
+                              .arg(plain(Text(ReportText::kFileMenu)), plain(Text(ReportText::kOpen)),
+                                   QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText)));
     PlaceInvitation();
     UpdateTimeTicks();
 }

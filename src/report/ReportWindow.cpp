@@ -95,8 +95,7 @@ void ReportWindow::BuildPanels() {
     bold.setBold(true);
     m_description->setFont(bold);
     m_description->setObjectName(QStringLiteral("description"));
-    m_period = InfoLabel();
-    m_period->setWordWrap(true);
+    m_period = InfoLabel();  // on two lines, from and to: one would be cut in this column
     m_interval = InfoLabel();
     m_segments = InfoLabel();
     m_temperatureLimits = InfoLabel();
@@ -141,9 +140,9 @@ void ReportWindow::BuildPanels() {
     m_sampleView->horizontalHeader()->setDefaultSectionSize(190);
     m_sampleView->horizontalHeader()->setStretchLastSection(true);
 
-    QTabWidget *tabs = new QTabWidget;
-    tabs->addTab(m_statisticsView, Text(ReportText::kStatisticsTab));
-    tabs->addTab(m_sampleView, Text(ReportText::kSamplesTab));
+    m_tabs = new QTabWidget;
+    m_tabs->addTab(m_statisticsView, Text(ReportText::kStatisticsTab));
+    m_tabs->addTab(m_sampleView, Text(ReportText::kSamplesTab));
 
     // The chart takes the whole width; the file's facts sit beside the tables below it.
     QWidget *top = new QWidget;
@@ -154,15 +153,15 @@ void ReportWindow::BuildPanels() {
 
     QSplitter *infoAndTables = new QSplitter(Qt::Horizontal);
     infoAndTables->addWidget(info);
-    infoAndTables->addWidget(tabs);
+    infoAndTables->addWidget(m_tabs);
     infoAndTables->setStretchFactor(1, 1);
 
-    QSplitter *splitter = new QSplitter(Qt::Vertical);
-    splitter->addWidget(top);
-    splitter->addWidget(infoAndTables);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
-    setCentralWidget(splitter);
+    m_splitter = new QSplitter(Qt::Vertical);
+    m_splitter->addWidget(top);
+    m_splitter->addWidget(infoAndTables);
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 0);
+    setCentralWidget(m_splitter);
 
     m_summary = new QLabel;
     statusBar()->addPermanentWidget(m_summary);
@@ -285,9 +284,28 @@ void ReportWindow::ShowFileFacts() {
     const QList<QLabel *> labels = {m_period,         m_interval,  m_segments, m_temperatureLimits,
                                     m_humidityLimits, m_loggerUnit};
     for (qsizetype i = 0; i < labels.size(); ++i) labels[i]->setText(facts[i].value);
+    const TimeSpan span = SpanOf(m_content->segments);
+    m_period->setText(
+        Text(ReportText::kPeriodLines).arg(TimeText(span.firstTime, m_units), TimeText(span.lastTime, m_units)));
     m_summary->setText(
         Text(ReportText::kFileSummary)
             .arg(name, SampleCountText(m_content->samples.size()), SegmentCountText(m_content->segments.size())));
+}
+
+// The statistics tab as tall as all its rows, the chart taking the rest, when the window is first
+// shown and its height is known.
+void ReportWindow::showEvent(QShowEvent *event) {
+    QMainWindow::showEvent(event);
+    if (m_splitSet) return;
+    m_splitSet = true;
+    const int rows = static_cast<int>(StatisticsLines(Statistics{}, m_units).size());
+    const int table = rows * m_statisticsView->verticalHeader()->defaultSectionSize() +
+                      m_statisticsView->horizontalHeader()->sizeHint().height() +
+                      style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * m_statisticsView->frameWidth();
+    const int wanted = table + m_tabs->tabBar()->sizeHint().height() + 8;
+    const int total = m_splitter->height() - m_splitter->handleWidth();
+    const int below = std::min(wanted, total - m_chart->minimumHeight());
+    m_splitter->setSizes({total - below, below});
 }
 
 void ReportWindow::RememberRecent(const QString &path) {

@@ -13,6 +13,8 @@
 
 class QAction;
 class QMenu;
+class QSplitter;
+class QTabWidget;
 class ReportChart;
 class SampleTableModel;
 class StatisticsModel;
@@ -39,6 +41,9 @@ public:
     QLabel *DescriptionLabel() const { return m_description; }
     QLabel *ProblemLabel() const { return m_problem; }
     QString SummaryText() const { return m_summary->text(); }
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void BuildMenus();
@@ -73,4 +78,7 @@ private:
     QAction *m_celsiusAction;
     QAction *m_fahrenheitAction;
     QList<QAction *> m_fileActions;  // need an open file
+    QTabWidget *m_tabs;
+    QSplitter *m_splitter;
+    bool m_splitSet = false;
 };

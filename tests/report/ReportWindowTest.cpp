@@ -124,7 +124,8 @@ TEST_F(ReportWindowTest, ThePrintLineWidthWidensTracesAndLimitLines) {
     EXPECT_GT(HumidityPixels(print), HumidityPixels(screen) * 2);
 }
 
-// The facts beside the chart are the report's lines, each in the row of its label.
+// The facts beside the chart are the report's lines, each in the row of its label; the period, on
+// two lines there, is checked with the window's layout.
 TEST_F(ReportWindowTest, TheFileFactsFollowTheUnitShown) {
     ReportWindow window;
     ASSERT_TRUE(window.OpenFile(Write(QStringLiteral("room.dat"), FixtureFile(TwoSegmentsWithGap()))));
@@ -135,7 +136,7 @@ TEST_F(ReportWindowTest, TheFileFactsFollowTheUnitShown) {
     };
     const auto shownFacts = [&cell, form] {
         QStringList rows;
-        for (int row = 1; row < form->rowCount(); ++row)
+        for (int row = 2; row < form->rowCount(); ++row)
             rows << cell(row, QFormLayout::LabelRole) + QLatin1Char('=') + cell(row, QFormLayout::FieldRole);
         return rows;
     };
@@ -143,7 +144,7 @@ TEST_F(ReportWindowTest, TheFileFactsFollowTheUnitShown) {
         window.SetFahrenheit(fahrenheit);
         const DataFileContent content = ReadDataFile(FixtureFile(TwoSegmentsWithGap()));
         QStringList expected;
-        for (const StatisticsLine &line : FileFactLines(content, DisplayUnits{.fahrenheit = fahrenheit}))
+        for (const StatisticsLine &line : FileFactLines(content, DisplayUnits{.fahrenheit = fahrenheit}).mid(1))
             expected << line.label + QLatin1Char('=') + line.value;
         EXPECT_EQ(shownFacts(), expected);
     }
