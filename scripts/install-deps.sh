@@ -9,6 +9,8 @@ set -euo pipefail
 run=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation)
 # The chart program draws with Qt Charts, whose CMake package needs the OpenGL one.
 run+=(qt6-charts-dev libqt6opengl6-dev)
+# qm471-cli and qm471-emu parse their command lines with CLI11 (header-only).
+run+=(libcli11-dev)
 # Qt's own texts (file dialog, message-box buttons) in French.
 run+=(qt6-translations-l10n)
 # The archive's two engines through Qt SQL: SQLite embedded, PostgreSQL for a shared archive.

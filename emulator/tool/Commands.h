@@ -1,13 +1,20 @@
 // SPDX-License-Identifier: MIT
-// The tool's commands, each acting on the state folder in one locked session.
+// The tool's commands, each defined once: its arguments, its help and its run, which acts on the
+// state folder in one locked session. A run throws UsageError for bad input, having changed
+// nothing, and StateError when the state folder cannot be used.
 #pragma once
 
+#include <CLI/CLI.hpp>
+#include <functional>
 #include <ostream>
 #include <string>
-#include <vector>
 
-// Runs the command named by args[0] with the rest as its arguments. Throws UsageError for bad
-// input (having changed nothing) and StateError when the state folder cannot be used.
-void RunCommand(const std::vector<std::string> &args, const std::string &folder, std::ostream &out);
+using ToolRun = std::function<void(const std::string &folder, std::ostream &out)>;
 
-extern const char *const kUsage;
+void DefineStateCommands(CLI::App &tool, ToolRun &chosen);  // status, plug, unplug, reset
+void DefineSetCurrentCommand(CLI::App &tool, ToolRun &chosen);
+void DefineSetConfigCommand(CLI::App &tool, ToolRun &chosen);
+void DefineRecordsCommand(CLI::App &tool, ToolRun &chosen);
+void DefineFaultCommand(CLI::App &tool, ToolRun &chosen);
+void DefineTraceCommand(CLI::App &tool, ToolRun &chosen);
+void DefineClockCommand(CLI::App &tool, ToolRun &chosen);

@@ -1,29 +1,17 @@
 // SPDX-License-Identifier: MIT
-// The command line taken apart: one command, its options and its other words.
+// qm471-cli's command line: the chosen command ready to run, or what to print instead.
 #pragma once
 
-#include <map>
-#include <optional>
+#include <functional>
 #include <string>
-#include <variant>
 #include <vector>
 
-struct ParsedCommand {
-    std::string name;                            // "status", "config", ...; empty for the program alone
-    std::map<std::string, std::string> options;  // "--json" -> "", "--every" -> "5"
-    std::vector<std::string> words;              // everything else, in order
-    bool help = false;
-    bool version = false;
+#include "commandline/ParseArguments.h"
 
-    bool Has(const std::string &option) const { return options.count(option) != 0; }
-    std::optional<std::string> Option(const std::string &option) const;
+struct CommandLine {
+    ParsedArguments parsed;
+    std::function<int()> run;  // the chosen command, giving the exit status; set unless parsed.answer is
 };
 
-struct UsageError {
-    std::string command;  // whose usage to point at; empty for the program's
-    std::string message;
-};
-
-// `args` without the program's name. Options may come anywhere after the command, as "--name
-// value" or "--name=value"; "--" ends them.
-std::variant<ParsedCommand, UsageError> ParseCommandLine(const std::vector<std::string> &args);
+// `args` without the program's name.
+CommandLine ParseCommandLine(const std::vector<std::string> &args);

@@ -1,17 +1,25 @@
 // SPDX-License-Identifier: MIT
-// The commands of qm471-cli, each returning the program's exit status.
+// The commands of qm471-cli, each defined once: its options, its help and its run, which gives the
+// program's exit status.
 #pragma once
 
-#include "cli/CommandLine.h"
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <string>
 
-int RunStatus(const ParsedCommand &command);
-int RunWatch(const ParsedCommand &command);
-int RunDownload(const ParsedCommand &command);
-int RunErase(const ParsedCommand &command);
-int RunConfig(const ParsedCommand &command);
-int RunExport(const ParsedCommand &command);
-int RunSummary(const ParsedCommand &command);
-int RunDevice(const ParsedCommand &command);
+using CommandRun = std::function<int()>;
 
-// A usage error: the line, then where to read more; exit status 2.
+void DefineStatusCommand(CLI::App &program, CommandRun &chosen);
+void DefineWatchCommand(CLI::App &program, CommandRun &chosen);
+void DefineDownloadCommand(CLI::App &program, CommandRun &chosen);
+void DefineEraseCommand(CLI::App &program, CommandRun &chosen);
+void DefineConfigCommand(CLI::App &program, CommandRun &chosen);
+void DefineExportCommand(CLI::App &program, CommandRun &chosen);
+void DefineSummaryCommand(CLI::App &program, CommandRun &chosen);
+void DefineDeviceCommand(CLI::App &program, CommandRun &chosen);
+
+// A usage error found while a command runs: the line, then where to read more; exit status 2.
 int UsageFailure(const std::string &command, const std::string &message);
+
+// An option naming a file to write: an empty name is refused while parsing.
+CLI::Validator FileNameCheck();

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <memory>
 #include <variant>
 
 #include "cli/CliLogger.h"
@@ -7,30 +8,26 @@
 #include "cli/ConfigView.h"
 #include "cli/ExitCode.h"
 #include "cli/Output.h"
+#include "commandline/ParseArguments.h"
 #include "device/ConfigWrite.h"
 #include "logger/Description.h"
 #include "platform/Clock.h"
 
 namespace {
 
-int Show(const ParsedCommand &command) {
-    if (command.Has("--dry-run")) return UsageFailure("config", "--dry-run goes with config set");
-    if (command.words.size() > 1) return UsageFailure("config", "unexpected argument " + command.words[1]);
+int Show(bool json) {
     CliLogger logger;
     if (const int refused = logger.Claim()) return refused;
     LoggerConfigRecord config{};
     if (const int failed = logger.ReadConfig(config)) return failed;
-    if (command.Has("--json")) PrintJson(ConfigJson(config));
-    else PrintOut(AlignedLines(ConfigLines(config)));
+    if (json)
+        PrintJson(ConfigJson(config));
+    else
+        PrintOut(AlignedLines(ConfigLines(config)));
     return kExitSuccess;
 }
 
-int Set(const ParsedCommand &command) {
-    if (command.Has("--json")) return UsageFailure("config", "--json goes with config show");
-    const std::vector<std::string> words(command.words.begin() + 1, command.words.end());
-    const auto parsed = ParseConfigEdits(words, CurrentTime());
-    if (const auto *error = std::get_if<std::string>(&parsed)) return UsageFailure("config", *error);
-    const ConfigEdits &edits = std::get<ConfigEdits>(parsed);
+int Set(const ConfigEdits &edits, bool dryRun) {
     if (edits.description && edits.description->size() > kDescriptionUnits)
         PrintErr(QStringLiteral("note: the description keeps its first %1 characters\n").arg(kDescriptionUnits));
 
@@ -41,7 +38,6 @@ int Set(const ParsedCommand &command) {
     LoggerConfigRecord after = before;
     ApplyConfigEdits(after, edits);
     const std::vector<QString> changes = DescribeChanges(before, after);
-    const bool dryRun = command.Has("--dry-run");
     for (const QString &change : changes) PrintOut(change + QLatin1Char('\n'));
     if (changes.empty()) PrintOut(QStringLiteral("no change to the shown settings\n"));
     if (dryRun) {
@@ -56,11 +52,46 @@ int Set(const ParsedCommand &command) {
     return kExitSuccess;
 }
 
+void DefineShow(CLI::App &config, CommandRun &chosen) {
+    CLI::App *command = config.add_subcommand("show", "the logger's settings");
+    const auto json = std::make_shared<bool>(false);
+    command->add_flag("--json", *json, "show as one JSON object");
+    RunWhenChosen(command, chosen, CommandRun([json] { return Show(*json); }));
+}
+
+struct SetOptions {
+    std::vector<std::string> words;
+    bool dryRun = false;
+};
+
+void DefineSet(CLI::App &config, CommandRun &chosen) {
+    CLI::App *command = config.add_subcommand(
+        "set", "change settings: description, interval, unit, high-rh, low-rh,\nhigh-temp, low-temp, alarm, clock");
+    command->footer(R"(Reads the settings, changes the keys given, checks them as the qm471 setup window does and
+writes them back; a refused value writes nothing.
+
+Keys:
+  description=TEXT          up to 18 characters (longer text is cut)
+  interval=VALUE            seconds, or 90sec, 15min, 3hours: 1 second to 24 hours
+  unit=c|f                  the temperature limits are converted, as in the setup window
+  high-rh=N  low-rh=N       humidity alarm limits, %RH, 0 or more
+  high-temp=N  low-temp=N   temperature alarm limits, whole degrees in the unit being set
+  alarm=on|off
+  clock=now|TIME            the PC's time, or an ISO 8601 time (2026-12-14T09:30:00+01:00))");
+    const auto options = std::make_shared<SetOptions>();
+    command->add_flag("--dry-run", options->dryRun, "print the changes and write nothing");
+    command->add_option("KEY=VALUE", options->words)->required();
+    command->callback([options, &chosen] {
+        const auto edits = ParseConfigEdits(options->words, CurrentTime());
+        if (const auto *refusal = std::get_if<std::string>(&edits)) throw CLI::ValidationError(*refusal);
+        chosen = [edits = std::get<ConfigEdits>(edits), dryRun = options->dryRun] { return Set(edits, dryRun); };
+    });
+}
+
 }  // namespace
 
-int RunConfig(const ParsedCommand &command) {
-    const std::string &action = command.words.front();
-    if (action == "show") return Show(command);
-    if (action == "set") return Set(command);
-    return UsageFailure("config", "config takes show or set, not " + action);
+void DefineConfigCommand(CLI::App &program, CommandRun &chosen) {
+    CLI::App *config = program.add_subcommand("config", "the logger's settings: show them, or change them");
+    DefineShow(*config, chosen);
+    DefineSet(*config, chosen);
 }

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 // `qm471-cli device check`: what will happen with the chosen device library on this PC, told to a
 // Linux user who has a maker's Windows DLL and no idea what wine will make of it.
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 
 #include "cli/CliLogger.h"
 #include "cli/DeviceNodes.h"
@@ -24,27 +21,12 @@
 #include "device/LoggerAbi.h"
 #include "device/PeImports.h"
 #include "device/WineLocations.h"
+#include "files/WholeFile.h"
 
 namespace {
 
 // A maker's DLL is well under this; a bigger file is not read whole for its imports.
-constexpr off_t kLargestDll = 256 << 20;
-
-std::optional<std::string> ReadWholeFile(const std::string &path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat info {};
-    std::optional<std::string> bytes;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kLargestDll) {
-        bytes.emplace(static_cast<std::size_t>(info.st_size), '\0');
-        std::size_t got = 0;
-        for (ssize_t n; got < bytes->size() && (n = ::read(fd, bytes->data() + got, bytes->size() - got)) > 0;)
-            got += static_cast<std::size_t>(n);
-        bytes->resize(got);
-    }
-    ::close(fd);
-    return bytes;
-}
+constexpr std::size_t kLargestDll = 256 << 20;
 
 std::string UserName() {
     const passwd *user = ::getpwuid(::getuid());
@@ -222,8 +204,10 @@ void CheckUnderWine(const std::string &path, const std::string &architecture, co
         wine.entries.push_back(FolderEntries(folder));
         wine.known = true;
     }
-    const std::optional<std::string> bytes = ReadWholeFile(path);
-    const PeImports imports = bytes ? ReadPeImports(*bytes) : PeImports{{}, "the file cannot be read whole"};
+    const WholeFile file = ReadWholeFile(path, kLargestDll);
+    const PeImports imports = file.outcome == WholeFile::Outcome::kRead
+                                  ? ReadPeImports(file.bytes)
+                                  : PeImports{{}, "the file cannot be read whole (" + WholeFileProblem(file) + ")"};
     PrintImports(imports, beside, wine);
     const LoggerLink link = GuessLoggerLink(imports.dlls, beside);
     PrintConnection(link, beside);

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <system_error>
 
 #include "cli/CliLogger.h"
@@ -56,22 +58,51 @@ int Reset(const std::string &exeFolder) {
     return kExitSuccess;
 }
 
-}  // namespace
-
-int RunDevice(const ParsedCommand &command) {
-    const std::string &action = command.words.front();
-    const bool takesPath = action == "use";
-    if (action != "show" && action != "use" && action != "reset" && action != "check")
-        return UsageFailure("device", "device takes show, use, reset or check, not " + action);
-    if (takesPath && command.words.size() < 2) return UsageFailure("device", "device use needs the library's path");
-    if (!takesPath && command.words.size() > 1)
-        return UsageFailure("device", "unexpected argument " + command.words[1]);
-
-    const std::string exeFolder = PathToBytes(ExeFolder());
-    if (exeFolder.empty()) return Fail(kExitFailed, "cannot find the program's own folder");
-    if (action == "use") return Use(exeFolder, command.words[1]);
-    if (action == "reset") return Reset(exeFolder);
-    if (action == "check") return RunDeviceCheck(ChooseDeviceLibrary(exeFolder), exeFolder);
+int Show(const std::string &exeFolder) {
     PrintLibraryInForce(ChooseDeviceLibrary(exeFolder), exeFolder);
     return kExitSuccess;
+}
+
+int Check(const std::string &exeFolder) { return RunDeviceCheck(ChooseDeviceLibrary(exeFolder), exeFolder); }
+
+// Runs `action` on the program's own folder, beside which the choice may be kept.
+int InExeFolder(const std::function<int(const std::string &)> &action) {
+    const std::string exeFolder = PathToBytes(ExeFolder());
+    if (exeFolder.empty()) return Fail(kExitFailed, "cannot find the program's own folder");
+    return action(exeFolder);
+}
+
+}  // namespace
+
+void DefineDeviceCommand(CLI::App &program, CommandRun &chosen) {
+    CLI::App *device = program.add_subcommand("device", "the device library every program loads");
+    device->footer(R"(Which device library every program loads (the windows, qm471-cli, the menu entries): the one
+QM471_DEVICE_LIBRARY names when it is set, else the one stored by device use, else the emulated
+logger's libRH_Temp.so beside the program.)");
+
+    CLI::App *show = device->add_subcommand("show", "the device library the programs load, and why");
+    show->footer("The library in force, why, and what kind of file it is.");
+    RunWhenChosen(show, chosen, CommandRun([] { return InExeFolder(Show); }));
+
+    CLI::App *use = device->add_subcommand("use", "make every program load this library (a maker's RH_Temp.dll)");
+    use->footer(R"(Stores PATH, made a full path, as the choice of every program: a Linux library, or a Windows
+DLL, which runs under wine. Kept in ~/.config/qm471/device-library (beside the program when the
+program's folder can be written).)");
+    const auto path = std::make_shared<std::string>();
+    use->add_option("PATH", *path)->required();
+    RunWhenChosen(use, chosen, CommandRun([path] {
+                      return InExeFolder([path](const std::string &exeFolder) { return Use(exeFolder, *path); });
+                  }));
+
+    CLI::App *reset = device->add_subcommand("reset", "forget that choice");
+    RunWhenChosen(reset, chosen, CommandRun([] { return InExeFolder(Reset); }));
+
+    CLI::App *check = device->add_subcommand("check", "what will happen with that library on this PC");
+    check->footer(R"(For a Windows DLL: the DLLs it imports and whether wine has them, how it reaches the logger
+(USB HID, a serial port, WinUSB, a kernel driver) and what that needs on Linux, wine and its
+prefix, the device nodes and whether you may use them. Then it asks the library whether a logger
+is attached (a DLL's first start under wine takes seconds).
+
+Exit status: 0 a logger is attached; 3 none is; 1 the library cannot be used.)");
+    RunWhenChosen(check, chosen, CommandRun([] { return InExeFolder(Check); }));
 }

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <sys/ioctl.h>
+#include <memory>
 
 #include "cli/CliLogger.h"
 #include "cli/Commands.h"
@@ -90,15 +91,7 @@ int Refuse(const fs::path &path) {
     return Fail(kExitFailed, path.string() + " exists; --force replaces it");
 }
 
-}  // namespace
-
-int RunDownload(const ParsedCommand &command) {
-    const std::optional<std::string> output = command.Option("-o");
-    if (!output || output->empty()) return UsageFailure("download", "download needs -o FILE.dat");
-    const fs::path dataPath = *output;
-    const std::optional<fs::path> csvPath = command.Option("--csv");
-    if (csvPath && csvPath->empty()) return UsageFailure("download", "--csv needs a file name");
-    const bool force = command.Has("--force");
+int RunDownload(const fs::path &dataPath, const std::optional<fs::path> &csvPath, bool force) {
     for (const auto &path : {std::optional<fs::path>(dataPath), csvPath})
         if (path && !force && Exists(*path)) return Refuse(*path);
 
@@ -141,4 +134,33 @@ int RunDownload(const ParsedCommand &command) {
         std::printf("saved %s\n", csvPath->c_str());
     }
     return kExitSuccess;
+}
+
+struct DownloadOptions {
+    std::string output;
+    std::string csv;  // empty: no CSV file
+    bool force = false;
+};
+
+}  // namespace
+
+void DefineDownloadCommand(CLI::App &program, CommandRun &chosen) {
+    CLI::App *command = program.add_subcommand("download", "the logger's records into a data file");
+    command->footer(R"(Transfers the logger's records and writes them as a data file, the same bytes the qm471 download
+window writes. A progress bar shows on stderr when it is a terminal. Nothing is written when the
+transfer fails, and no file is written when the logger holds no records.)");
+    const auto options = std::make_shared<DownloadOptions>();
+    command->add_option("-o,--output", options->output, "the data file")
+        ->type_name("FILE.dat")
+        ->required()
+        ->check(FileNameCheck());
+    command->add_option("--csv", options->csv, "also write the records as CSV (as the export command does)")
+        ->type_name("FILE.csv")
+        ->check(FileNameCheck());
+    command->add_flag("--force", options->force, "replace files that exist (never replaced otherwise)");
+    RunWhenChosen(command, chosen, CommandRun([options] {
+                      const std::optional<fs::path> csv =
+                          options->csv.empty() ? std::nullopt : std::optional<fs::path>(options->csv);
+                      return RunDownload(options->output, csv, options->force);
+                  }));
 }

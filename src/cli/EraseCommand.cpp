@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -49,10 +50,8 @@ std::optional<char> WaitForErase(Device &device) {
     }
 }
 
-}  // namespace
-
-int RunErase(const ParsedCommand &command) {
-    if (!command.Has("--yes")) {
+int RunErase(bool yes) {
+    if (!yes) {
         if (isatty(STDIN_FILENO) != 1)
             return UsageFailure("erase", "erase asks first, and there is no terminal to ask on; --yes erases without asking");
         if (!UserAgrees()) {
@@ -74,4 +73,15 @@ int RunErase(const ParsedCommand &command) {
     if (*reply != kEraseDone) return Fail(kExitFailed, "the logger failed to erase its records");
     std::printf("erased\n");
     return kExitSuccess;
+}
+
+}  // namespace
+
+void DefineEraseCommand(CLI::App &program, CommandRun &chosen) {
+    CLI::App *command = program.add_subcommand("erase", "erase the logger's memory (asks first)");
+    command->footer(R"(Erases every record in the logger's memory. Asks first on a terminal (the default answer is no);
+without a terminal it refuses unless --yes is given.)");
+    const auto yes = std::make_shared<bool>(false);
+    command->add_flag("--yes", *yes, "erase without asking");
+    RunWhenChosen(command, chosen, CommandRun([yes] { return RunErase(*yes); }));
 }

@@ -2,10 +2,12 @@
 // The command line's exit statuses.
 #pragma once
 
+#include "commandline/ParseArguments.h"
+
 enum ExitCode : int {
     kExitSuccess = 0,
-    kExitFailed = 1,       // the logger or a file failed
-    kExitUsage = 2,        // the command line was wrong
-    kExitNoLogger = 3,     // no logger attached
+    kExitFailed = 1,                // the logger or a file failed
+    kExitUsage = kUsageExitStatus,  // the command line was wrong
+    kExitNoLogger = 3,              // no logger attached
     kExitInterrupted = 130,
 };

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <cmath>
+#include <memory>
 
 #include "cli/CliLogger.h"
 #include "cli/Commands.h"
@@ -63,24 +64,26 @@ QString LimitLine(const LimitSummary &limits) {
         .arg(limits.belowSeconds);
 }
 
-}  // namespace
+struct ExportOptions {
+    std::string file;
+    std::string csv;
+    CsvOptions csvOptions;
+};
 
-int RunExport(const ParsedCommand &command) {
-    const std::optional<std::string> csv = command.Option("--csv");
-    if (!csv || csv->empty()) return UsageFailure("export", "export needs --csv OUT.csv");
+int RunExport(const ExportOptions &options) {
     DataFileContent content;
-    if (const int failed = Read(command.words.front(), content)) return failed;
-    const CsvOptions options{command.Has("--fahrenheit"), command.Has("--utc")};
-    if (!WriteCsvFile(*csv, content, options)) return Fail(kExitFailed, "could not write " + *csv);
-    std::printf("saved %s: %zu records\n", csv->c_str(), content.samples.size());
+    if (const int failed = Read(options.file, content)) return failed;
+    if (!WriteCsvFile(options.csv, content, options.csvOptions))
+        return Fail(kExitFailed, "could not write " + options.csv);
+    std::printf("saved %s: %zu records\n", options.csv.c_str(), content.samples.size());
     return kExitSuccess;
 }
 
-int RunSummary(const ParsedCommand &command) {
+int RunSummary(const std::string &file, bool json) {
     DataFileContent content;
-    if (const int failed = Read(command.words.front(), content)) return failed;
+    if (const int failed = Read(file, content)) return failed;
     const Statistics stats = FileStatistics(content);
-    if (command.Has("--json")) {
+    if (json) {
         QJsonObject object{{QStringLiteral("segments"), static_cast<qint64>(content.segments.size())},
                            {QStringLiteral("records"), static_cast<qint64>(stats.sampleCount)},
                            {QStringLiteral("first"), Time(stats.firstTime)},
@@ -112,4 +115,33 @@ int RunSummary(const ParsedCommand &command) {
     };
     PrintOut(AlignedLines(lines));
     return kExitSuccess;
+}
+
+}  // namespace
+
+void DefineExportCommand(CLI::App &program, CommandRun &chosen) {
+    CLI::App *command = program.add_subcommand("export", "a data file's records as CSV");
+    command->footer(R"(Writes a data file's records as CSV: time, segment, temperature, humidity and the two alarm
+flags, as the chart program exports them.)");
+    const auto options = std::make_shared<ExportOptions>();
+    command->add_option("FILE.dat", options->file)->required();
+    command->add_option("--csv", options->csv, "the CSV file")
+        ->type_name("OUT.csv")
+        ->required()
+        ->check(FileNameCheck());
+    command->add_flag("--fahrenheit", options->csvOptions.fahrenheit, "temperatures in degrees Fahrenheit");
+    command->add_flag("--utc", options->csvOptions.utc, "times in UTC instead of local time with its offset");
+    RunWhenChosen(command, chosen, CommandRun([options] { return RunExport(*options); }));
+}
+
+void DefineSummaryCommand(CLI::App &program, CommandRun &chosen) {
+    CLI::App *command = program.add_subcommand("summary", "a data file's statistics");
+    command->footer(R"(As the chart program reports them: segments, records, first and last time, interval, minimum,
+maximum, mean and deviation of temperature and humidity, mean kinetic temperature, and the
+samples outside the alarm limits.)");
+    const auto file = std::make_shared<std::string>();
+    const auto json = std::make_shared<bool>(false);
+    command->add_option("FILE.dat", *file)->required();
+    command->add_flag("--json", *json, "one JSON object");
+    RunWhenChosen(command, chosen, CommandRun([file, json] { return RunSummary(*file, *json); }));
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <QJsonObject>
+#include <memory>
 
 #include "cli/CliLogger.h"
 #include "cli/Commands.h"
@@ -10,8 +11,9 @@
 #include "device/SupportedModel.h"
 #include "logger/ReadingFormat.h"
 
-int RunStatus(const ParsedCommand &command) {
-    const bool json = command.Has("--json");
+namespace {
+
+int RunStatus(bool json) {
     CliLogger logger;
     const int claimed = logger.Claim();
     if (claimed == kExitNoLogger) {
@@ -54,4 +56,19 @@ int RunStatus(const ParsedCommand &command) {
         PrintOut(AlignedLines(lines));
     }
     return kExitSuccess;
+}
+
+}  // namespace
+
+void DefineStatusCommand(CLI::App &program, CommandRun &chosen) {
+    CLI::App *command = program.add_subcommand("status", "attached or not, the settings and the current readings");
+    command->footer(R"(Whether a logger is attached; its model, description, interval, clock (local time with its
+offset), unit, alarm limits and alarm switch; and its current temperature, humidity and battery
+as the qm471 window shows them ("Er1" for a temperature out of range). A logger of another model
+is reported without readings.
+
+Exit status 3 when no logger is attached.)");
+    const auto json = std::make_shared<bool>(false);
+    command->add_flag("--json", *json, R"(one JSON object; {"attached": false} when none is)");
+    RunWhenChosen(command, chosen, CommandRun([json] { return RunStatus(*json); }));
 }

@@ -110,23 +110,9 @@ private:
     long m_lines = 0;
 };
 
-}  // namespace
-
-int RunWatch(const ParsedCommand &command) {
-    double every = 1.0;
-    if (const auto text = command.Option("--every")) {
-        const std::optional<double> value = PositiveNumber(*text);
-        if (!value || *value < 0.1 || *value > 86400) return UsageFailure("watch", "--every takes seconds from 0.1 to 86400");
-        every = *value;
-    }
-    long count = 0;  // 0: until interrupted
-    if (const auto text = command.Option("--count")) {
-        const std::optional<double> value = PositiveNumber(*text);
-        if (!value || *value != std::floor(*value) || *value > 1e9) return UsageFailure("watch", "--count takes a whole number of lines, 1 or more");
-        count = static_cast<long>(*value);
-    }
+int RunWatch(double every, long count, bool csv) {
     CatchInterrupt();
-    Watcher watcher(command.Has("--csv"));
+    Watcher watcher(csv);
     const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(every));
     Clock::time_point next = Clock::now();
     while (!Interrupted() && (count == 0 || watcher.Lines() < count)) {
@@ -136,4 +122,45 @@ int RunWatch(const ParsedCommand &command) {
         WaitUntil(next);
     }
     return kExitSuccess;
+}
+
+std::optional<double> Period(const std::string &text) {
+    const std::optional<double> value = PositiveNumber(text);
+    if (!value || *value < 0.1 || *value > 86400) return std::nullopt;
+    return value;
+}
+
+std::optional<long> LineCount(const std::string &text) {
+    const std::optional<double> value = PositiveNumber(text);
+    if (!value || *value != std::floor(*value) || *value > 1e9) return std::nullopt;
+    return static_cast<long>(*value);
+}
+
+struct WatchOptions {
+    std::string every = "1";
+    std::string count;  // empty: until interrupted
+    bool csv = false;
+};
+
+}  // namespace
+
+void DefineWatchCommand(CLI::App &program, CommandRun &chosen) {
+    CLI::App *command = program.add_subcommand("watch", "one line of readings per period until Ctrl+C or N lines");
+    command->footer(R"(Each line holds the local time, temperature, humidity and battery. Unplugging the logger
+prints a line on stderr and the watch waits for it to come back.)");
+    const auto options = std::make_shared<WatchOptions>();
+    command->add_option("--every", options->every, "the period, 0.1 to 86400 (default 1)")
+        ->type_name("SECONDS")
+        ->check(ValueCheck([](const std::string &text) { return Period(text).has_value(); },
+                           "takes seconds from 0.1 to 86400"));
+    command->add_option("--count", options->count, "stop after N lines (default: until Ctrl+C)")
+        ->type_name("N")
+        ->check(ValueCheck([](const std::string &text) { return LineCount(text).has_value(); },
+                           "takes a whole number of lines, 1 or more"));
+    command->add_flag("--csv", options->csv, R"(time,temperature_c,humidity_rh,battery_percent with ISO 8601 times and
+numbers with a point, whatever the locale)");
+    RunWhenChosen(command, chosen, CommandRun([options] {
+                      const long count = options->count.empty() ? 0 : *LineCount(options->count);
+                      return RunWatch(*Period(options->every), count, options->csv);
+                  }));
 }

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // qm471-emu: each command's effect, and bad input that must leave the logger as it was.
+#include <sstream>
+
 #include "emulator/EmulatorFixture.h"
+#include "tool/ToolCommandLine.h"
 
 namespace {
 
@@ -140,6 +143,13 @@ std::string Snapshot(const std::filesystem::path &folder) {
 }
 
 TEST_F(EmulatorTool, BadInputSaysWhatIsWrongAndChangesNothing) {
+    const auto inProcess = [this](const std::vector<std::string> &args) {
+        std::ostringstream out;
+        std::ostringstream err;
+        const int exitCode = RunToolCommandLine(
+            args, [this] { return StateFolder().string(); }, out, err);
+        return ToolResult{exitCode, out.str(), err.str()};
+    };
     std::ofstream(Scratch("too-big.bin"), std::ios::binary) << std::string(65536 * 16 + 1, 'x');
     Tool({"set-current", "20", "40"});
     const std::vector<std::vector<std::string>> commands = {
@@ -198,17 +208,43 @@ TEST_F(EmulatorTool, BadInputSaysWhatIsWrongAndChangesNothing) {
         {"clock", "advance", "1e3"},
         {"clock", "rewind", "5"},
         {"clock", "run", "5"},
+        {"help"},
     };
     const std::string before = Snapshot(StateFolder());
     for (const auto &command : commands) {
         SCOPED_TRACE(testing::PrintToString(command));
-        const ToolResult result = RunTool(command);
-        EXPECT_NE(result.exitCode, 0);
+        const ToolResult result = inProcess(command);
+        EXPECT_EQ(result.exitCode, 2);
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err.rfind("qm471-emu: ", 0), 0u) << result.err;
-        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_NE(result.err.find("\nTry 'qm471-emu "), std::string::npos) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2) << result.err;
         EXPECT_EQ(Snapshot(StateFolder()), before);
     }
+    // The line names what is wrong, and the second the help of the command given.
+    EXPECT_EQ(inProcess({"set-current", "abc", "50"}).err,
+              "qm471-emu: set-current: TEMP \"abc\" is not a finite number\nTry 'qm471-emu set-current --help'.\n");
+    EXPECT_EQ(inProcess({"clock"}).err,
+              "qm471-emu: clock needs advance, freeze or run\nTry 'qm471-emu clock --help'.\n");
+    EXPECT_EQ(inProcess({"records", "generate", "10"}).err,
+              "qm471-emu: INTERVAL is required\nTry 'qm471-emu records generate --help'.\n");
+}
+
+TEST_F(EmulatorTool, AnswersHelpAndVersionAndRefusesAnUnknownCommand) {
+    const ToolResult help = RunTool({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("Usage: qm471-emu COMMAND [OPTIONS]\n", 0), 0u) << help.out;
+    for (const char *usage : {"status", "set-current TEMP RH [BATTERY] | auto", "set-config KEY=VALUE...",
+                              "records generate COUNT INTERVAL [START]", "fault NAME[=VALUE]... | clear", "trace show",
+                              "clock freeze [SECONDS]"})
+        EXPECT_NE(help.out.find(std::string("\n  ") + usage), std::string::npos) << usage;
+    EXPECT_EQ(RunTool({"records", "load", "--help"}).out.rfind("Usage: qm471-emu records load FILE\n", 0), 0u);
+    EXPECT_EQ(RunTool({"--version"}).out, "qm471-emu 3.4\n");
+
+    const ToolResult unknown = RunTool({"frobnicate"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_EQ(unknown.err, "qm471-emu: The following argument was not expected: frobnicate\nTry 'qm471-emu --help'.\n");
 }
 
 }  // namespace
