@@ -19,7 +19,7 @@ fi
 BUILD=${BENCH_BUILD:-build-release}
 # RH_Temp_wine and windows_parts: the wine bridge, its host and the emulated logger as a Windows DLL.
 TARGETS=(qm471 RH_Temp qm471-emu RH_Temp_wine windows_parts bench_convert_records bench_library_call
-         bench_download_window bench_process_probe bench_minimal_dialog bench_report_chart)
+         bench_download_window bench_process_probe bench_minimal_dialog bench_report_chart bench_archive)
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$BUILD" -j "${JOBS:-$(nproc)}" --target "${TARGETS[@]}" >/dev/null
 BIN=$BUILD/bin
@@ -32,6 +32,7 @@ WINE=$(command -v wine64 || echo /usr/lib/wine/wine64)
 WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 PREFIX=$WORK/wine
 end_run() {
+  [ ! -f "$WORK/archive/postgres" ] || tests/archive/postgres-server.sh stop "$WORK/archive/postgres" || true
   WINEPREFIX=$PREFIX "$WINESERVER" -k 2>/dev/null || true
   WINEPREFIX=$PREFIX "$WINESERVER" -w 2>/dev/null || true
   rm -rf "$WORK"
@@ -117,6 +118,55 @@ line report_open_full_vs_100_samples_to_first_chart \
   "$(divide "$(pick "$WORK/report" "BM_OpenToFirstPaintedChart/65536")" "$(pick "$WORK/report" "BM_OpenToFirstPaintedChart/100")")" '<=1.5'
 line report_repaint_65536_vs_1000_samples \
   "$(divide "$(pick "$WORK/report" "BM_ChartRepaint/65536")" "$(pick "$WORK/report" "BM_ChartRepaint/1000")")" '<=2'
+
+# ---- archiving a full memory, against each engine's own bulk import of the same rows (wall time) -
+# Opening the archive, archiving a data file of 65,536 samples (its bytes and hash, segments, samples
+# and audit row, one transaction) and closing it, beside the sqlite3 shell's .import and psql's \copy
+# (each a whole process) of the same sample rows into the same table of an archive that already
+# holds the download. PostgreSQL runs as the archive's tests run it: a server of the run's own on a
+# Unix socket, with fsync off.
+ARCHIVE=$WORK/archive
+mkdir -p "$ARCHIVE"
+"$BENCH/bench_archive" write-file "$ARCHIVE/full.dat"
+"$BENCH/bench_archive" archive "sqlite:$ARCHIVE/empty.sqlite"
+"$BENCH/bench_archive" archive "sqlite:$ARCHIVE/full.sqlite" "$ARCHIVE/full.dat"
+sqlite3 -csv "$ARCHIVE/full.sqlite" "SELECT * FROM samples" >"$ARCHIVE/rows.csv"
+cp "$ARCHIVE/full.sqlite" "$ARCHIVE/baseline.sqlite"
+sqlite3 "$ARCHIVE/baseline.sqlite" "DELETE FROM samples; DELETE FROM audit; VACUUM"
+tests/archive/postgres-server.sh start "$ARCHIVE/postgres"
+socket=$(cat "$ARCHIVE/postgres")
+psql=(psql -h "$socket" -U qm471 -q -v ON_ERROR_STOP=1)
+"${psql[@]}" -d postgres -c "CREATE DATABASE bench_empty" -c "CREATE DATABASE bench_baseline"
+"$BENCH/bench_archive" archive "postgresql://qm471@/bench_empty?host=$socket"
+"$BENCH/bench_archive" archive "postgresql://qm471@/bench_baseline?host=$socket" "$ARCHIVE/full.dat"
+"${psql[@]}" -d bench_baseline -c "DELETE FROM samples" -c "DELETE FROM audit" -c "VACUUM FULL samples"
+now_ms() { awk -v ns="$(date +%s%N)" 'BEGIN { printf "%.3f", ns / 1e6 }'; }
+archive_ms() {  # archive_ms sqlite|postgresql: one timed archiving, in milliseconds
+  BENCH_ARCHIVE_FILE=$ARCHIVE/full.dat BENCH_ARCHIVE_SQLITE_TEMPLATE=$ARCHIVE/empty.sqlite BENCH_ARCHIVE_POSTGRES=$socket \
+    "$BENCH/bench_archive" --benchmark_filter="/$1/" --benchmark_min_time=0 --benchmark_format=json >"$WORK/archive.json" 2>>"$LOG"
+  python3 -c 'import json, sys
+ns = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
+b = json.load(open(sys.argv[1]))["benchmarks"][0]
+print(b["real_time"] * ns[b["time_unit"]] / 1e6)' "$WORK/archive.json"
+}
+sqlite_ours=() sqlite_shell=() postgres_ours=() postgres_shell=()
+for round in 1 2 3 4 5 6 7 8 9; do
+  cp "$ARCHIVE/baseline.sqlite" "$ARCHIVE/import.sqlite"
+  start=$(now_ms)
+  sqlite3 "$ARCHIVE/import.sqlite" ".import --csv $ARCHIVE/rows.csv samples"
+  sqlite_shell+=("$(awk -v a="$(now_ms)" -v b="$start" 'BEGIN { print a - b }')")
+  sqlite_ours+=("$(archive_ms sqlite)")
+  "${psql[@]}" -d postgres -c "CREATE DATABASE bench_copy TEMPLATE bench_baseline"
+  start=$(now_ms)
+  "${psql[@]}" -d bench_copy -c "\\copy samples FROM '$ARCHIVE/rows.csv' WITH (FORMAT csv)"
+  postgres_shell+=("$(awk -v a="$(now_ms)" -v b="$start" 'BEGIN { print a - b }')")
+  "${psql[@]}" -d postgres -c "DROP DATABASE bench_copy"
+  postgres_ours+=("$(archive_ms postgresql)")
+done
+line archive_65536_samples_sqlite_vs_sqlite3_import "$(divide "$(median "${sqlite_ours[@]}")" "$(median "${sqlite_shell[@]}")")" '<=1.5'
+line archive_65536_samples_sqlite_ms "$(median "${sqlite_ours[@]}")" 'reference'
+line archive_65536_samples_postgresql_vs_psql_copy "$(divide "$(median "${postgres_ours[@]}")" "$(median "${postgres_shell[@]}")")" '<=1.5'
+line archive_65536_samples_postgresql_ms "$(median "${postgres_ours[@]}")" 'reference'
 
 # ---- the download window, against 128 ticks of a 1 ms timer (wall time) -----------------------
 # Fresh processes, so that each one's first download is the first after start. Where it may, the

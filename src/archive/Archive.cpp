@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+#include "archive/Archive.h"
+
+#include <atomic>
+
+#include "archive/Schema.h"
+#include "archive/SqlStatements.h"
+
+namespace {
+
+// Long enough for another program's archiving of a full memory to finish.
+constexpr int kSqliteBusyMilliseconds = 30000;
+
+QString NewConnectionName() {
+    static std::atomic<int> opened{0};
+    return QStringLiteral("qm471-archive-%1").arg(++opened);
+}
+
+void Configure(QSqlDatabase &database, const ArchiveLocation &location) {
+    if (location.engine == ArchiveEngine::kSqlite) {
+        database.setDatabaseName(location.path);
+        database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyMilliseconds));
+        return;
+    }
+    database.setHostName(location.host);
+    if (location.port) database.setPort(*location.port);
+    database.setDatabaseName(location.database);
+    database.setUserName(location.user);
+    database.setPassword(location.password);
+}
+
+}  // namespace
+
+Archive::Archive(const ArchiveLocation &location, const QString &connectionName)
+    : m_location(location), m_connectionName(connectionName) {}
+
+Archive::~Archive() {
+    Database().close();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QSqlDatabase Archive::Database() const { return QSqlDatabase::database(m_connectionName, false); }
+
+OpenedArchive OpenArchive(const ArchiveLocation &location) {
+    const bool sqlite = location.engine == ArchiveEngine::kSqlite;
+    const QString name = NewConnectionName();
+    bool driverLoaded = false;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(sqlite ? "QSQLITE" : "QPSQL", name);
+        driverLoaded = database.isValid();
+        Configure(database, location);
+    }
+    // From here on the archive owns the connection and removes it however the opening ends.
+    auto archive = std::make_unique<Archive>(location, name);
+    const auto refused = [&location](const QString &reason) {
+        return OpenedArchive{nullptr, ArchiveLocationText(location) + QStringLiteral(": ") + reason};
+    };
+    if (!driverLoaded)
+        return refused(sqlite ? "Qt's SQLite driver is not installed (Debian package libqt6sql6-sqlite)"
+                              : "Qt's PostgreSQL driver is not installed (Debian package libqt6sql6-psql)");
+    QSqlDatabase database = archive->Database();
+    if (!database.open()) return refused(SqlProblem(database.lastError()));
+    try {
+        PrepareSchema(*archive);
+    } catch (const ArchiveFailure &failure) {
+        return refused(failure.reason);
+    }
+    return {std::move(archive), {}};
+}

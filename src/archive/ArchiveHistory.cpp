@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: MIT
+#include "archive/ArchiveHistory.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <vector>
+
+#include "archive/HistorySegments.h"
+#include "archive/SampleRows.h"
+#include "archive/SqlStatements.h"
+
+namespace {
+
+struct SourceSegment {
+    int64_t firstSample = 0;
+    SegmentHeader header;
+};
+
+// The segment headers of every download whose samples this logger's history holds, by download,
+// in file order.
+std::map<int64_t, std::vector<SourceSegment>> SourceSegments(const QSqlDatabase &database, int64_t loggerId) {
+    QSqlQuery rows =
+        RunSql(database,
+               QStringLiteral("SELECT g.download_id, g.first_sample, g.header FROM segments g "
+                              "JOIN downloads d ON d.id = g.download_id "
+                              "JOIN loggers l ON l.id = d.logger_id "
+                              "WHERE l.id = ? OR l.merged_into = ? ORDER BY g.download_id, g.first_sample"),
+               {static_cast<qlonglong>(loggerId), static_cast<qlonglong>(loggerId)});
+    std::map<int64_t, std::vector<SourceSegment>> segments;
+    while (rows.next()) {
+        const QByteArray header = rows.value(2).toByteArray();
+        if (header.size() != static_cast<qsizetype>(kSegmentHeaderSize))
+            throw ArchiveFailure{
+                QStringLiteral("a segment header of download %1 is damaged").arg(rows.value(0).toLongLong())};
+        segments[rows.value(0).toLongLong()].push_back(
+            {rows.value(1).toLongLong(),
+             ReadSegmentHeader(std::span<const uint8_t, kSegmentHeaderSize>(
+                 reinterpret_cast<const uint8_t *>(header.constData()), kSegmentHeaderSize))});
+    }
+    return segments;
+}
+
+const SegmentHeader &SourceHeader(const std::map<int64_t, std::vector<SourceSegment>> &segments, int64_t downloadId,
+                                  int64_t sourceIndex) {
+    const auto download = segments.find(downloadId);
+    if (download != segments.end()) {
+        const std::vector<SourceSegment> &list = download->second;
+        const auto after =
+            std::upper_bound(list.begin(), list.end(), sourceIndex,
+                             [](int64_t index, const SourceSegment &s) { return index < s.firstSample; });
+        if (after != list.begin()) return std::prev(after)->header;
+    }
+    throw ArchiveFailure{QStringLiteral("a sample names sample %1 of download %2, which the archive does not hold")
+                             .arg(sourceIndex)
+                             .arg(downloadId)};
+}
+
+DataFileContent Read(const QSqlDatabase &database, int64_t loggerId, const HistoryPeriod &period) {
+    const auto segments = SourceSegments(database, loggerId);
+    QSqlQuery rows =
+        RunSql(database,
+               QStringLiteral("SELECT sample_time, temperature_c, humidity, flags, download_id, source_index "
+                              "FROM samples WHERE logger_id = ? AND variant = 0 "
+                              "AND sample_time BETWEEN ? AND ? ORDER BY sample_time"),
+               {static_cast<qlonglong>(loggerId),
+                static_cast<qlonglong>(period.from.value_or(std::numeric_limits<int64_t>::min())),
+                static_cast<qlonglong>(period.to.value_or(std::numeric_limits<int64_t>::max()))});
+    std::vector<HistorySample> samples;
+    while (rows.next()) {
+        samples.push_back({rows.value(0).toLongLong(),
+                           SampleOf(ValuesFromColumns(rows.value(1), rows.value(2), rows.value(3))),
+                           &SourceHeader(segments, rows.value(4).toLongLong(), rows.value(5).toLongLong())});
+    }
+    return HistoryContent(samples);
+}
+
+}  // namespace
+
+LoggerHistory ReadHistory(const Archive &archive, int64_t loggerId, const HistoryPeriod &period) {
+    try {
+        return {{}, Read(archive.Database(), loggerId, period)};
+    } catch (const ArchiveFailure &failure) {
+        return {failure.reason, {}};
+    }
+}

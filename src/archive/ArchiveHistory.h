@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+// Reading a logger's history back from the archive: any period, across downloads and segments, in
+// the form a data file is read in, for the chart program and the CSV export.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+#include "archive/Archive.h"
+#include "datafile/DataFileReader.h"
+
+struct HistoryPeriod {
+    std::optional<int64_t> from;  // seconds since 1970 UTC, both ends included
+    std::optional<int64_t> to;
+};
+
+struct LoggerHistory {
+    QString problem;  // empty when read; the content then says kNoSamples for an empty period
+    DataFileContent content;
+};
+
+// The first archived sample at each time (a later one of other values is left out here).
+LoggerHistory ReadHistory(const Archive &archive, int64_t loggerId, const HistoryPeriod &period);

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+// Where an archive lives: an SQLite file, or a PostgreSQL database that several PCs share.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+enum class ArchiveEngine { kSqlite, kPostgresql };
+
+struct ArchiveLocation {
+    ArchiveEngine engine = ArchiveEngine::kSqlite;
+    QString path;  // SQLite: the file
+    // PostgreSQL: what is not given is left to libpq (its defaults, PGPASSWORD, ~/.pgpass). A host
+    // that starts with "/" is the folder of the server's Unix socket.
+    QString host;
+    std::optional<int> port;
+    QString database;
+    QString user;
+    QString password;
+};
+
+// "sqlite:PATH", or "postgresql://[USER[:PASSWORD]@][HOST][:PORT]/DATABASE[?host=SOCKET_FOLDER]"
+// ("postgres://" too). Nothing when the text is neither.
+std::optional<ArchiveLocation> ParseArchiveLocation(const QString &text);
+
+// The location as the user would write it, without the password.
+QString ArchiveLocationText(const ArchiveLocation &location);

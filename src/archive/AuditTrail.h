@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+// The audit trail: every change to the archive and every check of it, one row each, chained by
+// SHA-256. A row's hash is SHA-256 of the hash before it (64 hexadecimal digits as ASCII; 64 zeros
+// before the first row) followed by the row's canonical bytes, so a row edited, removed or put in
+// between breaks every hash after it; a rewrite of the whole chain changes its head, which reports
+// print.
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "archive/Provenance.h"
+
+struct AuditEntry {
+    int64_t seq = 0;  // 1, 2, 3, ...
+    Provenance provenance;
+    QString action;  // "download", "import", "link", "erase", "configuration", "verify"
+    std::optional<int64_t> loggerId;
+    std::optional<int64_t> downloadId;
+    QString details;  // a JSON object, stored and hashed as this exact text
+    QString previousHash;
+    QString hash;
+};
+
+// The hash before the first row.
+extern const QString kAuditGenesisHash;
+
+// seq, time, user, host, action, logger, download and details in this order, each as a byte 1, its
+// length as 4 bytes little-endian and its UTF-8 text (numbers in decimal), or as a byte 0 when null.
+QByteArray AuditRowBytes(const AuditEntry &entry);
+QString AuditRowHash(const QString &previousHash, const AuditEntry &entry);
+
+// Appends a row inside the caller's write transaction and gives it back as stored; throws ArchiveFailure.
+AuditEntry AppendAudit(const QSqlDatabase &database, AuditEntry entry);
+
+// Every row in order; throws ArchiveFailure.
+std::vector<AuditEntry> ReadAuditTrail(const QSqlDatabase &database);
+
+// The last row's hash (the genesis hash while the trail is empty); throws ArchiveFailure.
+QString AuditChainHead(const QSqlDatabase &database);
+
+QString DetailsText(const QJsonObject &details);

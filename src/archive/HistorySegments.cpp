@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+#include "archive/HistorySegments.h"
+
+#include <bit>
+#include <optional>
+
+namespace {
+
+std::optional<int32_t> KnownInterval(const SegmentHeader &header) {
+    if (header.sampleCount < 2) return std::nullopt;
+    return header.interval;
+}
+
+// Everything but where the segment lies; limits compared bit for bit, so a NaN limit equals itself.
+bool SameSetting(const SegmentHeader &a, const SegmentHeader &b) {
+    return a.descriptionMarker == b.descriptionMarker && a.description == b.description &&
+           a.passThrough1 == b.passThrough1 && a.passThrough2 == b.passThrough2 &&
+           std::bit_cast<uint32_t>(a.highTemperatureLimitC) == std::bit_cast<uint32_t>(b.highTemperatureLimitC) &&
+           std::bit_cast<uint32_t>(a.lowTemperatureLimitC) == std::bit_cast<uint32_t>(b.lowTemperatureLimitC) &&
+           a.highHumidityLimit == b.highHumidityLimit && a.lowHumidityLimit == b.lowHumidityLimit &&
+           a.temperatureUnit == b.temperatureUnit;
+}
+
+class SegmentBuilder {
+public:
+    explicit SegmentBuilder(DataFileContent &content) : m_content(content) {}
+
+    void Add(const HistorySample &sample) {
+        if (!Continues(sample)) Open(sample);
+        m_content.samples.push_back(sample.values);
+        ++m_content.segments.back().header.sampleCount;
+        m_lastTime = sample.time;
+    }
+
+private:
+    bool Continues(const HistorySample &sample) {
+        if (m_content.segments.empty()) return false;
+        SegmentHeader &current = m_content.segments.back().header;
+        if (!SameSetting(current, *sample.source)) return false;
+        const std::optional<int32_t> sourceInterval = KnownInterval(*sample.source);
+        if (m_interval && sourceInterval && *m_interval != *sourceInterval) return false;
+        const std::optional<int32_t> interval = m_interval ? m_interval : sourceInterval;
+        if (!interval || sample.time - m_lastTime != int64_t{*interval}) return false;
+        m_interval = interval;
+        current.interval = *interval;
+        return true;
+    }
+
+    void Open(const HistorySample &sample) {
+        SegmentHeader header = *sample.source;
+        header.startTime = static_cast<uint32_t>(sample.time);
+        header.sampleCount = 0;
+        header.segmentIndex = static_cast<uint32_t>(m_content.segments.size());
+        m_interval = KnownInterval(*sample.source);
+        m_content.segments.push_back({header, m_content.samples.size()});
+    }
+
+    DataFileContent &m_content;
+    std::optional<int32_t> m_interval;  // of the current segment, once known
+    int64_t m_lastTime = 0;
+};
+
+}  // namespace
+
+DataFileContent HistoryContent(std::span<const HistorySample> samples) {
+    DataFileContent content;
+    content.samples.reserve(samples.size());
+    SegmentBuilder builder(content);
+    for (const HistorySample &sample : samples) builder.Add(sample);
+    if (content.samples.empty()) content.problem = ReadProblem::kNoSamples;
+    return content;
+}

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+#include "archive/PostgresCopy.h"
+
+#include <libpq-fe.h>
+
+#include <QSqlDriver>
+#include <QVariant>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "archive/SqlStatements.h"
+
+namespace {
+
+// Qt's connection: the driver hands out libpq's handle for exactly this, under the name of the
+// struct behind PGconn.
+PGconn *Connection(const QSqlDatabase &database) {
+    const QVariant handle = database.driver()->handle();
+    const QByteArrayView type(handle.typeName());
+    if (type != "pg_conn*" && type != "PGconn*")
+        throw ArchiveFailure{QStringLiteral("the PostgreSQL connection cannot take a bulk copy")};
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+QString ConnectionProblem(PGconn *connection) { return QString::fromUtf8(PQerrorMessage(connection)).simplified(); }
+
+void AppendInteger(std::string &line, int64_t value) {
+    char digits[24];
+    line.append(digits, std::to_chars(std::begin(digits), std::end(digits), value).ptr);
+}
+
+// The shortest text that reads back as the same double; \N (NULL) for a NaN.
+void AppendNumber(std::string &line, float value) {
+    if (std::isnan(value)) {
+        line += "\\N";
+    } else if (std::isinf(value)) {
+        line += value > 0 ? "Infinity" : "-Infinity";
+    } else {
+        char digits[32];
+        line.append(digits, std::to_chars(std::begin(digits), std::end(digits), static_cast<double>(value)).ptr);
+    }
+}
+
+// COPY's text format: one line per row, the columns separated by tabs.
+std::string CopyText(int64_t loggerId, int64_t downloadId, std::span<const SampleRow> rows) {
+    std::string text;
+    text.reserve(rows.size() * 64);
+    for (const SampleRow &row : rows) {
+        AppendInteger(text, loggerId);
+        text += '\t';
+        AppendInteger(text, row.time);
+        text += '\t';
+        AppendInteger(text, row.variant);
+        text += '\t';
+        AppendNumber(text, row.values.temperatureC);
+        text += '\t';
+        AppendNumber(text, row.values.humidity);
+        text += '\t';
+        AppendInteger(text, row.values.flags);
+        text += '\t';
+        AppendInteger(text, downloadId);
+        text += '\t';
+        AppendInteger(text, row.sourceIndex);
+        text += '\n';
+    }
+    return text;
+}
+
+// The outcome of the statement that ran, its results all taken so the connection is free again.
+QString Finish(PGconn *connection) {
+    QString problem;
+    while (PGresult *result = PQgetResult(connection)) {
+        if (PQresultStatus(result) != PGRES_COMMAND_OK && problem.isEmpty())
+            problem = QString::fromUtf8(PQresultErrorMessage(result)).simplified();
+        PQclear(result);
+    }
+    return problem;
+}
+
+}  // namespace
+
+void CopySampleRows(const QSqlDatabase &database, int64_t loggerId, int64_t downloadId,
+                    std::span<const SampleRow> rows) {
+    PGconn *connection = Connection(database);
+    const std::string text = CopyText(loggerId, downloadId, rows);
+    PGresult *started = PQexec(connection,
+                               "COPY samples (logger_id, sample_time, variant, temperature_c, humidity, flags, "
+                               "download_id, source_index) FROM STDIN");
+    const bool copying = PQresultStatus(started) == PGRES_COPY_IN;
+    const QString refused = QString::fromUtf8(PQresultErrorMessage(started)).simplified();
+    PQclear(started);
+    if (!copying) {
+        Finish(connection);
+        throw ArchiveFailure{refused};
+    }
+    const bool sent = PQputCopyData(connection, text.data(), static_cast<int>(text.size())) == 1 &&
+                      PQputCopyEnd(connection, nullptr) == 1;
+    if (!sent) throw ArchiveFailure{ConnectionProblem(connection)};
+    const QString problem = Finish(connection);
+    if (!problem.isEmpty()) throw ArchiveFailure{problem};
+}

@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: MIT
+#include "archive/Schema.h"
+
+#include <QStringList>
+#include <array>
+
+#include "archive/SqlStatements.h"
+#include "archive/WriteTransaction.h"
+
+namespace {
+
+// kMigrations[v] brings version v to v + 1; version 0 is an empty database. Types that both
+// engines read alike: BIGINT, INTEGER, TEXT, DOUBLE PRECISION, and BYTEA (to SQLite a name whose
+// affinity leaves a BLOB as it is).
+const std::array<QStringList, kArchiveSchemaVersion> kMigrations = {
+    QStringList{
+        "CREATE TABLE archive_schema (version INTEGER NOT NULL)",
+        "INSERT INTO archive_schema (version) VALUES (0)",
+        // A logger is known by its model code and its description at the download; a history that
+        // continues another one after a new description names it in merged_into.
+        "CREATE TABLE loggers ("
+        " id BIGINT PRIMARY KEY,"
+        " model_code TEXT NOT NULL,"
+        " description TEXT NOT NULL,"
+        " merged_into BIGINT REFERENCES loggers (id),"
+        " UNIQUE (model_code, description))",
+        // Every archived data file, byte for byte, with the configuration record read at its
+        // download (none for a file imported later).
+        "CREATE TABLE downloads ("
+        " id BIGINT PRIMARY KEY,"
+        " logger_id BIGINT NOT NULL REFERENCES loggers (id),"
+        " kind TEXT NOT NULL,"
+        " archived_at BIGINT NOT NULL,"
+        " os_user TEXT NOT NULL,"
+        " host TEXT NOT NULL,"
+        " file_name TEXT NOT NULL,"
+        " sha256 TEXT NOT NULL,"
+        " file_bytes BYTEA NOT NULL,"
+        " configuration BYTEA)",
+        // The segment headers of each file, so a history can be read without its files.
+        "CREATE TABLE segments ("
+        " download_id BIGINT NOT NULL REFERENCES downloads (id),"
+        " segment_index INTEGER NOT NULL,"
+        " first_sample INTEGER NOT NULL,"
+        " header BYTEA NOT NULL,"
+        " PRIMARY KEY (download_id, segment_index))",
+        // Each sample once per logger and time (variant 0); a later one that differs is kept beside
+        // it as variant 1, 2, ... Its source is the download and the sample's index in that file.
+        // A NaN value is NULL. No foreign keys: PostgreSQL would check two per row, doubling the
+        // time a full memory takes, and verify checks every row against its download anyway.
+        "CREATE TABLE samples ("
+        " logger_id BIGINT NOT NULL,"
+        " sample_time BIGINT NOT NULL,"
+        " variant INTEGER NOT NULL,"
+        " temperature_c DOUBLE PRECISION,"
+        " humidity DOUBLE PRECISION,"
+        " flags BIGINT NOT NULL,"
+        " download_id BIGINT NOT NULL,"
+        " source_index INTEGER NOT NULL,"
+        " PRIMARY KEY (logger_id, sample_time, variant))",
+        // Appended to only; each row's hash covers the hash before it (AuditTrail.h).
+        "CREATE TABLE audit ("
+        " seq BIGINT PRIMARY KEY,"
+        " at_time BIGINT NOT NULL,"
+        " os_user TEXT NOT NULL,"
+        " host TEXT NOT NULL,"
+        " action TEXT NOT NULL,"
+        " logger_id BIGINT,"
+        " download_id BIGINT,"
+        " details TEXT NOT NULL,"
+        " previous_hash TEXT NOT NULL,"
+        " hash TEXT NOT NULL)",
+    },
+};
+
+// The stored version; 0 for an empty database.
+int StoredVersion(const QSqlDatabase &database) {
+    const QStringList tables = database.tables();
+    if (tables.contains(QStringLiteral("archive_schema"), Qt::CaseInsensitive)) {
+        const QVariant version = SqlValue(database, QStringLiteral("SELECT version FROM archive_schema"));
+        if (version.isNull())
+            throw ArchiveFailure{QStringLiteral("damaged: its schema version is missing; left as it is")};
+        return version.toInt();
+    }
+    // A failed listing says nothing about the tables: see what the engine says.
+    if (database.lastError().isValid()) throw ArchiveFailure{SqlProblem(database.lastError())};
+    if (!tables.isEmpty()) throw ArchiveFailure{QStringLiteral("holds other data, not an archive; left as it is")};
+    return 0;
+}
+
+void RefuseNewer(int version) {
+    if (version > kArchiveSchemaVersion)
+        throw ArchiveFailure{
+            QStringLiteral("written by a newer program (archive schema %1; this program knows up to %2); "
+                           "left as it is")
+                .arg(version)
+                .arg(kArchiveSchemaVersion)};
+}
+
+}  // namespace
+
+void PrepareSchema(const Archive &archive) {
+    const QSqlDatabase database = archive.Database();
+    int version = StoredVersion(database);
+    RefuseNewer(version);
+    if (version == kArchiveSchemaVersion) return;
+    WriteTransaction transaction(archive);
+    // Another program may have created or migrated it while this one waited.
+    version = StoredVersion(database);
+    RefuseNewer(version);
+    if (version == kArchiveSchemaVersion) return;
+    for (int from = version; from < kArchiveSchemaVersion; ++from)
+        for (const QString &statement : kMigrations[static_cast<std::size_t>(from)]) RunSql(database, statement);
+    RunSql(database, QStringLiteral("UPDATE archive_schema SET version = ?"), {kArchiveSchemaVersion});
+    transaction.Commit();
+}

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+// Creating the archive's schema, and what is refused and left as it was.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "ArchiveFixture.h"
+#include "archive/Schema.h"
+
+namespace {
+
+QByteArray FileBytes(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int64_t Count(QSqlDatabase database, const QString &sql) {
+    QSqlQuery query(database);
+    EXPECT_TRUE(query.exec(sql) && query.next()) << sql.toStdString();
+    return query.value(0).toLongLong();
+}
+
+using ArchiveSchemaTest = ArchiveTest;
+
+TEST_F(ArchiveSchemaTest, AnEmptyDatabaseGetsTheSchemaOnceAndOpensAgain) {
+    Store(*Open(), FixtureFile({Steady(1797235200, 60, 5)}));
+    const auto again = Open();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(CountOf(*again, "SELECT COUNT(*) FROM archive_schema"), 1);
+    EXPECT_EQ(CountOf(*again, "SELECT version FROM archive_schema"), kArchiveSchemaVersion);
+    EXPECT_EQ(CountOf(*again, "SELECT COUNT(*) FROM samples"), 5);
+}
+
+TEST_F(ArchiveSchemaTest, AnArchiveOfANewerProgramIsRefusedAndLeftAsItIs) {
+    {
+        const auto archive = Open();
+        Store(*archive, FixtureFile({Steady(1797235200, 60, 5)}));
+        RunOn(*archive, QStringLiteral("UPDATE archive_schema SET version = %1").arg(kArchiveSchemaVersion + 1));
+    }
+    const QByteArray before = FileBytes(m_location.path);
+    const OpenedArchive opened = OpenArchive(m_location);
+    EXPECT_FALSE(opened.archive);
+    EXPECT_TRUE(opened.problem.endsWith(QStringLiteral(": written by a newer program (archive schema %1; this program "
+                                                       "knows up to %2); left as it is")
+                                            .arg(kArchiveSchemaVersion + 1)
+                                            .arg(kArchiveSchemaVersion)))
+        << opened.problem.toStdString();
+    if (m_location.engine == ArchiveEngine::kSqlite) {
+        EXPECT_EQ(FileBytes(m_location.path), before);
+    }
+    EXPECT_EQ(Count(RawConnection(), "SELECT version FROM archive_schema"), kArchiveSchemaVersion + 1);
+    EXPECT_EQ(Count(RawConnection(), "SELECT COUNT(*) FROM samples"), 5);
+}
+
+TEST_F(ArchiveSchemaTest, ADatabaseThatHoldsSomethingElseIsRefusedAndLeftAsItIs) {
+    QSqlQuery(RawConnection()).exec("CREATE TABLE invoices (id INTEGER)");
+    const OpenedArchive opened = OpenArchive(m_location);
+    EXPECT_FALSE(opened.archive);
+    EXPECT_TRUE(opened.problem.endsWith(": holds other data, not an archive; left as it is"))
+        << opened.problem.toStdString();
+    EXPECT_EQ(RawConnection().tables(), QStringList{"invoices"});
+}
+
+TEST_F(ArchiveSchemaTest, ADamagedSqliteFileIsRefusedNeverRepaired) {
+    if (m_location.engine != ArchiveEngine::kSqlite) GTEST_SKIP() << "a damaged file is SQLite's case";
+    QByteArray damaged(8192, '\0');
+    for (qsizetype i = 0; i < damaged.size(); ++i) damaged[i] = static_cast<char>(i * 7 + 3);
+    QFile file(m_location.path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(damaged) == damaged.size());
+    file.close();
+    const OpenedArchive opened = OpenArchive(m_location);
+    EXPECT_FALSE(opened.archive);
+    EXPECT_TRUE(opened.problem.contains("not a database")) << opened.problem.toStdString();
+    EXPECT_EQ(FileBytes(m_location.path), damaged);
+}
+
+}  // namespace
