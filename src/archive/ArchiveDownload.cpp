@@ -2,14 +2,13 @@
 #include "archive/ArchiveDownload.h"
 
 #include <QJsonObject>
-#include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <vector>
 
 #include "archive/AuditTrail.h"
+#include "archive/HistoryMerge.h"
 #include "archive/LoggerIdentity.h"
 #include "archive/SampleRows.h"
 #include "archive/Sha256.h"
@@ -19,85 +18,21 @@
 
 namespace {
 
-struct TimedSample {
-    int64_t time = 0;
-    uint32_t index = 0;  // in the file
-};
-
-struct StoredAt {
-    int64_t time = 0;
-    int variant = 0;
-    StoredValues values;
-};
-
 QString KindText(DownloadKind kind) { return kind == DownloadKind::kDownload ? "download" : "import"; }
 
 QByteArray Bytes(std::span<const uint8_t> bytes) {
     return QByteArray::fromRawData(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
-StoredValues AsStored(const LoggerSample &sample) {
-    const auto number = [](float value) { return std::isnan(value) ? std::optional<double>() : double{value}; };
-    return {number(sample.temperatureC), number(sample.humidity), sample.flags};
-}
-
-// The file's samples by time, and at one time in file order.
-std::vector<TimedSample> ByTime(const DataFileContent &content) {
-    std::vector<TimedSample> samples;
-    samples.reserve(content.samples.size());
+// The file's samples as rows of this download, by time, and at one time in file order.
+std::vector<SampleRow> ByTime(const DataFileContent &content, int64_t downloadId) {
+    std::vector<SampleRow> rows;
+    rows.reserve(content.samples.size());
     for (const DataSegment &segment : content.segments)
         for (std::size_t k = 0; k < segment.SampleCount(); ++k)
-            samples.push_back({segment.TimeOf(k), static_cast<uint32_t>(segment.firstSample + k)});
-    std::sort(samples.begin(), samples.end(), [](const TimedSample &a, const TimedSample &b) {
-        return a.time != b.time ? a.time < b.time : a.index < b.index;
-    });
-    return samples;
-}
-
-std::vector<StoredAt> StoredBetween(const QSqlDatabase &database, int64_t loggerId, int64_t first, int64_t last) {
-    QSqlQuery rows =
-        RunSql(database,
-               QStringLiteral("SELECT sample_time, variant, temperature_c, humidity, flags FROM samples "
-                              "WHERE logger_id = ? AND sample_time BETWEEN ? AND ? "
-                              "ORDER BY sample_time, variant"),
-               {static_cast<qlonglong>(loggerId), static_cast<qlonglong>(first), static_cast<qlonglong>(last)});
-    std::vector<StoredAt> stored;
-    while (rows.next())
-        stored.push_back({rows.value(0).toLongLong(), rows.value(1).toInt(),
-                          ValuesFromColumns(rows.value(2), rows.value(3), rows.value(4))});
-    return stored;
-}
-
-// The rows to add: a sample the history holds with the same values (or that came earlier in this
-// file) adds nothing; one of other values becomes the next variant at its time.
-std::vector<SampleRow> NewRows(const DataFileContent &content, const std::vector<TimedSample> &byTime,
-                               const std::vector<StoredAt> &stored, std::size_t &differing) {
-    std::vector<SampleRow> rows;
-    rows.reserve(byTime.size());
-    std::vector<StoredAt> atTime;  // what the history holds at the time being looked at
-    auto next = stored.begin();
-    for (std::size_t i = 0; i < byTime.size(); ++i) {
-        const int64_t time = byTime[i].time;
-        if (i == 0 || byTime[i - 1].time != time) {
-            atTime.clear();
-            while (next != stored.end() && next->time < time) ++next;
-            for (; next != stored.end() && next->time == time; ++next) atTime.push_back(*next);
-        }
-        const LoggerSample &sample = content.samples[byTime[i].index];
-        if (std::any_of(atTime.begin(), atTime.end(),
-                        [&](const StoredAt &held) { return SameValues(held.values, sample); }))
-            continue;
-        const int variant = atTime.empty() ? 0
-                                           : std::max_element(
-                                                 atTime.begin(), atTime.end(),
-                                                 [](auto &a, auto &b) {
-                                                     return a.variant < b.variant;
-                                                 })->variant +
-                                                 1;
-        if (variant > 0) ++differing;
-        atTime.push_back({time, variant, AsStored(sample)});
-        rows.push_back({time, variant, sample, byTime[i].index});
-    }
+            rows.push_back({segment.TimeOf(k), 0, AsStored(content.samples[segment.firstSample + k]), downloadId,
+                            static_cast<int64_t>(segment.firstSample + k)});
+    std::stable_sort(rows.begin(), rows.end(), [](const SampleRow &a, const SampleRow &b) { return a.time < b.time; });
     return rows;
 }
 
@@ -150,12 +85,12 @@ ArchivedDownload Archived(const Archive &archive, const DownloadToArchive &downl
             configuration});
     InsertSegments(database, result.downloadId, content);
 
-    const std::vector<TimedSample> byTime = ByTime(content);
-    const std::vector<StoredAt> stored =
-        StoredBetween(database, result.loggerId, byTime.front().time, byTime.back().time);
-    const std::vector<SampleRow> rows = NewRows(content, byTime, stored, result.differing);
-    InsertSampleRows(archive, result.loggerId, result.downloadId, rows);
-    result.added = rows.size() - result.differing;
+    const std::vector<SampleRow> samples = ByTime(content, result.downloadId);
+    const HistoryMerge merge =
+        MergeIntoHistory(samples, RowsBetween(database, result.loggerId, samples.front().time, samples.back().time));
+    InsertSampleRows(archive, result.loggerId, merge.added);
+    result.differing = merge.differing;
+    result.added = merge.added.size() - merge.differing;
 
     details["samples"] = static_cast<qint64>(result.samples);
     details["added"] = static_cast<qint64>(result.added);

@@ -210,7 +210,7 @@ private:
                     auto at = std::lower_bound(held.begin(), held.end(), time,
                                                [](const Row &row, int64_t t) { return row.time < t; });
                     bool found = false;
-                    for (; at != held.end() && at->time == time && !found; ++at) found = SameValues(at->values, sample);
+                    for (; at != held.end() && at->time == time && !found; ++at) found = at->values == AsStored(sample);
                     if (!found)
                         throw Mismatch{
                             QStringLiteral("download %1: its sample %2 (%3) is missing from the history of logger %4")
@@ -236,7 +236,7 @@ private:
         const int64_t index = row.sourceIndex;
         if (index < 0 || static_cast<std::size_t>(index) >= file.samples.size() ||
             TimeOfSample(file, static_cast<std::size_t>(index)) != row.time ||
-            !SameValues(row.values, file.samples[static_cast<std::size_t>(index)]))
+            row.values != AsStored(file.samples[static_cast<std::size_t>(index)]))
             throw Mismatch{name +
                            QStringLiteral(": does not match sample %1 of download %2").arg(index).arg(row.downloadId)};
     }

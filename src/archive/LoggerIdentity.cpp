@@ -8,23 +8,32 @@
 
 namespace {
 constexpr char kDownloadedModel[] = "QM471";
+
+QString ModelCode(const LoggerConfigRecord &config) {
+    return QString::fromLatin1(config.modelCode,
+                               static_cast<qsizetype>(strnlen(config.modelCode, sizeof config.modelCode)));
+}
+
 }  // namespace
+
+QString DescriptionText(std::span<const uint16_t> units) {
+    QString text;
+    for (const uint16_t unit : units) {
+        if (unit == 0) break;
+        text += QChar(unit);
+    }
+    return text;
+}
 
 LoggerIdentity IdentityOf(const std::optional<LoggerConfigRecord> &config, const DataFileContent &content) {
     LoggerIdentity identity;
-    if (config) {
-        const char *code = config->modelCode;
-        identity.modelCode = QString::fromLatin1(code, static_cast<qsizetype>(strnlen(code, sizeof config->modelCode)));
-    } else {
-        identity.modelCode = QString::fromLatin1(kDownloadedModel);
-    }
-    if (!content.segments.empty()) {
-        for (const uint16_t unit : content.segments.front().header.description) {
-            if (unit == 0) break;
-            identity.description += QChar(unit);
-        }
-    }
+    identity.modelCode = config ? ModelCode(*config) : QString::fromLatin1(kDownloadedModel);
+    if (!content.segments.empty()) identity.description = DescriptionText(content.segments.front().header.description);
     return identity;
+}
+
+LoggerIdentity IdentityOfConfiguration(const LoggerConfigRecord &config) {
+    return {ModelCode(config), DescriptionText(config.description)};
 }
 
 int64_t NextId(const QSqlDatabase &database, const QString &table) {

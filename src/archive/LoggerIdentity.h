@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "datafile/DataFileReader.h"
 #include "device/LoggerConfig.h"
@@ -20,6 +21,12 @@ struct LoggerIdentity {
 // so an imported one is taken to come from the one model this program downloads. The description
 // as the data file's first segment carries it: its units up to the first zero, at most 18.
 LoggerIdentity IdentityOf(const std::optional<LoggerConfigRecord> &config, const DataFileContent &content);
+
+// A logger attached now, from the configuration record read from it.
+LoggerIdentity IdentityOfConfiguration(const LoggerConfigRecord &config);
+
+// The description in 18 UTF-16 units, up to the first zero unit.
+QString DescriptionText(std::span<const uint16_t> units);
 
 // The logger that identity's samples go to (following a link), added when the archive does not know
 // it yet. Inside the caller's write transaction; throws ArchiveFailure.

@@ -30,20 +30,20 @@ void AppendInteger(std::string &line, int64_t value) {
     line.append(digits, std::to_chars(std::begin(digits), std::end(digits), value).ptr);
 }
 
-// The shortest text that reads back as the same double; \N (NULL) for a NaN.
-void AppendNumber(std::string &line, float value) {
-    if (std::isnan(value)) {
+// The shortest text that reads back as the same double; \N for NULL.
+void AppendNumber(std::string &line, const std::optional<double> &value) {
+    if (!value) {
         line += "\\N";
-    } else if (std::isinf(value)) {
-        line += value > 0 ? "Infinity" : "-Infinity";
+    } else if (std::isinf(*value)) {
+        line += *value > 0 ? "Infinity" : "-Infinity";
     } else {
         char digits[32];
-        line.append(digits, std::to_chars(std::begin(digits), std::end(digits), static_cast<double>(value)).ptr);
+        line.append(digits, std::to_chars(std::begin(digits), std::end(digits), *value).ptr);
     }
 }
 
 // COPY's text format: one line per row, the columns separated by tabs.
-std::string CopyText(int64_t loggerId, int64_t downloadId, std::span<const SampleRow> rows) {
+std::string CopyText(int64_t loggerId, std::span<const SampleRow> rows) {
     std::string text;
     text.reserve(rows.size() * 64);
     for (const SampleRow &row : rows) {
@@ -59,7 +59,7 @@ std::string CopyText(int64_t loggerId, int64_t downloadId, std::span<const Sampl
         text += '\t';
         AppendInteger(text, row.values.flags);
         text += '\t';
-        AppendInteger(text, downloadId);
+        AppendInteger(text, row.downloadId);
         text += '\t';
         AppendInteger(text, row.sourceIndex);
         text += '\n';
@@ -80,10 +80,9 @@ QString Finish(PGconn *connection) {
 
 }  // namespace
 
-void CopySampleRows(const QSqlDatabase &database, int64_t loggerId, int64_t downloadId,
-                    std::span<const SampleRow> rows) {
+void CopySampleRows(const QSqlDatabase &database, int64_t loggerId, std::span<const SampleRow> rows) {
     PGconn *connection = Connection(database);
-    const std::string text = CopyText(loggerId, downloadId, rows);
+    const std::string text = CopyText(loggerId, rows);
     PGresult *started = PQexec(connection,
                                "COPY samples (logger_id, sample_time, variant, temperature_c, humidity, flags, "
                                "download_id, source_index) FROM STDIN");

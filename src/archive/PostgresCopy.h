@@ -9,5 +9,4 @@
 #include "archive/SampleRows.h"
 
 // Inside the caller's transaction; throws ArchiveFailure.
-void CopySampleRows(const QSqlDatabase &database, int64_t loggerId, int64_t downloadId,
-                    std::span<const SampleRow> rows);
+void CopySampleRows(const QSqlDatabase &database, int64_t loggerId, std::span<const SampleRow> rows);

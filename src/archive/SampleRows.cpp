@@ -11,9 +11,8 @@
 
 namespace {
 
-QVariant StoredNumber(float value) {
-    if (std::isnan(value)) return QVariant(QMetaType::fromType<double>());
-    return QVariant(static_cast<double>(value));
+QVariant Column(const std::optional<double> &value) {
+    return value ? QVariant(*value) : QVariant(QMetaType::fromType<double>());
 }
 
 std::optional<double> NumberFromColumn(const QVariant &column) {
@@ -21,26 +20,20 @@ std::optional<double> NumberFromColumn(const QVariant &column) {
     return column.toDouble();
 }
 
-bool SameNumber(const std::optional<double> &stored, float value) {
-    if (std::isnan(value)) return !stored;
-    return stored && *stored == static_cast<double>(value);
-}
-
 // SQLite: one prepared statement stepped per row, as its own shell imports.
-void InsertRowByRow(const QSqlDatabase &database, int64_t loggerId, int64_t downloadId,
-                    std::span<const SampleRow> rows) {
+void InsertRowByRow(const QSqlDatabase &database, int64_t loggerId, std::span<const SampleRow> rows) {
     QSqlQuery insert(database);
     if (!insert.prepare(QStringLiteral("INSERT INTO samples (logger_id, sample_time, variant, temperature_c, humidity, "
                                        "flags, download_id, source_index) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")))
         throw ArchiveFailure{SqlProblem(insert.lastError())};
     insert.bindValue(0, static_cast<qlonglong>(loggerId));
-    insert.bindValue(6, static_cast<qlonglong>(downloadId));
     for (const SampleRow &row : rows) {
         insert.bindValue(1, static_cast<qlonglong>(row.time));
         insert.bindValue(2, row.variant);
-        insert.bindValue(3, StoredNumber(row.values.temperatureC));
-        insert.bindValue(4, StoredNumber(row.values.humidity));
+        insert.bindValue(3, Column(row.values.temperatureC));
+        insert.bindValue(4, Column(row.values.humidity));
         insert.bindValue(5, static_cast<qlonglong>(row.values.flags));
+        insert.bindValue(6, static_cast<qlonglong>(row.downloadId));
         insert.bindValue(7, static_cast<qlonglong>(row.sourceIndex));
         if (!insert.exec()) throw ArchiveFailure{SqlProblem(insert.lastError())};
     }
@@ -48,13 +41,13 @@ void InsertRowByRow(const QSqlDatabase &database, int64_t loggerId, int64_t down
 
 }  // namespace
 
-StoredValues ValuesFromColumns(const QVariant &temperatureC, const QVariant &humidity, const QVariant &flags) {
-    return {NumberFromColumn(temperatureC), NumberFromColumn(humidity), flags.toLongLong()};
+StoredValues AsStored(const LoggerSample &sample) {
+    const auto number = [](float value) { return std::isnan(value) ? std::optional<double>() : double{value}; };
+    return {number(sample.temperatureC), number(sample.humidity), sample.flags};
 }
 
-bool SameValues(const StoredValues &stored, const LoggerSample &sample) {
-    return SameNumber(stored.temperatureC, sample.temperatureC) && SameNumber(stored.humidity, sample.humidity) &&
-           stored.flags == int64_t{sample.flags};
+StoredValues ValuesFromColumns(const QVariant &temperatureC, const QVariant &humidity, const QVariant &flags) {
+    return {NumberFromColumn(temperatureC), NumberFromColumn(humidity), flags.toLongLong()};
 }
 
 LoggerSample SampleOf(const StoredValues &stored) {
@@ -64,10 +57,25 @@ LoggerSample SampleOf(const StoredValues &stored) {
     return {value(stored.temperatureC), value(stored.humidity), static_cast<uint32_t>(stored.flags)};
 }
 
-void InsertSampleRows(const Archive &archive, int64_t loggerId, int64_t downloadId, std::span<const SampleRow> rows) {
+void InsertSampleRows(const Archive &archive, int64_t loggerId, std::span<const SampleRow> rows) {
     if (rows.empty()) return;
     if (archive.Engine() == ArchiveEngine::kPostgresql)
-        CopySampleRows(archive.Database(), loggerId, downloadId, rows);
+        CopySampleRows(archive.Database(), loggerId, rows);
     else
-        InsertRowByRow(archive.Database(), loggerId, downloadId, rows);
+        InsertRowByRow(archive.Database(), loggerId, rows);
+}
+
+std::vector<SampleRow> RowsBetween(const QSqlDatabase &database, int64_t loggerId, int64_t first, int64_t last) {
+    QSqlQuery rows =
+        RunSql(database,
+               QStringLiteral("SELECT sample_time, variant, temperature_c, humidity, flags, download_id, "
+                              "source_index FROM samples WHERE logger_id = ? AND sample_time BETWEEN ? AND ? "
+                              "ORDER BY sample_time, variant"),
+               {static_cast<qlonglong>(loggerId), static_cast<qlonglong>(first), static_cast<qlonglong>(last)});
+    std::vector<SampleRow> read;
+    while (rows.next())
+        read.push_back({rows.value(0).toLongLong(), rows.value(1).toInt(),
+                        ValuesFromColumns(rows.value(2), rows.value(3), rows.value(4)), rows.value(5).toLongLong(),
+                        rows.value(6).toLongLong()});
+    return read;
 }

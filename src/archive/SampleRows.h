@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The samples table: rows written in bulk, and the values as stored read back.
+// The samples table: a sample's values as stored, rows written in bulk, rows read back.
 #pragma once
 
 #include <QSqlDatabase>
@@ -12,26 +12,30 @@
 #include "archive/Archive.h"
 #include "datafile/LoggerSample.h"
 
-struct SampleRow {
-    int64_t time = 0;
-    int variant = 0;
-    LoggerSample values;
-    int64_t sourceIndex = 0;  // the sample's index in its download's file
-};
-
 // A sample's values as the archive holds them: a float kept exactly as a double, a NaN as nothing.
 struct StoredValues {
     std::optional<double> temperatureC;
     std::optional<double> humidity;
     int64_t flags = 0;
+
+    bool operator==(const StoredValues &) const = default;
 };
 
+StoredValues AsStored(const LoggerSample &sample);
 StoredValues ValuesFromColumns(const QVariant &temperatureC, const QVariant &humidity, const QVariant &flags);
-// Whether the stored values are those of `sample`: exactly, any NaN matching any other.
-bool SameValues(const StoredValues &stored, const LoggerSample &sample);
 // The stored values as the logger's sample (exact for every value the archive wrote).
 LoggerSample SampleOf(const StoredValues &stored);
 
-// Inserts the rows of one download into the samples table, inside the caller's write transaction;
-// throws ArchiveFailure.
-void InsertSampleRows(const Archive &archive, int64_t loggerId, int64_t downloadId, std::span<const SampleRow> rows);
+struct SampleRow {
+    int64_t time = 0;
+    int variant = 0;
+    StoredValues values;
+    int64_t downloadId = 0;   // the download it came from
+    int64_t sourceIndex = 0;  // the sample's index in that download's file
+};
+
+// Inserts rows into a logger's history, inside the caller's write transaction; throws ArchiveFailure.
+void InsertSampleRows(const Archive &archive, int64_t loggerId, std::span<const SampleRow> rows);
+
+// A logger's rows between two times (both included), by time and variant; throws ArchiveFailure.
+std::vector<SampleRow> RowsBetween(const QSqlDatabase &database, int64_t loggerId, int64_t first, int64_t last);

@@ -10,6 +10,7 @@
 
 #include "ArchiveFixture.h"
 #include "ContentMatchers.h"
+#include "archive/ArchiveDownloads.h"
 #include "archive/ArchiveHistory.h"
 
 namespace {
@@ -58,7 +59,8 @@ TEST_F(ArchiveDownloadTest, KeepsTheFileExactlyWithWhoWhereWhenAndReadsItBackAsT
                 row.next());
     const QByteArray bytes(reinterpret_cast<const char *>(file.data()), static_cast<qsizetype>(file.size()));
     EXPECT_EQ(row.value(0).toByteArray(), bytes);
-    EXPECT_EQ(row.value(1).toString(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    const QString sha256 = row.value(1).toString();
+    EXPECT_EQ(sha256, QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
     EXPECT_EQ(row.value(2).toLongLong(), TestProvenance().time);
     EXPECT_EQ(row.value(3).toString(), TestProvenance().osUser);
     EXPECT_EQ(row.value(4).toString(), TestProvenance().host);
@@ -69,6 +71,14 @@ TEST_F(ArchiveDownloadTest, KeepsTheFileExactlyWithWhoWhereWhenAndReadsItBackAsT
     EXPECT_EQ(QByteArray(configuration.constData() + offsetof(LoggerConfigRecord, modelCode), 5), "QM471");
 
     ExpectSameContent(History(*archive, archived.loggerId), ReadDataFile(file));
+
+    // Given back as it came, and listed with who archived it.
+    EXPECT_EQ(ArchivedFile(*archive, archived.downloadId).bytes, bytes);
+    EXPECT_EQ(ArchivedFile(*archive, 7).problem, "the archive holds no download 7");
+    const DownloadList list = DownloadsOf(*archive, archived.loggerId);
+    ASSERT_EQ(list.downloads.size(), 1u);
+    EXPECT_EQ(list.downloads[0].provenance.host, TestProvenance().host);
+    EXPECT_EQ(list.downloads[0].sha256, sha256);
 }
 
 TEST_F(ArchiveDownloadTest, OverlappingDownloadsStoreEachSampleOnceAsOneContinuousHistory) {

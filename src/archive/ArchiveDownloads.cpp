@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+#include "archive/ArchiveDownloads.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "archive/SqlStatements.h"
+
+DownloadList DownloadsOf(const Archive &archive, int64_t loggerId) {
+    DownloadList list;
+    try {
+        QSqlQuery rows =
+            RunSql(archive.Database(),
+                   QStringLiteral("SELECT d.id, d.logger_id, d.kind, d.archived_at, d.os_user, d.host, "
+                                  "d.file_name, d.sha256 FROM downloads d JOIN loggers l ON l.id = d.logger_id "
+                                  "WHERE l.id = ? OR l.merged_into = ? ORDER BY d.id"),
+                   {static_cast<qlonglong>(loggerId), static_cast<qlonglong>(loggerId)});
+        while (rows.next())
+            list.downloads.push_back({rows.value(0).toLongLong(),
+                                      rows.value(1).toLongLong(),
+                                      rows.value(2).toString(),
+                                      {rows.value(3).toLongLong(), rows.value(4).toString(), rows.value(5).toString()},
+                                      rows.value(6).toString(),
+                                      rows.value(7).toString()});
+    } catch (const ArchiveFailure &failure) {
+        list.problem = failure.reason;
+    }
+    return list;
+}
+
+DownloadFile ArchivedFile(const Archive &archive, int64_t downloadId) {
+    try {
+        const QVariant bytes =
+            SqlValue(archive.Database(), QStringLiteral("SELECT file_bytes FROM downloads WHERE id = ?"),
+                     {static_cast<qlonglong>(downloadId)});
+        if (bytes.isNull()) return {QStringLiteral("the archive holds no download %1").arg(downloadId), {}};
+        return {{}, bytes.toByteArray()};
+    } catch (const ArchiveFailure &failure) {
+        return {failure.reason, {}};
+    }
+}
