@@ -110,12 +110,12 @@ void HostConnection::Advance() {
 }
 
 void HostConnection::StartWarmUp() {
-    const LibraryFormat format = InspectLibraryFile(m_dllPath);
-    const int readError = errno;
+    std::string unreadable;
+    const LibraryFormat format = InspectLibraryFile(m_dllPath, &unreadable);
     const char *architecture = WineArchitecture(format);
     if (!architecture) {
         Fail(format == LibraryFormat::Unreadable
-                 ? "cannot read the Windows logger library " + m_dllPath + ": " + std::strerror(readError)
+                 ? "cannot read the Windows logger library " + m_dllPath + ": " + unreadable
                  : "the logger library " + m_dllPath + " is a " + LibraryFormatName(format) +
                        ", which wine cannot load on this PC");
         return;

@@ -72,6 +72,7 @@ std::optional<std::string> ReadWholeFile(const std::string &path, std::size_t ma
             throw StateError(path + " is not a plain file");
         case WholeFile::Outcome::kTooLarge:
             throw StateError(path + " is larger than " + std::to_string(maxBytes) + " bytes");
+        case WholeFile::Outcome::kWrongStart:  // asked of no state file
         case WholeFile::Outcome::kFailed:
             break;
     }

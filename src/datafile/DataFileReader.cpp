@@ -9,8 +9,12 @@
 
 namespace {
 
-// A full logger memory converts to about 1 MiB; a file far larger is not one of ours.
-constexpr std::size_t kMaxDataFileBytes = std::size_t{256} << 20;
+DataFileContent TooLarge() {
+    DataFileContent content;
+    content.problem = ReadProblem::kCannotOpen;
+    content.systemError = "larger than any logger's data file (" + std::to_string(kMaxDataFileBytes >> 20) + " MiB)";
+    return content;
+}
 
 // Appends the whole segments of `rest` and notes why the walk stopped, if it stopped early.
 void ReadSegments(DataFileContent &content, std::span<const uint8_t> rest) {
@@ -45,6 +49,7 @@ void ReadSegments(DataFileContent &content, std::span<const uint8_t> rest) {
 }  // namespace
 
 DataFileContent ReadDataFile(std::span<const uint8_t> bytes) {
+    if (bytes.size() > kMaxDataFileBytes) return TooLarge();
     DataFileContent content;
     if (bytes.empty()) {
         content.problem = ReadProblem::kNoSamples;
@@ -59,14 +64,26 @@ DataFileContent ReadDataFile(std::span<const uint8_t> bytes) {
 }
 
 DataFileContent ReadDataFileAt(const std::filesystem::path &path) {
-    const WholeFile file = ReadWholeFile(path, kMaxDataFileBytes);
-    if (file.outcome != WholeFile::Outcome::kRead) {
-        DataFileContent content;
-        content.problem = ReadProblem::kCannotOpen;
-        content.systemError = WholeFileProblem(file);
-        return content;
+    const WholeFile file = ReadWholeFile(
+        path, kMaxDataFileBytes,
+        std::string_view(reinterpret_cast<const char *>(kDataFileHeader.data()), kDataFileHeader.size()));
+    DataFileContent content;
+    switch (file.outcome) {
+        case WholeFile::Outcome::kRead:
+            return ReadDataFile({reinterpret_cast<const uint8_t *>(file.bytes.data()), file.bytes.size()});
+        case WholeFile::Outcome::kWrongStart:
+            content.problem = ReadProblem::kNotADataFile;
+            return content;
+        case WholeFile::Outcome::kTooLarge:
+            return TooLarge();
+        case WholeFile::Outcome::kMissing:
+        case WholeFile::Outcome::kNotRegular:
+        case WholeFile::Outcome::kFailed:
+            break;
     }
-    return ReadDataFile({reinterpret_cast<const uint8_t *>(file.bytes.data()), file.bytes.size()});
+    content.problem = ReadProblem::kCannotOpen;
+    content.systemError = WholeFileProblem(file);
+    return content;
 }
 
 std::string ReadProblemText(const DataFileContent &content) {

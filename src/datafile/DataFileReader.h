@@ -14,9 +14,14 @@
 #include "datafile/LoggerSample.h"
 #include "datafile/SegmentHeader.h"
 
+// A logger's full memory (1 MiB of 16-byte records) converts to at most 3.4 MiB: 12 bytes a sample
+// and an 84-byte header for every second record, since every segment but the last holds two or
+// more. Anything beyond this, over twice that, is no file of a logger's and is refused unread.
+constexpr std::size_t kMaxDataFileBytes = std::size_t{8} << 20;
+
 enum class ReadProblem {
     kNone,
-    kCannotOpen,       // the file could not be read at all (systemError says why)
+    kCannotOpen,       // the file could not be read at all, or is too large to be one (systemError says why)
     kNotADataFile,     // the signature or marker is wrong
     kNoSamples,        // empty, the file header only, or segments without samples
     kCutShort,         // a segment's header or samples run past the end of the file
@@ -47,6 +52,8 @@ struct DataFileContent {
 };
 
 DataFileContent ReadDataFile(std::span<const uint8_t> bytes);
+// Reads a regular file only (a FIFO or a device is refused unopened), its signature before the
+// rest, and never more than kMaxDataFileBytes.
 DataFileContent ReadDataFileAt(const std::filesystem::path &path);
 
 // One English sentence for a problem, for command-line tools and logs.

@@ -36,7 +36,14 @@ LibraryDevice::LibraryDevice(const std::string &path, const std::string &bridgeP
                      program_invocation_short_name, path.c_str());
         return;
     }
-    const LibraryFormat format = InspectLibraryFile(path);
+    std::string problem;
+    const LibraryFormat format = InspectLibraryFile(path, &problem);
+    // dlopen would wait on a FIFO for ever: only a file that could be read is loaded.
+    if (format == LibraryFormat::Unreadable) {
+        std::fprintf(stderr, "%s: cannot read the logger library %s (%s); running with no logger attached\n",
+                     program_invocation_short_name, path.c_str(), problem.c_str());
+        return;
+    }
     const bool windows = format == LibraryFormat::WindowsX64 || format == LibraryFormat::WindowsX86 ||
                          format == LibraryFormat::WindowsOther;
     const std::string &loaded = windows ? bridgePath : path;

@@ -2,7 +2,8 @@
 #include "device/LibraryFormat.h"
 
 #include <cstdint>
-#include <fstream>
+
+#include "files/WholeFile.h"
 
 namespace {
 
@@ -31,14 +32,11 @@ LibraryFormat LibraryFormatOf(std::string_view bytes) {
     }
 }
 
-LibraryFormat InspectLibraryFile(const std::string &path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return LibraryFormat::Unreadable;
-    std::string bytes(kInspectedBytes, '\0');
-    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (file.bad()) return LibraryFormat::Unreadable;
-    bytes.resize(static_cast<std::size_t>(file.gcount()));
-    return LibraryFormatOf(bytes);
+LibraryFormat InspectLibraryFile(const std::string &path, std::string *problem) {
+    const WholeFile start = ReadFileStart(path, kInspectedBytes);
+    if (start.outcome == WholeFile::Outcome::kRead) return LibraryFormatOf(start.bytes);
+    if (problem) *problem = WholeFileProblem(start);
+    return LibraryFormat::Unreadable;
 }
 
 const char *LibraryFormatName(LibraryFormat format) {

@@ -18,7 +18,9 @@ enum class LibraryFormat {
 // From the first bytes of the file: ELF magic, or "MZ" with a PE header whose machine field says
 // which Windows.
 LibraryFormat LibraryFormatOf(std::string_view firstBytes);
-LibraryFormat InspectLibraryFile(const std::string &path);
+// The file is read only when it is a regular file: a FIFO or a device under a library's name would
+// block or act on being opened. With `problem`, says why a file is Unreadable.
+LibraryFormat InspectLibraryFile(const std::string &path, std::string *problem = nullptr);
 
 // "Linux library", "Windows DLL (x86-64)", ... for messages.
 const char *LibraryFormatName(LibraryFormat format);

@@ -1,65 +1,34 @@
 // SPDX-License-Identifier: MIT
 #include "files/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <csignal>
-#include <cstdio>
 #include <optional>
 #include <string>
-#include <system_error>
+#include <string_view>
+
+#include "files/Descriptor.h"
+#include "files/WriteTarget.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The file a name stands for: symbolic links are followed, so that the link stays and its target
-// gets the new content. Nothing when the chain does not end (a loop).
-std::optional<fs::path> FollowLinks(fs::path path) {
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code error;
-        if (!fs::is_symlink(path, error)) return path;
-        const fs::path target = fs::read_symlink(path, error);
-        if (error) return std::nullopt;
-        path = target.is_absolute() ? target : path.parent_path() / target;
-    }
-    return std::nullopt;
-}
-
-// What the new file must take over from the one it replaces.
-struct Existing {
-    bool present = false;
-    struct stat status {};
-};
-
-// An existing target must be a regular file this process may open for writing: the replacement is
-// a rename, which the folder allows even where the file itself is read-only.
-std::optional<Existing> CheckTarget(const fs::path &path) {
-    Existing existing;
-    if (::stat(path.c_str(), &existing.status) != 0) {
-        if (errno == ENOENT) return existing;
-        return std::nullopt;
-    }
-    if (!S_ISREG(existing.status.st_mode)) {
-        errno = S_ISDIR(existing.status.st_mode) ? EISDIR : EINVAL;
-        return std::nullopt;
-    }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    ::close(fd);
-    existing.present = true;
-    return existing;
-}
+constexpr std::string_view kTemporaryPrefix = ".qm471-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
 
 // Mode and, where this process may keep them, owner and group of the file being replaced.
-bool TakeOverAttributes(int fd, const Existing &existing) {
-    if (!existing.present) return true;
-    if (::fchown(fd, existing.status.st_uid, existing.status.st_gid) != 0)
-        (void)::fchown(fd, static_cast<uid_t>(-1), existing.status.st_gid);
-    return ::fchmod(fd, existing.status.st_mode & 07777) == 0;
+bool TakeOverAttributes(int fd, const std::optional<struct stat> &existing) {
+    if (!existing) return true;
+    if (::fchown(fd, existing->st_uid, existing->st_gid) != 0)
+        (void)::fchown(fd, static_cast<uid_t>(-1), existing->st_gid);
+    return ::fchmod(fd, existing->st_mode & 07777) == 0;
 }
 
 bool WriteAll(int fd, std::span<const uint8_t> bytes) {
@@ -92,66 +61,144 @@ private:
     struct sigaction m_saved {};
 };
 
-// A new hidden file beside the target, so that the rename stays within one file system. Its name
-// does not grow with the target's, which may already be as long as a name can be. Created with the
-// usual 0666 less umask, the mode the target would get if it were created directly.
-int CreateBeside(const fs::path &target, fs::path &created) {
-    const std::string stem = ".qm471-" + std::to_string(::getpid()) + "-";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        created = target;
-        created.replace_filename(stem + std::to_string(attempt) + ".tmp");
-        const int fd = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
+// ".qm471-PID-N.tmp": its name does not grow with the target's, which may already be as long as a
+// name can be.
+std::string TemporaryName(int attempt) {
+    return std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "-" + std::to_string(attempt) +
+           std::string(kTemporarySuffix);
 }
 
-// Makes the rename itself durable. The new content is already in place by then, so a failure here
+// The process that named a temporary file, or 0 when the name is not one of ours.
+pid_t TemporaryOwner(std::string_view name) {
+    if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) return 0;
+    name = name.substr(kTemporaryPrefix.size(), name.size() - kTemporaryPrefix.size() - kTemporarySuffix.size());
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
+    if (error != std::errc() || pid <= 0 || end == name.data() + name.size() || *end != '-') return 0;
+    int attempt = 0;
+    const auto [last, attemptError] = std::from_chars(end + 1, name.data() + name.size(), attempt);
+    return attemptError == std::errc() && last == name.data() + name.size() ? pid : 0;
+}
+
+// What a process killed between naming its temporary file and the rename left: a temporary of
+// this user's whose process is gone. This process's own are left alone, in case another thread
+// of it is writing.
+void RemoveStaleTemporaries(int folder) {
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return;
+    DIR *entries = ::fdopendir(listing);
+    if (!entries) {
+        ::close(listing);
+        return;
+    }
+    while (const dirent *entry = ::readdir(entries)) {
+        const pid_t owner = TemporaryOwner(entry->d_name);
+        if (owner == 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH) continue;
+        struct stat status {};
+        if (::fstatat(listing, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode) &&
+            status.st_uid == ::geteuid())
+            ::unlinkat(listing, entry->d_name, 0);
+    }
+    ::closedir(entries);
+}
+
+// A named new file in the folder, for file systems without unnamed ones. Created with the usual
+// 0666 less umask, the mode the target would get if it were created directly.
+Descriptor CreateNamed(int folder, std::string &name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = TemporaryName(attempt);
+        Descriptor file(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (file.Valid() || errno != EEXIST) return file;
+    }
+    return Descriptor();
+}
+
+// Gives the unnamed file `fd` a temporary name in the folder.
+bool NameUnnamed(int fd, int folder, std::string &name) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = TemporaryName(attempt);
+        if (::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+// Puts the written file in place. An unnamed file becomes a new target in one step; one that
+// replaces a file gets a temporary name for the moment of the rename, which no link can replace.
+bool PutInPlace(int fd, bool unnamed, std::string &temporary, int folder, const std::string &name, bool replacing) {
+    if (unnamed && !replacing) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        if (::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+        if (errno != EEXIST) return false;  // else it appeared meanwhile: it is replaced
+    }
+    if (unnamed && !NameUnnamed(fd, folder, temporary)) return false;
+    if (::renameat(folder, temporary.c_str(), folder, name.c_str()) == 0) return true;
+    const int code = errno;
+    ::unlinkat(folder, temporary.c_str(), 0);
+    errno = code;
+    return false;
+}
+
+// Makes the new name itself durable. The content is already in place by then, so a failure here
 // is not reported as a failed write.
-void SyncFolderOf(const fs::path &target) {
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+void SyncFolder(int folder) {
+    const Descriptor readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (readable.Valid()) ::fsync(readable.Get());
+}
+
+bool IsInput(const struct stat &target, const std::vector<fs::path> &inputs) {
+    for (const fs::path &input : inputs) {
+        struct stat status {};
+        if (::stat(input.c_str(), &status) == 0 && status.st_dev == target.st_dev && status.st_ino == target.st_ino)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
 
-bool WriteFileAtomically(const fs::path &chosen, std::span<const uint8_t> bytes, std::error_code &error) {
-    const auto fail = [&error](int code) {
-        error = std::error_code(code, std::generic_category());
+bool WriteFileAtomically(const fs::path &path, std::span<const uint8_t> bytes, std::error_code &error,
+                         const std::vector<fs::path> &inputs) {
+    const auto fail = [&error](std::error_code code) {
+        error = code;
         return false;
     };
-    if (!chosen.has_filename()) return fail(EINVAL);
-    const std::optional<fs::path> path = FollowLinks(chosen);
-    if (!path) return fail(ELOOP);
-    const std::optional<Existing> existing = CheckTarget(*path);
-    if (!existing) return fail(errno);
+    const auto failWith = [&fail](int code) { return fail({code, std::generic_category()}); };
+    if (!path.has_filename()) return failWith(EINVAL);
+    const std::optional<WriteTarget> target = ResolveWriteTarget(path, error);
+    if (!target) return false;
+    const int folder = target->folder.Get();
+    if (target->existing) {
+        if (!S_ISREG(target->existing->st_mode)) return failWith(S_ISDIR(target->existing->st_mode) ? EISDIR : EINVAL);
+        if (IsInput(*target->existing, inputs)) return fail(WriteRefusal::kOntoInput);
+        // The rename needs only the folder's permission; the file's own must allow writing too.
+        const Descriptor writable(
+            ::openat(folder, target->name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+        if (!writable.Valid()) return failWith(errno);
+    }
 
-    fs::path temporary;
-    const int fd = CreateBeside(*path, temporary);
-    if (fd < 0) return fail(errno);
+    RemoveStaleTemporaries(folder);
+    std::string temporary;
+    Descriptor file(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    const bool unnamed = file.Valid();
+    if (!unnamed) file = CreateNamed(folder, temporary);
+    if (!file.Valid()) return failWith(errno);
 
     bool written = false;
     {
         const FileSizeSignalIgnored guard;
-        written = TakeOverAttributes(fd, *existing) && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    }
-    int code = errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        code = errno;
-    }
-    if (written && std::rename(temporary.c_str(), path->c_str()) != 0) {
-        written = false;
-        code = errno;
+        written =
+            TakeOverAttributes(file.Get(), target->existing) && WriteAll(file.Get(), bytes) && ::fsync(file.Get()) == 0;
     }
     if (!written) {
-        ::unlink(temporary.c_str());
-        return fail(code);
+        const int code = errno;
+        if (!unnamed) ::unlinkat(folder, temporary.c_str(), 0);
+        return failWith(code);
     }
-    SyncFolderOf(*path);
+    if (!PutInPlace(file.Get(), unnamed, temporary, folder, target->name, target->existing.has_value()))
+        return failWith(errno);
+    SyncFolder(folder);
     error.clear();
     return true;
 }

@@ -6,13 +6,22 @@
 #include <filesystem>
 #include <span>
 #include <system_error>
+#include <vector>
 
-// Writes `bytes` to a new file in the same folder, flushes it to disk and renames it over `path`.
-// A symbolic link is followed and its target replaced; an existing file must be a regular file
-// this process may open for writing, and keeps its mode (and owner and group where it may).
-// On any failure, a file-size limit included, the new file is removed, `path` is left as it was,
-// and the result is false.
+#include "files/WriteRefusal.h"
+
+// Writes `bytes` to a new file in the same folder, flushes it to disk and puts it in place of
+// `path` in one step. The new file has no name until then (O_TMPFILE) where the file system allows,
+// so a process killed meanwhile leaves nothing behind; where it does not, temporaries that a killed
+// process of this user left are removed by the next write into the folder.
+// Symbolic links are followed as WriteTarget.h says; an existing file must be a regular file this
+// process may open for writing, and keeps its mode (and owner and group where it may). A write
+// that would replace one of `inputs` (the files the program reads, or has just written) is
+// refused (WriteRefusal::kOntoInput) before anything is touched.
+// On any failure, a full disk and a file-size limit included, `path` is left as it was and no
+// temporary file stays; the result is false and `error` says why.
+bool WriteFileAtomically(const std::filesystem::path &path, std::span<const uint8_t> bytes, std::error_code &error,
+                         const std::vector<std::filesystem::path> &inputs = {});
+
+// The same, for callers that only need to know whether it worked.
 bool WriteFileAtomically(const std::filesystem::path &path, std::span<const uint8_t> bytes);
-
-// The same, saying why a write failed.
-bool WriteFileAtomically(const std::filesystem::path &path, std::span<const uint8_t> bytes, std::error_code &error);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -57,6 +58,14 @@ std::string DocumentsFromUserDirs(const std::string &file) {
 
 bool Writable(const std::string &folder) { return !folder.empty() && ::access(folder.c_str(), W_OK) == 0; }
 
+// The package puts the programs in PREFIX/lib/qm471/ (packaging/CMakeLists.txt), a tree that never
+// holds user files whoever runs the program: root may write there, but removing the package would
+// then leave the files behind.
+bool IsInstalledFolder(const std::string &folder) {
+    constexpr std::string_view installed = "/" QM471_PROGRAM_DIR "/";
+    return std::string_view(folder).ends_with(installed);
+}
+
 // A file of the user's configuration, the user's alone.
 std::string ConfigFile(const char *name) {
     const std::string folder = BaseFolder("XDG_CONFIG_HOME", ".config") + "/qm471";
@@ -74,7 +83,7 @@ std::string DocumentsFolder() {
 }
 
 std::string UserFilePath(UserFile file, const std::string &programFolder) {
-    const bool beside = Writable(programFolder);
+    const bool beside = !IsInstalledFolder(programFolder) && Writable(programFolder);
     switch (file) {
     case UserFile::Settings: return beside ? programFolder + "Setup.ini" : ConfigFile("Setup.ini");
     case UserFile::DeviceLibraryChoice:

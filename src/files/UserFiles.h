@@ -15,10 +15,12 @@ enum class UserFile {
 };
 
 // `programFolder` is the folder of the running program (or of the device library), ending with
-// "/". While it is writable (a build folder, an unpacked copy) everything stays beside it, as
-// "Setup.ini", "device-library", "report.conf", "data" and "emulated-logger". An installed program's
-// folder is not, so then: $XDG_CONFIG_HOME/qm471/Setup.ini, …/device-library and …/report.conf, $XDG_DOCUMENTS_DIR/QM471
-// and $XDG_STATE_HOME/qm471/emulated-logger, with the usual defaults under $HOME.
+// "/". In a build folder or an unpacked copy, while it is writable, everything stays beside it, as
+// "Setup.ini", "device-library", "report.conf", "data" and "emulated-logger". An installed program
+// (its folder is PREFIX/lib/qm471/, writable or not: root can write anywhere) and a read-only copy
+// use the user's folders: $XDG_CONFIG_HOME/qm471/Setup.ini, …/device-library and …/report.conf,
+// $XDG_DOCUMENTS_DIR/QM471 and $XDG_STATE_HOME/qm471/emulated-logger, with the usual defaults under
+// $HOME.
 // In the user's folders, the folder the answer lies in (for DataFolder, the folder itself) is
 // created when missing; a failure to create it is left for the file's user to meet. Beside the
 // program nothing is created: the build makes "data".

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -147,6 +149,56 @@ TEST(ReadDataFileAt, AMissingFileOrAFolderIsReportedWithTheSystemsReason) {
         EXPECT_FALSE(content.systemError.empty());
         EXPECT_FALSE(content.Usable());
     }
+}
+
+// Sparse files stand for large ones: only what the reader reads takes memory and time.
+TEST(ReadDataFileAt, WhatCannotBeALoggersFileIsRefusedBeforeItIsRead) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("qm471-reader-kinds-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const auto sparse = [&folder](const char *name, std::string_view start, uintmax_t size) {
+        const std::filesystem::path path = folder / name;
+        std::FILE *file = std::fopen(path.c_str(), "wb");
+        std::fwrite(start.data(), 1, start.size(), file);
+        std::fclose(file);
+        std::filesystem::resize_file(path, size);
+        return path;
+    };
+    const std::string_view signature(reinterpret_cast<const char *>(kDataFileHeader.data()), kDataFileHeader.size());
+    ASSERT_EQ(::mkfifo((folder / "fifo.dat").c_str(), 0600), 0);  // with no writer, a plain open waits for ever
+    const struct {
+        const char *name;
+        std::filesystem::path path;
+        ReadProblem problem;
+        const char *text;
+    } cases[] = {
+        {"FIFO", folder / "fifo.dat", ReadProblem::kCannotOpen, "not a regular file"},
+        {"device", "/dev/zero", ReadProblem::kCannotOpen, "not a regular file"},
+        {"one byte over the limit", sparse("over.dat", signature, kMaxDataFileBytes + 1), ReadProblem::kCannotOpen,
+         "larger than any logger's data file (8 MiB)"},
+        {"2 GiB, not a data file", sparse("movie.dat", "RIFF", uintmax_t{2} << 30), ReadProblem::kNotADataFile,
+         "wrong signature"},
+        {"2 GiB with the signature", sparse("signed.dat", signature, uintmax_t{2} << 30), ReadProblem::kCannotOpen,
+         "larger than any logger's data file"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const DataFileContent content = ReadDataFileAt(c.path);
+        EXPECT_EQ(content.problem, c.problem);
+        EXPECT_NE(ReadProblemText(content).find(c.text), std::string::npos) << ReadProblemText(content);
+    }
+    // The limit itself is read: zeros after the signature are a chain that stops at its second segment.
+    EXPECT_EQ(ReadDataFileAt(sparse("limit.dat", signature, kMaxDataFileBytes)).problem,
+              ReadProblem::kIndexOutOfOrder);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(ReadDataFile, BytesBeyondTheLimitAreRefusedInMemoryToo) {
+    std::vector<uint8_t> bytes(kDataFileHeader.begin(), kDataFileHeader.end());
+    bytes.resize(kMaxDataFileBytes + 1);
+    const DataFileContent content = ReadDataFile(bytes);
+    EXPECT_EQ(content.problem, ReadProblem::kCannotOpen);
+    EXPECT_FALSE(content.Usable());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -36,9 +38,12 @@ TEST(LibraryDevice, CallsEveryOperationThroughItsOrdinal) {
     EXPECT_EQ(device.LoggerEraseStatus(), '3');
 }
 
-// A library that cannot be used leaves the program running as if no logger were attached.
+// A library that cannot be used leaves the program running as if no logger were attached. A FIFO
+// under a library's name is never opened: with no writer, that would wait for ever.
 TEST(LibraryDevice, UnusableLibraryActsAsNoLoggerAndSaysWhichFile) {
-    const std::string cases[] = {Library("libtest_logger_without_13.so"), Library("no-such-library.so")};
+    const std::string fifo = std::filesystem::temp_directory_path() / ("qm471-fifo-" + std::to_string(getpid()));
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string cases[] = {Library("libtest_logger_without_13.so"), Library("no-such-library.so"), fifo};
     for (const std::string &path : cases) {
         testing::internal::CaptureStderr();
         LibraryDevice device(path);
@@ -58,6 +63,7 @@ TEST(LibraryDevice, UnusableLibraryActsAsNoLoggerAndSaysWhichFile) {
     testing::internal::CaptureStderr();
     LibraryDevice missingOrdinal(Library("libtest_logger_without_13.so"));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("operation 13"), std::string::npos);
+    std::filesystem::remove(fifo);
 }
 
 // Only a full path is loaded: a bare name would be looked up along the library search path (this

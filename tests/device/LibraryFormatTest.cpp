@@ -44,8 +44,11 @@ TEST(LibraryFormat, FirstBytesTellTheLoaderAndTheHost) {
     for (const auto &c : cases) EXPECT_EQ(LibraryFormatOf(c.bytes), c.expected) << c.name;
 }
 
-TEST(LibraryFormat, AMissingFileIsUnreadable) {
+TEST(LibraryFormat, AMissingFileOrADeviceIsUnreadableAndSaysWhy) {
     EXPECT_EQ(InspectLibraryFile("/nonexistent/RH_Temp.dll"), LibraryFormat::Unreadable);
+    std::string problem;
+    EXPECT_EQ(InspectLibraryFile("/dev/zero", &problem), LibraryFormat::Unreadable);
+    EXPECT_EQ(problem, "not a regular file");
 }
 
 }  // namespace

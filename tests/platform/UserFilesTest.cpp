@@ -48,6 +48,20 @@ TEST_F(UserFilesTest, AWritableProgramFolderKeepsEverythingBesideIt) {
     EXPECT_FALSE(fs::exists(Path("home/Documents")));
 }
 
+// Root may write in an installed program's folder; the files would outlive the package there.
+TEST_F(UserFilesTest, AnInstalledProgramsFolderHoldsNoUserFilesEvenWhenWritable) {
+    const std::string installed = Path("usr/lib/qm471/");
+    fs::create_directories(installed);
+    ASSERT_EQ(::access(installed.c_str(), W_OK), 0);
+    EXPECT_EQ(UserFilePath(UserFile::Settings, installed), Path("home/.config/qm471/Setup.ini"));
+    EXPECT_EQ(UserFilePath(UserFile::EmulatedLoggerState, installed), Path("home/.local/state/qm471/emulated-logger"));
+    EXPECT_EQ(UserFilePath(UserFile::DataFolder, installed), Path("home/Documents/QM471"));
+    EXPECT_TRUE(fs::is_empty(installed));
+    fs::create_directories(Path("lib/qm471-build"));
+    EXPECT_EQ(UserFilePath(UserFile::Settings, Path("lib/qm471-build/")), Path("lib/qm471-build/Setup.ini"))
+        << "only the installed layout itself";
+}
+
 TEST_F(UserFilesTest, AnInstalledProgramUsesTheDefaultFoldersUnderHome) {
     EXPECT_EQ(UserFilePath(UserFile::Settings, InstalledFolder()), Path("home/.config/qm471/Setup.ini"));
     EXPECT_EQ(UserFilePath(UserFile::DeviceLibraryChoice, InstalledFolder()), Path("home/.config/qm471/device-library"));
