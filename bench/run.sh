@@ -19,7 +19,8 @@ fi
 BUILD=${BENCH_BUILD:-build-release}
 # RH_Temp_wine and windows_parts: the wine bridge, its host and the emulated logger as a Windows DLL.
 TARGETS=(qm471 RH_Temp qm471-emu RH_Temp_wine windows_parts bench_convert_records bench_library_call
-         bench_download_window bench_process_probe bench_minimal_dialog bench_report_chart bench_archive)
+         bench_download_window bench_process_probe bench_minimal_dialog bench_report_chart bench_archive
+         bench_archive_history)
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$BUILD" -j "${JOBS:-$(nproc)}" --target "${TARGETS[@]}" >/dev/null
 BIN=$BUILD/bin
@@ -167,6 +168,14 @@ line archive_65536_samples_sqlite_vs_sqlite3_import "$(divide "$(median "${sqlit
 line archive_65536_samples_sqlite_ms "$(median "${sqlite_ours[@]}")" 'reference'
 line archive_65536_samples_postgresql_vs_psql_copy "$(divide "$(median "${postgres_ours[@]}")" "$(median "${postgres_shell[@]}")")" '<=1.5'
 line archive_65536_samples_postgresql_ms "$(median "${postgres_ours[@]}")" 'reference'
+
+# ---- a year of samples read back from the archive, against reading one data file (wall time) ---
+# 525,600 one-minute samples archived in SQLite from eight downloads, read back as one history,
+# beside the same samples read from one data file: the archive's share of opening a year in the
+# chart program (whose own figure, with the chart drawn, is to be at most 2).
+gbench "$WORK/archive-history" "$BENCH/bench_archive_history"
+line archive_read_year_vs_data_file \
+  "$(divide "$(pick_real "$WORK/archive-history" BM_OpenYearFromArchive/real_time)" "$(pick_real "$WORK/archive-history" BM_OpenYearFromFile/real_time)")" 'reference'
 
 # ---- the download window, against 128 ticks of a 1 ms timer (wall time) -----------------------
 # Fresh processes, so that each one's first download is the first after start. Where it may, the

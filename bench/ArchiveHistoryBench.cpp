@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: MIT
+// A year of one-minute samples (525,600) read back from an SQLite archive that holds them from
+// eight downloads, beside reading the same samples from one data file: the archive's share of
+// opening a history in the chart program.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cmath>
+#include <vector>
+
+#include "archive/Archive.h"
+#include "archive/ArchiveDownload.h"
+#include "archive/ArchiveHistory.h"
+#include "datafile/DataFile.h"
+#include "datafile/DataFileReader.h"
+#include "datafile/LoggerSample.h"
+#include "datafile/SegmentHeader.h"
+
+namespace {
+
+constexpr uint32_t kYear = 525600;
+constexpr uint32_t kDownloads = 8;
+constexpr uint32_t kStart = 1797235200;
+
+// Samples [first, first + count) of the year, one segment, with a daily swing.
+std::vector<uint8_t> YearPart(uint32_t first, uint32_t count) {
+    std::vector<uint8_t> converted(kSegmentHeaderSize + std::size_t{count} * kSampleSize);
+    SegmentHeader header;
+    header.descriptionMarker = {u' ', u' '};
+    header.description = {u'F', u'r', u'i', u'd', u'g', u'e', u' ', u'2'};
+    header.startTime = kStart + 60 * first;
+    header.interval = 60;
+    header.sampleCount = count;
+    header.highTemperatureLimitC = 8;
+    header.lowTemperatureLimitC = 2;
+    header.highHumidityLimit = 70;
+    header.lowHumidityLimit = 30;
+    header.temperatureUnit = 1;
+    WriteSegmentHeader(std::span(converted).first<kSegmentHeaderSize>(), header);
+    for (uint32_t k = 0; k < count; ++k) {
+        const double day = (first + k) * 2 * M_PI / 1440;
+        EncodeLoggerSample(
+            std::span(converted).subspan(kSegmentHeaderSize + std::size_t{k} * kSampleSize).first<kSampleSize>(),
+            {static_cast<float>(5 + 1.5 * std::sin(day)), static_cast<float>(45 + 5 * std::cos(day)), 0});
+    }
+    return DataFileBytes(converted);
+}
+
+struct Year {
+    QTemporaryDir folder;
+    QString file;
+    ArchiveLocation archive;
+
+    Year() {
+        file = folder.filePath("year.dat");
+        QFile out(file);
+        const std::vector<uint8_t> bytes = YearPart(0, kYear);
+        out.open(QIODevice::WriteOnly);
+        out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<qint64>(bytes.size()));
+        archive.path = folder.filePath("archive.sqlite");
+        const OpenedArchive opened = OpenArchive(archive);
+        for (uint32_t part = 0; part < kDownloads; ++part) {
+            const std::vector<uint8_t> download = YearPart(part * (kYear / kDownloads), kYear / kDownloads);
+            DownloadToArchive toArchive;
+            toArchive.kind = DownloadKind::kImport;
+            toArchive.fileBytes = download;
+            toArchive.fileName = QStringLiteral("part.dat");
+            toArchive.provenance = CurrentProvenance();
+            ArchiveDownload(*opened.archive, toArchive);
+        }
+    }
+};
+
+const Year &TheYear() {
+    static const Year year;
+    return year;
+}
+
+void BM_OpenYearFromFile(benchmark::State &state) {
+    const std::string path = TheYear().file.toStdString();
+    for (auto _ : state) {
+        const DataFileContent content = ReadDataFileAt(path);
+        if (content.samples.size() != kYear) state.SkipWithError("not a year");
+    }
+}
+BENCHMARK(BM_OpenYearFromFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenYearFromArchive(benchmark::State &state) {
+    const ArchiveLocation &location = TheYear().archive;
+    for (auto _ : state) {
+        const OpenedArchive opened = OpenArchive(location);
+        const LoggerHistory history = ReadHistory(*opened.archive, 1, {});
+        if (history.content.samples.size() != kYear || history.content.segments.size() != 1)
+            state.SkipWithError("not one year");
+    }
+}
+BENCHMARK(BM_OpenYearFromArchive)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
