@@ -43,23 +43,44 @@ std::map<int64_t, std::vector<SourceSegment>> SourceSegments(const QSqlDatabase 
     return segments;
 }
 
-const SegmentHeader &SourceHeader(const std::map<int64_t, std::vector<SourceSegment>> &segments, int64_t downloadId,
-                                  int64_t sourceIndex) {
-    const auto download = segments.find(downloadId);
-    if (download != segments.end()) {
-        const std::vector<SourceSegment> &list = download->second;
-        const auto after =
-            std::upper_bound(list.begin(), list.end(), sourceIndex,
-                             [](int64_t index, const SourceSegment &s) { return index < s.firstSample; });
-        if (after != list.begin()) return std::prev(after)->header;
+// Finds each sample's source segment; a history's samples mostly come one segment after another,
+// so the last one found is tried first.
+class SourceFinder {
+public:
+    explicit SourceFinder(std::map<int64_t, std::vector<SourceSegment>> segments) : m_segments(std::move(segments)) {}
+
+    const SegmentHeader &Header(int64_t downloadId, int64_t sourceIndex) {
+        if (m_last && downloadId == m_lastDownload && sourceIndex >= m_lastFirst && sourceIndex < m_lastEnd)
+            return *m_last;
+        const auto download = m_segments.find(downloadId);
+        if (download != m_segments.end()) {
+            const std::vector<SourceSegment> &list = download->second;
+            const auto after =
+                std::upper_bound(list.begin(), list.end(), sourceIndex,
+                                 [](int64_t index, const SourceSegment &s) { return index < s.firstSample; });
+            if (after != list.begin()) {
+                m_last = &std::prev(after)->header;
+                m_lastDownload = downloadId;
+                m_lastFirst = std::prev(after)->firstSample;
+                m_lastEnd = after == list.end() ? std::numeric_limits<int64_t>::max() : after->firstSample;
+                return *m_last;
+            }
+        }
+        throw ArchiveFailure{QStringLiteral("a sample names sample %1 of download %2, which the archive does not hold")
+                                 .arg(sourceIndex)
+                                 .arg(downloadId)};
     }
-    throw ArchiveFailure{QStringLiteral("a sample names sample %1 of download %2, which the archive does not hold")
-                             .arg(sourceIndex)
-                             .arg(downloadId)};
-}
+
+private:
+    const std::map<int64_t, std::vector<SourceSegment>> m_segments;
+    const SegmentHeader *m_last = nullptr;
+    int64_t m_lastDownload = 0;
+    int64_t m_lastFirst = 0;
+    int64_t m_lastEnd = 0;
+};
 
 DataFileContent Read(const QSqlDatabase &database, int64_t loggerId, const HistoryPeriod &period) {
-    const auto segments = SourceSegments(database, loggerId);
+    SourceFinder sources(SourceSegments(database, loggerId));
     QSqlQuery rows =
         RunSql(database,
                QStringLiteral("SELECT sample_time, temperature_c, humidity, flags, download_id, source_index "
@@ -72,7 +93,7 @@ DataFileContent Read(const QSqlDatabase &database, int64_t loggerId, const Histo
     while (rows.next()) {
         samples.push_back({rows.value(0).toLongLong(),
                            SampleOf(ValuesFromColumns(rows.value(1), rows.value(2), rows.value(3))),
-                           &SourceHeader(segments, rows.value(4).toLongLong(), rows.value(5).toLongLong())});
+                           &sources.Header(rows.value(4).toLongLong(), rows.value(5).toLongLong())});
     }
     return HistoryContent(samples);
 }
