@@ -67,12 +67,17 @@ std::string CopyText(int64_t loggerId, std::span<const SampleRow> rows) {
     return text;
 }
 
+// The server's own message, without where in the statement it arose.
+QString Problem(const PGresult *result) {
+    const char *message = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
+    return QString::fromUtf8(message ? message : PQresultErrorMessage(result)).simplified();
+}
+
 // The outcome of the statement that ran, its results all taken so the connection is free again.
 QString Finish(PGconn *connection) {
     QString problem;
     while (PGresult *result = PQgetResult(connection)) {
-        if (PQresultStatus(result) != PGRES_COMMAND_OK && problem.isEmpty())
-            problem = QString::fromUtf8(PQresultErrorMessage(result)).simplified();
+        if (PQresultStatus(result) != PGRES_COMMAND_OK && problem.isEmpty()) problem = Problem(result);
         PQclear(result);
     }
     return problem;
@@ -87,7 +92,7 @@ void CopySampleRows(const QSqlDatabase &database, int64_t loggerId, std::span<co
                                "COPY samples (logger_id, sample_time, variant, temperature_c, humidity, flags, "
                                "download_id, source_index) FROM STDIN");
     const bool copying = PQresultStatus(started) == PGRES_COPY_IN;
-    const QString refused = QString::fromUtf8(PQresultErrorMessage(started)).simplified();
+    const QString refused = Problem(started);
     PQclear(started);
     if (!copying) {
         Finish(connection);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "archive/SqlStatements.h"
 
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QVariant>
@@ -29,8 +30,14 @@ QString WithValues(const QSqlDatabase &database, const QString &sql, const QVari
 }  // namespace
 
 QString SqlProblem(const QSqlError &error) {
-    const QString text = error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
-    return text.simplified();
+    QString text = error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
+    // PostgreSQL's severity before the message, where in its own code it arose and its error code
+    // after it say nothing to a user.
+    static const QRegularExpression severity(QStringLiteral("^(ERROR|FATAL): "));
+    static const QRegularExpression context(QStringLiteral("\\nCONTEXT:.*"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression code(QStringLiteral(" \\([0-9A-Z]{5}\\)$"));
+    return text.remove(context).simplified().remove(severity).remove(code);
 }
 
 QSqlQuery RunSql(const QSqlDatabase &database, const QString &sql, const QVariantList &values) {

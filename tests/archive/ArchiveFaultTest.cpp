@@ -48,7 +48,7 @@ TEST_F(ArchiveFaultTest, AFailedStepLeavesNothingOfTheArchiving) {
         for (const auto &file :
              {FixtureFile({Steady(kStart, 60, 30)}), FixtureFile({Steady(kStart, 60, 30)}, otherLogger)}) {
             const ArchivedDownload failed = Store(*archive, file);
-            EXPECT_TRUE(failed.problem.contains("refused by the test")) << failed.problem.toStdString();
+            EXPECT_EQ(failed.problem, "refused by the test");
             EXPECT_EQ(Rows(*archive), before);
         }
         RunOn(*archive, "DROP TRIGGER refuse" + QString(sqlite ? "" : " ON " + table));
@@ -96,28 +96,53 @@ QString WriteFile(const QString &path, const std::vector<uint8_t> &bytes) {
 
 std::string Client() { return std::getenv("QM471_ARCHIVE_CLIENT"); }
 
-TEST_F(ArchiveFaultTest, AReadOnlyArchiveRefusesTheArchivingWhole) {
-    if (m_location.engine != ArchiveEngine::kSqlite) GTEST_SKIP() << "a read-only file is SQLite's case";
+// Runs the client as a user who may read the archive's file but not write it.
+ToolResult AsReader(const QString &archiveFile, const QString &folder, std::vector<std::string> args) {
+    QFile(folder).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                 QFile::ExeOther);
+    if (geteuid() != 0) {
+        QFile(archiveFile).setPermissions(QFile::ReadOwner | QFile::ReadOther);
+        return RunProgram(Client(), args);
+    }
+    // Root writes to any file: the client runs as nobody.
+    QFile(archiveFile).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    args.insert(args.begin(), {"-u", "nobody", "--", Client()});
+    return RunProgram("/usr/sbin/runuser", args);
+}
+
+// An archive this user may only read (another user's file; a login granted SELECT alone): an
+// archiving is refused whole, and verify checks it all the same, saying it could not add its row.
+TEST_F(ArchiveFaultTest, AnArchiveTheUserMayOnlyReadRefusesArchivingAndIsStillVerified) {
     ASSERT_TRUE(Store(*Open(), FixtureFile({Steady(kStart, 60, 10)})).problem.isEmpty());
     const QString file = WriteFile(m_folder.filePath("day2.dat"), FixtureFile({Steady(kStart, 60, 20)}));
-    QFile(m_folder.path())
-        .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
-    std::vector<std::string> command;
-    if (geteuid() == 0) {
-        // Root writes to any file: the client runs as a user who may only read it.
-        QFile(m_location.path).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
-        command = {"-u", "nobody", "--", Client()};
+    if (m_location.engine == ArchiveEngine::kSqlite) {
+        const std::string location = ArchiveLocationText(m_location).toStdString();
+        const ToolResult imported =
+            AsReader(m_location.path, m_folder.path(), {"import", location, file.toStdString()});
+        EXPECT_EQ(imported.exitCode, 1) << imported.err;
+        EXPECT_EQ(imported.out, "not archived: attempt to write a readonly database\n");
+        const ToolResult verified = AsReader(m_location.path, m_folder.path(), {"verify", location});
+        EXPECT_EQ(verified.exitCode, 0) << verified.err;
+        EXPECT_EQ(verified.out, "all match\nnot in the audit trail: attempt to write a readonly database\n");
+        QFile(m_location.path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     } else {
-        QFile(m_location.path).setPermissions(QFile::ReadOwner | QFile::ReadOther);
+        const QString reader = m_location.database + "_reader";
+        RunOn(*Open(), "CREATE ROLE " + reader + " LOGIN");
+        RunOn(*Open(), "GRANT SELECT ON ALL TABLES IN SCHEMA public TO " + reader);
+        ArchiveLocation asReader = m_location;
+        asReader.user = reader;
+        const OpenedArchive opened = OpenArchive(asReader);
+        ASSERT_TRUE(opened.archive) << opened.problem.toStdString();
+        const ArchivedDownload archived = Store(*opened.archive, FixtureFile({Steady(kStart, 60, 20)}));
+        EXPECT_TRUE(archived.problem.startsWith("permission denied for table")) << archived.problem.toStdString();
+        const VerifyReport report = VerifyArchive(*opened.archive, TestProvenance());
+        EXPECT_TRUE(report.mismatch.isEmpty() && report.problem.isEmpty()) << report.mismatch.toStdString();
+        EXPECT_EQ(report.samples, 10u);
+        EXPECT_EQ(report.recordProblem, "permission denied for table audit");
     }
-    command.push_back(ArchiveLocationText(m_location).toStdString());
-    command.push_back(file.toStdString());
-    const ToolResult result = geteuid() == 0 ? RunProgram("/usr/sbin/runuser", command)
-                                             : RunProgram(Client(), {command.begin(), command.end()});
-    EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
-    EXPECT_EQ(result.out, "not archived: attempt to write a readonly database\n");
-    QFile(m_location.path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    EXPECT_EQ(CountOf(*Open(), "SELECT COUNT(*) FROM samples"), 10);
+    const auto archive = Open();
+    EXPECT_EQ(CountOf(*archive, "SELECT COUNT(*) FROM samples"), 10);
+    EXPECT_EQ(CountOf(*archive, "SELECT COUNT(*) FROM audit"), 1);
 }
 
 // A write the system refuses half way (here past a file-size limit, as a full disk refuses one).
@@ -128,7 +153,7 @@ TEST_F(ArchiveFaultTest, AFailedWriteRollsTheArchivingBackWhole) {
     const QString file = WriteFile(m_folder.filePath("big.dat"), FixtureFile({Steady(kStart, 60, 20000)}));
     // The process may make no file larger than the archive is now plus 64 KiB.
     const ToolResult result =
-        RunProgram("/usr/bin/prlimit", {"--fsize=" + std::to_string(size + 65536), "--", Client(),
+        RunProgram("/usr/bin/prlimit", {"--fsize=" + std::to_string(size + 65536), "--", Client(), "import",
                                         ArchiveLocationText(m_location).toStdString(), file.toStdString()});
     EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
     EXPECT_EQ(result.out, "not archived: disk I/O error\n");
@@ -151,8 +176,8 @@ TEST_F(ArchiveFaultTest, TwoProgramsArchivingTheSameLoggerAtOnceStoreEverySample
                                   .toStdString();
         std::vector<uint8_t> b = FixtureFile({Steady(kStart, 60, first + 3 * kPart)});
         const std::string bPath = WriteFile(m_folder.filePath(QStringLiteral("b%1.dat").arg(round)), b).toStdString();
-        const int one = StartProgram(Client(), {location, a});
-        const int other = StartProgram(Client(), {location, bPath});
+        const int one = StartProgram(Client(), {"import", location, a});
+        const int other = StartProgram(Client(), {"import", location, bPath});
         EXPECT_EQ(WaitTool(one), 0) << "round " << round;
         EXPECT_EQ(WaitTool(other), 0) << "round " << round;
     }
