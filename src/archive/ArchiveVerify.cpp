@@ -53,23 +53,12 @@ public:
 
 private:
     void CheckAuditChain() {
-        QString previous = kAuditGenesisHash;
-        int64_t expectedSeq = 1;
-        for (const AuditEntry &entry : ReadAuditTrail(m_database)) {
-            ++m_report.auditRows;
-            if (entry.seq != expectedSeq)
-                throw Mismatch{
-                    QStringLiteral("audit row %1: the row before it (%2) is missing").arg(entry.seq).arg(expectedSeq)};
-            if (entry.previousHash != previous || entry.hash != AuditRowHash(previous, entry))
-                throw Mismatch{
-                    QStringLiteral("audit row %1 (%2, %3): its hash does not match its content and the row before it")
-                        .arg(entry.seq)
-                        .arg(entry.action, TimeText(entry.provenance.time))};
+        const std::vector<AuditEntry> trail = ReadAuditTrail(m_database);
+        m_report.auditRows = trail.size();
+        if (const std::optional<QString> broken = FirstBrokenRow(trail)) throw Mismatch{*broken};
+        for (const AuditEntry &entry : trail)
             if (entry.downloadId && (entry.action == u"download" || entry.action == u"import"))
                 m_downloadRows.emplace(*entry.downloadId, entry);
-            previous = entry.hash;
-            ++expectedSeq;
-        }
     }
 
     void CheckDownloads() {

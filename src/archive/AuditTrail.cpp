@@ -7,6 +7,7 @@
 
 #include "archive/Sha256.h"
 #include "archive/SqlStatements.h"
+#include "datafile/IsoTime.h"
 
 const QString kAuditGenesisHash(64, u'0');
 
@@ -96,6 +97,22 @@ std::vector<AuditEntry> ReadAuditTrail(const QSqlDatabase &database) {
         trail.push_back(std::move(entry));
     }
     return trail;
+}
+
+std::optional<QString> FirstBrokenRow(const std::vector<AuditEntry> &trail) {
+    QString previous = kAuditGenesisHash;
+    int64_t expectedSeq = 1;
+    for (const AuditEntry &entry : trail) {
+        if (entry.seq != expectedSeq)
+            return QStringLiteral("audit row %1: the row before it (%2) is missing").arg(entry.seq).arg(expectedSeq);
+        if (entry.previousHash != previous || entry.hash != AuditRowHash(previous, entry))
+            return QStringLiteral("audit row %1 (%2, %3): its hash does not match its content and the row before it")
+                .arg(entry.seq)
+                .arg(entry.action, QString::fromStdString(IsoTime(entry.provenance.time, false)));
+        previous = entry.hash;
+        ++expectedSeq;
+    }
+    return std::nullopt;
 }
 
 QString AuditChainHead(const QSqlDatabase &database) {

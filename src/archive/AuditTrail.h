@@ -41,6 +41,10 @@ AuditEntry AppendAudit(const QSqlDatabase &database, AuditEntry entry);
 // Every row in order; throws ArchiveFailure.
 std::vector<AuditEntry> ReadAuditTrail(const QSqlDatabase &database);
 
+// The first row of `trail` (all rows, in order) that breaks the chain, named with why; nothing when
+// every row holds.
+std::optional<QString> FirstBrokenRow(const std::vector<AuditEntry> &trail);
+
 // The last row's hash (the genesis hash while the trail is empty); throws ArchiveFailure.
 QString AuditChainHead(const QSqlDatabase &database);
 
