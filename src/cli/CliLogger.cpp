@@ -17,6 +17,10 @@ int Fail(int code, const std::string &message) {
     return code;
 }
 
+int CouldNotWrite(const std::filesystem::path &path, const std::error_code &error) {
+    return Fail(kExitFailed, "could not write " + path.string() + ": " + error.message());
+}
+
 // The library the windows load, found the same way.
 CliLogger::CliLogger()
     : m_device(std::make_unique<LibraryDevice>(DeviceLibraryPath(PathToBytes(ExeFolder())),

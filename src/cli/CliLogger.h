@@ -4,8 +4,10 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "device/LibraryDevice.h"
 #include "device/LoggerConfig.h"
@@ -16,6 +18,9 @@ constexpr std::chrono::milliseconds kLoggerWait{5000};
 
 // Prints "qm471-cli: MESSAGE" on stderr and gives `code` back.
 int Fail(int code, const std::string &message);
+// "could not write PATH: why" (the system's reason: permission denied, no such file or directory,
+// no space left on device); gives kExitFailed.
+int CouldNotWrite(const std::filesystem::path &path, const std::error_code &error);
 
 class CliLogger {
 public:

@@ -20,10 +20,12 @@ int Show(bool json) {
     if (const int refused = logger.Claim()) return refused;
     LoggerConfigRecord config{};
     if (const int failed = logger.ReadConfig(config)) return failed;
+    const int64_t now = CurrentTime();
     if (json)
-        PrintJson(ConfigJson(config));
+        PrintJson(ConfigJson(config, now));
     else
         PrintOut(AlignedLines(ConfigLines(config)));
+    if (const std::optional<QString> warning = ClockWarning(config.clock, now)) PrintErr(*warning + QLatin1Char('\n'));
     return kExitSuccess;
 }
 
@@ -37,6 +39,8 @@ int Set(const ConfigEdits &edits, bool dryRun) {
     if (const int failed = logger.ReadConfig(before)) return failed;
     LoggerConfigRecord after = before;
     ApplyConfigEdits(after, edits);
+    if (const std::optional<std::string> problem = LimitProblem(after, edits))
+        return UsageFailure("config set", *problem);
     const std::vector<QString> changes = DescribeChanges(before, after);
     for (const QString &change : changes) PrintOut(change + QLatin1Char('\n'));
     if (changes.empty()) PrintOut(QStringLiteral("no change to the shown settings\n"));
@@ -68,14 +72,17 @@ void DefineSet(CLI::App &config, CommandRun &chosen) {
     CLI::App *command = config.add_subcommand(
         "set", "change settings: description, interval, unit, high-rh, low-rh,\nhigh-temp, low-temp, alarm, clock");
     command->footer(R"(Reads the settings, changes the keys given, checks them as the qm471 setup window does and
-writes them back; a refused value writes nothing.
+writes them back; a refused value writes nothing and ends with status 2.
 
 Keys:
   description=TEXT          up to 18 characters (longer text is cut)
-  interval=VALUE            seconds, or 90sec, 15min, 3hours: 1 second to 24 hours
+  interval=VALUE            1 second to 24 hours: seconds (90), or numbers with units such as 90s,
+                            15m, 2h, 10min, 1 hour, 1h30m, 1.5 hours, 2 heures
   unit=c|f                  the temperature limits are converted, as in the setup window
-  high-rh=N  low-rh=N       humidity alarm limits, %RH, 0 or more
-  high-temp=N  low-temp=N   temperature alarm limits, whole degrees in the unit being set
+  high-rh=N  low-rh=N       humidity alarm limits, 0 to 100 %RH, the high one not below the low one
+  high-temp=N  low-temp=N   temperature alarm limits, whole degrees in the unit being set, within
+                            what the logger shows (-273 to 92 °C, -459 to 197 °F), the high one
+                            not below the low one
   alarm=on|off
   clock=now|TIME            the PC's time, or an ISO 8601 time (2026-12-14T09:30:00+01:00))");
     const auto options = std::make_shared<SetOptions>();

@@ -3,12 +3,15 @@
 
 #include <QDateTime>
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 #include "cli/ConfigView.h"
+#include "cli/IntervalInput.h"
+#include "cli/UnitText.h"
 #include "device/TemperatureUnit.h"
 #include "logger/Description.h"
-#include "logger/IntervalText.h"
+#include "logger/ReadingFormat.h"
 #include "logger/TemperatureLimits.h"
 
 namespace {
@@ -59,8 +62,8 @@ std::variant<ConfigEdits, std::string> ParseConfigEdits(const std::vector<std::s
         if (key == "description") {
             edits.description = QString::fromStdString(value);
         } else if (key == "interval") {
-            edits.interval = ParseInterval(QString::fromStdString(value));
-            if (!edits.interval) return bad("not an interval from 1 second to 24 hours, such as 90, 90sec, 15min or 3hours");
+            edits.interval = ParseIntervalInput(QString::fromStdString(value));
+            if (!edits.interval) return bad("not " + IntervalInputForms().toStdString());
         } else if (key == "unit") {
             const std::optional<int32_t> choice = Choice(value, "f", "c");
             if (!choice) return bad("the unit is c or f");
@@ -74,7 +77,7 @@ std::variant<ConfigEdits, std::string> ParseConfigEdits(const std::vector<std::s
         } else if (key == "high-rh" || key == "low-rh" || key == "high-temp" || key == "low-temp") {
             const std::optional<int32_t> number = StrictInteger(value);
             if (!number) return bad("not a whole number");
-            if (key.ends_with("-rh") && *number < 0) return bad("a humidity limit is 0 or more");
+            if (key.ends_with("-rh") && (*number < 0 || *number > 100)) return bad("a humidity limit is 0 to 100 %RH");
             (key == "high-rh"     ? edits.highHumidity
              : key == "low-rh"    ? edits.lowHumidity
              : key == "high-temp" ? edits.highTemperature
@@ -107,6 +110,28 @@ void ApplyConfigEdits(LoggerConfigRecord &config, const ConfigEdits &edits) {
     if (edits.highTemperature) config.highTemperatureLimit = *edits.highTemperature;
     if (edits.lowTemperature) config.lowTemperatureLimit = *edits.lowTemperature;
     if (edits.alarm) config.alarmState = *edits.alarm;
+}
+
+std::optional<std::string> LimitProblem(const LoggerConfigRecord &config, const ConfigEdits &edits) {
+    if ((edits.highHumidity || edits.lowHumidity) && config.highHumidityLimit < config.lowHumidityLimit)
+        return "high-rh=" + std::to_string(config.highHumidityLimit) +
+               " is below low-rh=" + std::to_string(config.lowHumidityLimit);
+    if (!edits.highTemperature && !edits.lowTemperature && !edits.unit) return std::nullopt;
+    // The whole degrees of the unit set that lie within what the logger shows.
+    const bool fahrenheit = IsFahrenheit(config.temperatureUnit);
+    const auto inUnit = [fahrenheit](double celsius) { return fahrenheit ? celsius * 9 / 5 + 32 : celsius; };
+    const auto lowest = static_cast<int32_t>(std::ceil(inUnit(kAbsoluteZeroCelsius)));
+    const auto highest = static_cast<int32_t>(std::floor(inUnit(kHighestShownCelsius)));
+    const std::string unit = DegreesUnit(fahrenheit).toStdString();
+    for (const auto &[key, limit] :
+         {std::pair{"high-temp", config.highTemperatureLimit}, std::pair{"low-temp", config.lowTemperatureLimit}})
+        if (limit < lowest || limit > highest)
+            return std::string(key) + "=" + std::to_string(limit) + ": beyond what the logger shows, " +
+                   std::to_string(lowest) + " to " + std::to_string(highest) + " " + unit;
+    if (config.highTemperatureLimit < config.lowTemperatureLimit)
+        return "high-temp=" + std::to_string(config.highTemperatureLimit) +
+               " is below low-temp=" + std::to_string(config.lowTemperatureLimit);
+    return std::nullopt;
 }
 
 std::vector<QString> DescribeChanges(const LoggerConfigRecord &before, const LoggerConfigRecord &after) {

@@ -31,5 +31,11 @@ std::variant<ConfigEdits, std::string> ParseConfigEdits(const std::vector<std::s
 // window's unit buttons do, unless the edits give the limits themselves.
 void ApplyConfigEdits(LoggerConfigRecord &config, const ConfigEdits &edits);
 
+// Why the limits of `config`, as the edits applied to it leave them, cannot be: a high limit below
+// its low limit, a temperature beyond what the logger shows in the unit set. Only limits the edits
+// touch are checked (a new unit touches the temperature limits): the setup window keeps its own
+// acceptance, and a logger it set up can still be given a new description. Nothing when they can be.
+std::optional<std::string> LimitProblem(const LoggerConfigRecord &config, const ConfigEdits &edits);
+
 // "name: before -> after" for each shown field that differs.
 std::vector<QString> DescribeChanges(const LoggerConfigRecord &before, const LoggerConfigRecord &after);

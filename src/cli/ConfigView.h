@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -12,9 +13,15 @@
 // The clock in the PC's local time with its offset: "2026-12-14T09:38:12+01:00".
 QString ClockText(uint32_t clock);
 
+// A line saying how far the logger's clock is from the computer's time `now` when that is more
+// than a minute either way: a logger set years off records years off.
+std::optional<QString> ClockWarning(uint32_t clock, int64_t now);
+
 // description, clock, interval, unit, high-rh, low-rh, high-temp, low-temp, alarm; in that order.
 std::vector<std::pair<QString, QString>> ConfigLines(const LoggerConfigRecord &config);
-QJsonObject ConfigJson(const LoggerConfigRecord &config);
+// The same keys, numbers as numbers, and "clock-difference-seconds": the logger's clock minus the
+// computer's time `now` (negative when the logger is behind).
+QJsonObject ConfigJson(const LoggerConfigRecord &config, int64_t now);
 
 // "name: value" lines with the values in one column.
 QString AlignedLines(const std::vector<std::pair<QString, QString>> &lines);

@@ -35,7 +35,8 @@ int Use(const std::string &exeFolder, const std::string &given) {
     if (format == LibraryFormat::Unknown)
         return Fail(kExitFailed, path + " is neither a Linux library nor a Windows DLL");
     const std::string file = StoredChoiceFile(exeFolder);
-    if (!StoreChoice(file, path)) return Fail(kExitFailed, "cannot write " + file);
+    std::error_code written;
+    if (!StoreChoice(file, path, written)) return Fail(kExitFailed, "cannot write " + file + ": " + written.message());
     std::printf("the programs now load %s (%s)\nthe choice is kept in %s\n", path.c_str(), LibraryFormatName(format),
                 file.c_str());
     if (format != LibraryFormat::Elf) std::puts("next: qm471-cli device check tells whether it can work on this PC");

@@ -124,13 +124,14 @@ int RunDownload(const fs::path &dataPath, const std::optional<fs::path> &csvPath
     }
     const std::span<const uint8_t> data = std::span(converted).first(count.length);
     if (!force && Exists(dataPath)) return Refuse(dataPath);  // appeared while the records came in
-    if (!WriteDataFile(dataPath, data)) return Fail(kExitFailed, "could not write " + dataPath.string());
+    std::error_code error;
+    if (!WriteDataFile(dataPath, data, error)) return CouldNotWrite(dataPath, error);
     const DataFileContent content = ReadDataFile(DataFileBytes(data));
     std::printf("saved %s: %zu segment%s, %zu record%s\n", dataPath.c_str(), content.segments.size(),
                 content.segments.size() == 1 ? "" : "s", count.samples, count.samples == 1 ? "" : "s");
     if (csvPath) {
         if (!force && Exists(*csvPath)) return Refuse(*csvPath);
-        if (!WriteCsvFile(*csvPath, content, {})) return Fail(kExitFailed, "could not write " + csvPath->string());
+        if (!WriteCsvFile(*csvPath, content, {}, error)) return CouldNotWrite(*csvPath, error);
         std::printf("saved %s\n", csvPath->c_str());
     }
     return kExitSuccess;

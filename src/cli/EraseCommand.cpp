@@ -54,10 +54,8 @@ int RunErase(bool yes) {
     if (!yes) {
         if (isatty(STDIN_FILENO) != 1)
             return UsageFailure("erase", "erase asks first, and there is no terminal to ask on; --yes erases without asking");
-        if (!UserAgrees()) {
-            std::fputs("nothing erased\n", stderr);
-            return kExitSuccess;
-        }
+        // A declined question is not success: a script that asked for an erase learns it did not happen.
+        if (!UserAgrees()) return Fail(kExitFailed, "nothing erased");
     }
     CliLogger logger;
     if (const int refused = logger.Claim()) return refused;
@@ -79,8 +77,8 @@ int RunErase(bool yes) {
 
 void DefineEraseCommand(CLI::App &program, CommandRun &chosen) {
     CLI::App *command = program.add_subcommand("erase", "erase the logger's memory (asks first)");
-    command->footer(R"(Erases every record in the logger's memory. Asks first on a terminal (the default answer is no);
-without a terminal it refuses unless --yes is given.)");
+    command->footer(R"(Erases every record in the logger's memory. Asks first on a terminal, where the default answer is
+no and a no ends with status 1, nothing erased; without a terminal it refuses unless --yes is given.)");
     const auto yes = std::make_shared<bool>(false);
     command->add_flag("--yes", *yes, "erase without asking");
     RunWhenChosen(command, chosen, CommandRun([yes] { return RunErase(*yes); }));

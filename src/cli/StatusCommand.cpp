@@ -8,8 +8,9 @@
 #include "cli/ExitCode.h"
 #include "cli/Output.h"
 #include "cli/Readings.h"
+#include "cli/UnitText.h"
 #include "device/SupportedModel.h"
-#include "logger/ReadingFormat.h"
+#include "platform/Clock.h"
 
 namespace {
 
@@ -24,37 +25,35 @@ int RunStatus(bool json) {
 
     LoggerConfigRecord config{};
     if (const int failed = logger.ReadConfig(config)) return failed;
+    const int64_t now = CurrentTime();
     const bool supported = IsSupportedModel(config);
-    std::optional<ReadingTexts> readings;
+    std::optional<Reading> reading;
     if (supported) {
-        readings = ReadCurrentTexts(logger.device(), config);
-        if (!readings) return Fail(kExitFailed, "the current readings could not be read");
+        reading = ReadCurrent(logger.device());
+        if (!reading) return Fail(kExitFailed, "the current readings could not be read");
     }
 
     if (json) {
         QJsonObject object{{QStringLiteral("attached"), true},
                            {QStringLiteral("model"), ModelText(config)},
                            {QStringLiteral("supported"), supported}};
-        const QJsonObject settings = ConfigJson(config);
-        for (auto it = settings.begin(); it != settings.end(); ++it) object.insert(it.key(), it.value());
-        if (readings) {
-            object.insert(QStringLiteral("temperature"), readings->temperature);
-            object.insert(QStringLiteral("humidity"), readings->humidity);
-            object.insert(QStringLiteral("battery"), readings->battery);
-        }
+        for (const QJsonObject &part : {ConfigJson(config, now), reading ? ReadingJson(*reading) : QJsonObject()})
+            for (auto it = part.begin(); it != part.end(); ++it) object.insert(it.key(), it.value());
         PrintJson(object);
     } else {
         std::vector<std::pair<QString, QString>> lines = {
             {QStringLiteral("attached"), QStringLiteral("yes")},
             {QStringLiteral("model"), ModelText(config) + (supported ? QString() : QStringLiteral(" (not supported)"))}};
         for (const auto &line : ConfigLines(config)) lines.push_back(line);
-        if (readings) {
-            lines.push_back({QStringLiteral("temperature"), readings->temperature});
-            lines.push_back({QStringLiteral("humidity"), readings->humidity + QStringLiteral(" %RH")});
-            lines.push_back({QStringLiteral("battery"), QString::number(readings->battery) + QLatin1Char('%')});
+        if (reading) {
+            lines.push_back({QStringLiteral("temperature"), TemperatureText(reading->celsius, config.temperatureUnit)});
+            lines.push_back({QStringLiteral("humidity"), HumidityText(reading->humidity)});
+            lines.push_back(
+                {QStringLiteral("battery"), WithUnit(QString::number(reading->battery), QStringLiteral("%"))});
         }
         PrintOut(AlignedLines(lines));
     }
+    if (const std::optional<QString> warning = ClockWarning(config.clock, now)) PrintErr(*warning + QLatin1Char('\n'));
     return kExitSuccess;
 }
 
@@ -65,7 +64,11 @@ void DefineStatusCommand(CLI::App &program, CommandRun &chosen) {
     command->footer(R"(Whether a logger is attached; its model, description, interval, clock (local time with its
 offset), unit, alarm limits and alarm switch; and its current temperature, humidity and battery
 as the qm471 window shows them ("Er1" for a temperature out of range). A logger of another model
-is reported without readings.
+is reported without readings. A logger's clock more than a minute from the computer's is warned
+about on stderr.
+
+With --json, the readings are numbers, temperature-c in °C and humidity-rh in %RH, null with a
+reason where the window shows "Er1"; `man qm471-cli` lists every field.
 
 Exit status 3 when no logger is attached.)");
     const auto json = std::make_shared<bool>(false);

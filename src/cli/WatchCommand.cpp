@@ -11,6 +11,7 @@
 #include "cli/Interrupt.h"
 #include "cli/Output.h"
 #include "cli/Readings.h"
+#include "cli/UnitText.h"
 #include "datafile/CsvNumber.h"
 #include "datafile/IsoTime.h"
 #include "device/LoggerReads.h"
@@ -60,10 +61,9 @@ public:
         m_unplugged = false;
         if (!m_contact) m_contact = FirstContact(device);
         if (!m_contact) return;
-        CurrentValues values;
-        if (ReadCurrentValues(device, values) != ReadOutcome::Read) return;
-        if (const std::optional<int> moved = BatteryGaugeFor(values.battery, m_batteryReference)) m_gauge = *moved;
-        Print(values.celsius, values.humidity);
+        const std::optional<Reading> reading = ReadCurrent(device, m_batteryReference, m_gauge);
+        if (!reading) return;
+        Print(reading->celsius, reading->humidity);
         ++m_lines;
     }
 
@@ -92,11 +92,11 @@ private:
             PrintOut(QString::fromStdString(line));
             return;
         }
-        PrintOut(QStringLiteral("%1  %2  %3 %RH  battery %4%\n")
+        PrintOut(QStringLiteral("%1  %2  %3  battery %4\n")
                      .arg(QString::fromStdString(IsoTime(now, false)),
-                          FormatTemperature(celsius, m_config.temperatureUnit).rightJustified(7),
-                          FormatHumidity(humidity).rightJustified(4))
-                     .arg(m_gauge));
+                          TemperatureText(celsius, m_config.temperatureUnit).rightJustified(8),
+                          HumidityText(humidity).rightJustified(9),
+                          WithUnit(QString::number(m_gauge), QStringLiteral("%"))));
     }
 
     bool m_csv;

@@ -31,6 +31,12 @@ std::string CsvText(const DataFileContent &content, const CsvOptions &options) {
 }
 
 bool WriteCsvFile(const std::filesystem::path &path, const DataFileContent &content, const CsvOptions &options) {
+    std::error_code error;
+    return WriteCsvFile(path, content, options, error);
+}
+
+bool WriteCsvFile(const std::filesystem::path &path, const DataFileContent &content, const CsvOptions &options,
+                  std::error_code &error) {
     const std::string text = CsvText(content, options);
-    return WriteFileAtomically(path, {reinterpret_cast<const uint8_t *>(text.data()), text.size()});
+    return WriteFileAtomically(path, {reinterpret_cast<const uint8_t *>(text.data()), text.size()}, error);
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "datafile/DataFileReader.h"
 
@@ -19,3 +20,6 @@ std::string CsvText(const DataFileContent &content, const CsvOptions &options);
 
 // Writes the CSV to `path` all at once; false, and no partial file, when it cannot.
 bool WriteCsvFile(const std::filesystem::path &path, const DataFileContent &content, const CsvOptions &options);
+// The same; on failure `error` says why.
+bool WriteCsvFile(const std::filesystem::path &path, const DataFileContent &content, const CsvOptions &options,
+                  std::error_code &error);

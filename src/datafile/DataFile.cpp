@@ -15,3 +15,7 @@ std::vector<uint8_t> DataFileBytes(std::span<const uint8_t> converted) {
 bool WriteDataFile(const std::filesystem::path &path, std::span<const uint8_t> converted) {
     return WriteFileAtomically(path, DataFileBytes(converted));
 }
+
+bool WriteDataFile(const std::filesystem::path &path, std::span<const uint8_t> converted, std::error_code &error) {
+    return WriteFileAtomically(path, DataFileBytes(converted), error);
+}

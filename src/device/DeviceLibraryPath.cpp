@@ -67,9 +67,9 @@ std::string ReadStoredChoice(const std::string &file) {
     return bytes.find('\0') == std::string::npos ? bytes : std::string();
 }
 
-bool StoreChoice(const std::string &file, const std::string &libraryPath) {
+bool StoreChoice(const std::string &file, const std::string &libraryPath, std::error_code &error) {
     const std::string line = libraryPath + "\n";
-    return WriteFileAtomically(file, std::span(reinterpret_cast<const uint8_t *>(line.data()), line.size()));
+    return WriteFileAtomically(file, std::span(reinterpret_cast<const uint8_t *>(line.data()), line.size()), error);
 }
 
 int ForgetChoice(const std::string &file) { return ::unlink(file.c_str()) == 0 ? 0 : errno; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 
 enum class LibraryChoice {
     Variable,       // $QM471_DEVICE_LIBRARY
@@ -29,7 +30,8 @@ std::string StoredChoiceFile(const std::string &exeFolder);
 // The stored path's bytes exactly as `use` got them (a Linux path need not be UTF-8); the file holds
 // them and one newline. Empty when there is no stored choice.
 std::string ReadStoredChoice(const std::string &file);
-// Replaces the stored choice with `libraryPath` in one step. False when the file cannot be written.
-bool StoreChoice(const std::string &file, const std::string &libraryPath);
+// Replaces the stored choice with `libraryPath` in one step. False when the file cannot be written,
+// and `error` says why.
+bool StoreChoice(const std::string &file, const std::string &libraryPath, std::error_code &error);
 // Forgets the stored choice: 0, or the errno of the failed removal (ENOENT when there was none).
 int ForgetChoice(const std::string &file);

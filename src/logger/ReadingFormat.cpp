@@ -5,10 +5,6 @@
 
 namespace {
 
-constexpr double kTemperatureLimit = 92.0;
-// No reading can lie below absolute zero: such a value, like NaN, is a fault of the logger, and
-// keeping it out also keeps every conversion below within the range of an int.
-constexpr double kAbsoluteZero = -273.15;
 constexpr double kScale = 100.0;
 constexpr double kBatteryFull = 0.77;
 constexpr double kBatteryEmpty = 0.2;
@@ -28,18 +24,25 @@ QString OneDecimal(bool negative, int hundredths) {
 
 }  // namespace
 
-QString FormatTemperature(float celsius, int32_t temperatureUnit) {
-    if (!(celsius >= kAbsoluteZero && celsius <= kTemperatureLimit)) return kOutOfRange;
+std::optional<ShownTemperature> ShowTemperature(float celsius, int32_t temperatureUnit) {
+    // Keeping out what lies below absolute zero also keeps every conversion below within the range
+    // of an int.
+    if (!(celsius >= kAbsoluteZeroCelsius && celsius <= kHighestShownCelsius)) return std::nullopt;
     const float s = Hundredths(celsius);
     // The readings keep the main window's own reading of the field, exactly 1 for °C, where every
     // other reader follows IsFahrenheit: the two differ only for a value the program never writes.
     if (temperatureUnit == 1) {
         const int n = static_cast<int>(std::fabs(s));
-        return OneDecimal(celsius < 0, n) + kDegreesC;
+        return ShownTemperature{OneDecimal(celsius < 0, n), kDegreesC};
     }
     const float fahrenheit = static_cast<float>(static_cast<double>(s) * 9 / 5 + 3200);
     const int m = std::abs(static_cast<int>(fahrenheit));
-    return OneDecimal(fahrenheit < 0, m) + kDegreesF;
+    return ShownTemperature{OneDecimal(fahrenheit < 0, m), kDegreesF};
+}
+
+QString FormatTemperature(float celsius, int32_t temperatureUnit) {
+    const std::optional<ShownTemperature> shown = ShowTemperature(celsius, temperatureUnit);
+    return shown ? shown->figure + shown->unit : kOutOfRange;
 }
 
 QString FormatHumidity(float humidity) {

@@ -9,8 +9,21 @@
 // The gauge's reference value at start and after a full reading.
 constexpr float kBatteryFullReference = 0.771f;
 
-// "Er1" above 92.0 °C, below absolute zero or NaN, whatever the unit; otherwise in °C when
-// `temperatureUnit` is 1, else in °F.
+// The temperatures the main window shows; above, below or NaN it shows "Er1". No reading can lie
+// below absolute zero: such a value is a fault of the logger.
+constexpr double kHighestShownCelsius = 92.0;
+constexpr double kAbsoluteZeroCelsius = -273.15;
+
+struct ShownTemperature {
+    QString figure;  // one truncated decimal: "21.3", "-4.0"
+    QString unit;    // "°C" or "°F"
+};
+
+// The main window's figure for a temperature, in °C when `temperatureUnit` is 1, else in °F;
+// nothing where it shows "Er1".
+std::optional<ShownTemperature> ShowTemperature(float celsius, int32_t temperatureUnit);
+
+// What the main window shows: the figure and its unit, "21.3°C", or "Er1".
 QString FormatTemperature(float celsius, int32_t temperatureUnit);
 
 // Relative humidity without its unit: "100" at or above 100, "0" at or below 0, "Er1" for NaN.

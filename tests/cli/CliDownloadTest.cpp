@@ -2,16 +2,17 @@
 // qm471-cli download against the emulated logger: the same bytes as the download window, no file
 // on any failure, files kept without --force, and two programs downloading at once.
 #include <QDir>
-#include <QThread>
-#include <csignal>
-#include <fstream>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
+#include <csignal>
+#include <fstream>
 
 #include "cli/CliFixture.h"
 #include "datafile/CsvExport.h"
 #include "datafile/DataFileReader.h"
+#include "datafile/LoggerSample.h"
 #include "device/LibraryDevice.h"
 #include "device/SharedState.h"
 #include "download/DownLoadDlg.h"
@@ -81,6 +82,28 @@ TEST_F(CliTest, ExportAndSummaryReadTheDownloadedFileWithTheChartProgramsLibrary
     const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(summary.out)).object();
     EXPECT_EQ(QString::number(json[QStringLiteral("records")].toInteger()), Status(QStringLiteral("records")));
     EXPECT_EQ(json[QStringLiteral("interval")], 300);
+    // What the logger wrote into the file, as numbers: its description, unit and limits.
+    EXPECT_EQ(json[QStringLiteral("description")], Status(QStringLiteral("description")));
+    EXPECT_EQ(json[QStringLiteral("logger-unit")], Status(QStringLiteral("unit")));
+    const QJsonObject limits = json[QStringLiteral("limits")].toObject();
+    for (const auto &[key, emuKey] : {std::pair{"high-temp-c", "high-temp"}, std::pair{"low-temp-c", "low-temp"},
+                                      std::pair{"high-rh", "high-rh"}, std::pair{"low-rh", "low-rh"}})
+        EXPECT_EQ(QString::number(limits[QLatin1String(key)].toInteger()), Status(QLatin1String(emuKey))) << key;
+    std::size_t temperatureFlags = 0;
+    for (const LoggerSample &sample : content.samples) temperatureFlags += sample.flags & kTemperatureAlarmFlag;
+    EXPECT_EQ(json[QStringLiteral("alarm-flags")][QStringLiteral("temperature")].toInteger(),
+              static_cast<qint64>(temperatureFlags));
+    const std::string text = Cli({"summary", File("a.dat")}).out;
+    EXPECT_NE(text.find("\ntemperature limits: 10.0 \u00B0C to 30.0 \u00B0C: 0 samples above (0 s), 0 below (0 s)\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\nhumidity limits:    20 %RH to 80 %RH: "), std::string::npos) << text;
+
+    // A file that cannot be written says why, in the system's words.
+    const ToolResult unwritten = Cli({"export", File("a.dat"), "--csv", File("no-such-folder/b.csv")});
+    EXPECT_EQ(unwritten.exitCode, 1);
+    EXPECT_EQ(unwritten.err,
+              "qm471-cli: could not write " + File("no-such-folder/b.csv") + ": No such file or directory\n");
 
     std::ofstream(File("junk.dat")) << "not a data file";
     const ToolResult junk = Cli({"summary", File("junk.dat")});

@@ -1,18 +1,25 @@
 // SPDX-License-Identifier: MIT
 // qm471-cli against the emulated logger: status, settings, erase, the lock, usage and help.
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <cstring>
 
 #include "cli/CliFixture.h"
+#include "cli/TerminalRun.h"
 #include "device/FileLock.h"
 
 namespace {
 
 QJsonObject Json(const ToolResult &result) { return QJsonDocument::fromJson(QByteArray::fromStdString(result.out)).object(); }
 
-TEST_F(CliTest, StatusShowsWhatTheLoggerHoldsAndReadsAsTheMainWindowShowsThem) {
+// The figure of one "name: value" line of `qm471-emu status`: "current" holds "36.6 C, 45.67 %RH, ...".
+double EmuFigure(const QString &line, int index) {
+    return line.split(QLatin1Char(','))[index].trimmed().section(QLatin1Char(' '), 0, 0).toDouble();
+}
+
+TEST_F(CliTest, StatusJsonCarriesWhatTheLoggerHoldsAsNumbers) {
     Emu({"set-config", "description=Cellar", "interval=600", "unit=f", "high-temp=86", "low-temp=14", "alarm=off"});
     Emu({"set-current", "36.6", "45.67", "0.5"});
     const ToolResult result = Cli({"status", "--json"});
@@ -28,12 +35,50 @@ TEST_F(CliTest, StatusShowsWhatTheLoggerHoldsAndReadsAsTheMainWindowShowsThem) {
     for (const char *key : {"interval", "high-rh", "low-rh", "high-temp", "low-temp"})
         EXPECT_EQ(QString::number(status[QLatin1String(key)].toInteger()), Status(QLatin1String(key))) << key;
     for (const char *key : {"unit", "alarm"}) EXPECT_EQ(status[QLatin1String(key)], Status(QLatin1String(key))) << key;
-    EXPECT_EQ(status[QStringLiteral("temperature")], QStringLiteral("97.8\u00B0F"));  // truncated, never rounded
-    EXPECT_EQ(status[QStringLiteral("humidity")], QStringLiteral("45.6"));
+    // The values measured, in °C and %RH whatever the logger shows; the numbers as written.
+    const QString current = Status(QStringLiteral("current"));
+    EXPECT_EQ(status[QStringLiteral("temperature-c")].toDouble(), EmuFigure(current, 0)) << current.toStdString();
+    EXPECT_EQ(status[QStringLiteral("humidity-rh")].toDouble(), EmuFigure(current, 1)) << current.toStdString();
+    EXPECT_NE(result.out.find("\"temperature-c\": 36.6,"), std::string::npos) << result.out;
     EXPECT_EQ(status[QStringLiteral("battery")], 52);
+    EXPECT_FALSE(status.contains(QStringLiteral("temperature-error")));
+    EXPECT_FALSE(status.contains(QStringLiteral("temperature")));  // no display texts
+    // The text shows them as the main window does, each with its unit.
+    const std::string text = Cli({"status"}).out;
+    for (const char *line : {"temperature: 97.8 \u00B0F\n", "humidity:    45.6 %RH\n", "battery:     52 %\n",
+                             "high-temp:   86 \u00B0F\n", "interval:    600 s (10min)\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
 
     Emu({"set-current", "95", "50"});
+    const QJsonObject outOfRange = Json(Cli({"status", "--json"}));
+    EXPECT_EQ(outOfRange[QStringLiteral("temperature-c")], QJsonValue::Null);
+    EXPECT_EQ(outOfRange[QStringLiteral("temperature-error")],
+              QStringLiteral("95 \u00B0C, above the highest temperature the logger shows, 92.0 \u00B0C (Er1)"));
+    EXPECT_EQ(outOfRange[QStringLiteral("humidity-rh")], 50);
     EXPECT_NE(Cli({"status"}).out.find("temperature: Er1\n"), std::string::npos);
+}
+
+// A logger whose clock is more than a minute from the computer's records at the wrong time: status
+// and config show say so; the JSON gives the difference.
+TEST_F(CliTest, AClockOffByMoreThanAMinuteIsReported) {
+    const int64_t now = QDateTime::currentSecsSinceEpoch();
+    Emu({"clock", "freeze", std::to_string(now).c_str()});
+    Emu({"set-config", ("clock=" + std::to_string(now - 6 * 365 * 86400)).c_str()});
+    for (const std::vector<std::string> &command :
+         std::vector<std::vector<std::string>>{{"status"}, {"config", "show"}}) {
+        const ToolResult result = Cli(command);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.err.rfind("warning: the logger's clock is 2190 d ", 0), 0u) << result.err;
+        EXPECT_NE(result.err.find(" behind this computer's; qm471-cli config set clock=now sets it\n"),
+                  std::string::npos);
+    }
+    const int64_t difference = Json(Cli({"status", "--json"}))[QStringLiteral("clock-difference-seconds")].toInteger();
+    EXPECT_NEAR(difference, -6 * 365 * 86400, 60);
+
+    Emu({"set-config", ("clock=" + std::to_string(QDateTime::currentSecsSinceEpoch())).c_str()});
+    for (const std::vector<std::string> &command :
+         std::vector<std::vector<std::string>>{{"status"}, {"config", "show"}})
+        EXPECT_EQ(Cli(command).err, "");
 }
 
 TEST_F(CliTest, StatusOfNoLoggerOrAnotherModel) {
@@ -83,15 +128,21 @@ TEST_F(CliTest, DryRunAndRefusedValuesWriteNothing) {
     const ToolResult dry = Cli({"config", "set", "--dry-run", "interval=2hours", "unit=f"});
     EXPECT_EQ(dry.exitCode, 0) << dry.err;
     EXPECT_EQ(dry.out,
-              "interval: 300 (5min) -> 7200 (2hours)\nunit: c -> f\nhigh-temp: 30\u00B0C -> 86\u00B0F\n"
-              "low-temp: 10\u00B0C -> 50\u00B0F\ndry run: nothing written\n");
-    for (const std::vector<std::string> &refused : std::vector<std::vector<std::string>>{
-             {"config", "set", "interval=2hours", "high-rh=-5"},
-             {"config", "set", "unit=f", "interval=15 minutes"}}) {
+              "interval: 300 s (5min) -> 7200 s (2hours)\nunit: c -> f\nhigh-temp: 30 \u00B0C -> 86 \u00B0F\n"
+              "low-temp: 10 \u00B0C -> 50 \u00B0F\ndry run: nothing written\n");
+    // Refused while the line is read, or once the limits meet the logger's (low-temp 10 °C).
+    for (const std::vector<std::string> &refused :
+         std::vector<std::vector<std::string>>{{"config", "set", "interval=2hours", "high-rh=-5"},
+                                               {"config", "set", "unit=f", "interval=15 fortnights"},
+                                               {"config", "set", "high-temp=5"},
+                                               {"config", "set", "--dry-run", "high-temp=93"}}) {
+        SCOPED_TRACE(testing::PrintToString(refused));
         const ToolResult result = Cli(refused);
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_EQ(result.out, "");
     }
+    EXPECT_EQ(Cli({"config", "set", "high-temp=5"}).err,
+              "qm471-cli: high-temp=5 is below low-temp=10\nTry 'qm471-cli config set --help'.\n");
     EXPECT_EQ(FileBytes(configPath), before);
     EXPECT_FALSE(Emu({"trace", "show"}).contains(QStringLiteral("WriteConfig")));
 }
@@ -102,6 +153,13 @@ TEST_F(CliTest, EraseAsksAndWithoutATerminalRefusesUnlessYes) {
     const ToolResult refused = Cli({"erase"});  // input from /dev/null: no terminal to ask on
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_NE(refused.err.find("--yes"), std::string::npos);
+    EXPECT_EQ(Status(QStringLiteral("records")), records);
+
+    // On a terminal it asks; a no is not success.
+    const ToolResult declined = RunOnTerminal("qm471-cli", {"erase"}, "n\n");
+    EXPECT_EQ(declined.exitCode, 1);
+    EXPECT_NE(declined.out.find("[y/N] "), std::string::npos) << declined.out;
+    EXPECT_NE(declined.out.find("qm471-cli: nothing erased\r\n"), std::string::npos) << declined.out;
     EXPECT_EQ(Status(QStringLiteral("records")), records);
 
     const ToolResult erased = Cli({"erase", "--yes"});

@@ -94,7 +94,7 @@ TEST(ConfigEdits, AnUnknownUnitValueIsReadAsCelsiusByShowAndSetAlike) {
         return QString();
     };
     EXPECT_EQ(line("unit"), QStringLiteral("c"));
-    EXPECT_EQ(line("high-temp"), QStringLiteral("30\u00B0C"));
+    EXPECT_EQ(line("high-temp"), QStringLiteral("30 \u00B0C"));
     const struct {
         const char *words;
         int32_t unit, high, low;
@@ -123,12 +123,13 @@ TEST(ConfigEdits, RefusesBadWordsWithALineSayingWhy) {
         {{}, "at least one KEY=VALUE"},
         {{"interval"}, "not KEY=VALUE"},
         {{"colour=red"}, "unknown key colour"},
-        {{"interval=15 minutes"}, "interval=15 minutes: not an interval"},
+        {{"interval=15 fortnights"}, "interval=15 fortnights: not an interval from 1 second to 24 hours: seconds (90)"},
         {{"interval=0"}, "not an interval"},
         {{"interval=25hours"}, "not an interval"},
         {{"unit=k"}, "the unit is c or f"},
         {{"alarm=maybe"}, "the alarm is on or off"},
-        {{"high-rh=-5"}, "a humidity limit is 0 or more"},
+        {{"high-rh=-5"}, "a humidity limit is 0 to 100 %RH"},
+        {{"low-rh=101"}, "a humidity limit is 0 to 100 %RH"},
         {{"low-rh=abc"}, "not a whole number"},
         {{"high-temp=12.5"}, "not a whole number"},
         {{"low-temp=99999999999"}, "not a whole number"},
@@ -141,6 +142,45 @@ TEST(ConfigEdits, RefusesBadWordsWithALineSayingWhy) {
         ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << c.says;
         EXPECT_NE(std::get<std::string>(parsed).find(c.says), std::string::npos) << std::get<std::string>(parsed);
     }
+}
+
+// Limits the logger cannot hold are refused once the edits meet the record read from the logger;
+// limits the edits leave alone are the setup window's business.
+TEST(ConfigEdits, ImpossibleLimitsAreRefusedWhereTheEditsTouchThem) {
+    const struct {
+        std::vector<std::string> words;
+        const char *says;  // nullptr: accepted
+    } cases[] = {
+        {{"high-rh=80", "low-rh=20"}, nullptr},
+        {{"high-rh=20", "low-rh=20"}, nullptr},
+        {{"high-rh=10"}, "high-rh=10 is below low-rh=20"},
+        {{"low-rh=90"}, "high-rh=85 is below low-rh=90"},
+        {{"high-temp=92", "low-temp=-273"}, nullptr},
+        {{"high-temp=93"}, "high-temp=93: beyond what the logger shows, -273 to 92 \u00B0C"},
+        {{"low-temp=-274"}, "low-temp=-274: beyond what the logger shows, -273 to 92 \u00B0C"},
+        {{"unit=f", "high-temp=197", "low-temp=-459"}, nullptr},
+        {{"unit=f", "high-temp=198"}, "high-temp=198: beyond what the logger shows, -459 to 197 \u00B0F"},
+        {{"high-temp=-20"}, "high-temp=-20 is below low-temp=-10"},
+        {{"unit=f", "low-temp=100"}, "high-temp=86 is below low-temp=100"},
+        {{"description=Cellar"}, nullptr},  // the record's own limits below are not this edit's
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.words));
+        LoggerConfigRecord config = Celsius();
+        config.highHumidityLimit = 85;
+        config.lowHumidityLimit = 20;
+        const ConfigEdits edits = Parsed(c.words);
+        ApplyConfigEdits(config, edits);
+        const std::optional<std::string> problem = LimitProblem(config, edits);
+        if (c.says)
+            EXPECT_EQ(problem, std::optional<std::string>(c.says));
+        else
+            EXPECT_EQ(problem, std::nullopt);
+    }
+    LoggerConfigRecord upsideDown = Celsius();
+    upsideDown.highTemperatureLimit = -20;
+    const ConfigEdits description = Parsed({"description=Cellar"});
+    EXPECT_EQ(LimitProblem(upsideDown, description), std::nullopt);
 }
 
 }  // namespace

@@ -63,8 +63,9 @@ TEST_F(DeviceLibraryPathTest, TheVariableThenTheStoredChoiceThenTheLibraryBeside
         ScopedVariable variable("QM471_DEVICE_LIBRARY", c.variable);
         if (!c.exeFolder.empty()) {
             const std::string file = StoredChoiceFile(c.exeFolder);
+            std::error_code error;
             if (c.stored)
-                ASSERT_TRUE(StoreChoice(file, *c.stored)) << row;
+                ASSERT_TRUE(StoreChoice(file, *c.stored, error)) << row;
             else
                 ForgetChoice(file);
         }
@@ -83,7 +84,8 @@ TEST_F(DeviceLibraryPathTest, TheChoiceIsKeptBesideSetupIniWithItsBytesExactly) 
     ScopedVariable variable("QM471_DEVICE_LIBRARY", std::nullopt);
     const std::string file = StoredChoiceFile(m_installed);
     for (const std::string path : {"/home/ann/caf\xE9 \xFF/RH_Temp.dll", "/tmp/two\nlines.dll\n"}) {
-        ASSERT_TRUE(StoreChoice(file, path));
+        std::error_code error;
+        ASSERT_TRUE(StoreChoice(file, path, error)) << error.message();
         std::ifstream in(file, std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), path + "\n") << "one line a user can read";
         EXPECT_EQ(ReadStoredChoice(file), path);
