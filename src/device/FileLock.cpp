@@ -11,6 +11,8 @@
 #include <system_error>
 #include <thread>
 
+#include "files/Descriptor.h"
+
 namespace {
 
 constexpr std::chrono::milliseconds kRetryPeriod{20};
@@ -22,31 +24,49 @@ std::filesystem::path RuntimeFilePath(const std::string &name) {
     std::error_code error;
     if (runtime && runtime[0] == '/' && std::filesystem::is_directory(runtime, error))
         return std::filesystem::path(runtime) / name;
-    // A shared folder: one file per user, so nobody else's file is ever taken for ours.
-    const std::filesystem::path named(name);
-    std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-    if (error) folder = "/tmp";
-    return folder / (named.stem().string() + "-" + std::to_string(getuid()) + named.extension().string());
+    std::filesystem::path shared = std::filesystem::temp_directory_path(error);
+    if (error) shared = "/tmp";
+    const std::filesystem::path folder = shared / ("qm471-" + std::to_string(::geteuid()));
+    ::mkdir(folder.c_str(), 0700);  // an existing one is checked when the lock is taken
+    return folder / name;
+}
+
+FileLock::Result FileLock::Refuse(std::string why) {
+    m_refusal = std::move(why);
+    return Result::Foreign;
 }
 
 FileLock::Result FileLock::Take(std::chrono::milliseconds wait) {
     if (m_fd >= 0) return Result::Taken;
-    // No symbolic link is followed: in a shared folder it could point at somebody's file.
-    m_fd = open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, S_IRUSR | S_IWUSR);
-    if (m_fd < 0) return Result::Unavailable;
+    const std::filesystem::path folderPath = m_path.has_parent_path() ? m_path.parent_path() : ".";
+    const Descriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status {};
+    if (!folder.Valid()) {
+        if (errno == ELOOP || errno == ENOTDIR) return Refuse("its folder is a symbolic link or no folder");
+        return Result::Unavailable;
+    }
+    if (::fstat(folder.Get(), &status) != 0) return Result::Unavailable;
+    if (status.st_uid != ::geteuid()) return Refuse("its folder belongs to another user");
+    if (status.st_mode & (S_IWGRP | S_IWOTH)) return Refuse("others may write in its folder");
+    // No symbolic link is followed: even in a folder of the user's own, it could lead anywhere.
+    m_fd = ::openat(folder.Get(), m_path.filename().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY,
+                    S_IRUSR | S_IWUSR);
+    if (m_fd < 0) return errno == ELOOP ? Refuse("it is a symbolic link") : Result::Unavailable;
+    if (::fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
+        Release();
+        return Refuse("it is not a file of this user's own");
+    }
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
         if (flock(m_fd, LOCK_EX | LOCK_NB) == 0) return Result::Taken;
         if (errno != EWOULDBLOCK && errno != EINTR) break;
         if (std::chrono::steady_clock::now() >= deadline) {
-            close(m_fd);
-            m_fd = -1;
+            Release();
             return Result::Busy;
         }
         std::this_thread::sleep_for(kRetryPeriod);
     }
-    close(m_fd);
-    m_fd = -1;
+    Release();
     return Result::Unavailable;
 }
 

@@ -7,8 +7,9 @@
 #include <filesystem>
 #include <string>
 
-// $XDG_RUNTIME_DIR/NAME when that is an absolute folder; otherwise NAME with the user id put in
-// front of its extension, in the temporary folder, which other users share.
+// $XDG_RUNTIME_DIR/NAME when that is an absolute folder. Otherwise (cron, a su shell) NAME in a
+// folder of the user's own in the temporary folder, qm471-UID, made mode 0700 here when missing:
+// in the shared temporary folder itself another user could make the lock file first.
 std::filesystem::path RuntimeFilePath(const std::string &name);
 
 class FileLock {
@@ -17,6 +18,7 @@ public:
         Taken,
         Busy,         // another process holds it for the whole wait
         Unavailable,  // the lock file cannot be opened: nobody can be kept out
+        Foreign,      // the file or its folder is not the user's own (Refusal() says which): not used
     };
 
     explicit FileLock(std::filesystem::path path) : m_path(std::move(path)) {}
@@ -24,12 +26,19 @@ public:
     FileLock(const FileLock &) = delete;
     FileLock &operator=(const FileLock &) = delete;
 
-    // Tries at once and then every few milliseconds until `wait` has passed.
+    // Tries at once and then every few milliseconds until `wait` has passed. The lock file must be
+    // a regular file of this user's, in a folder of this user's that nobody else may write to:
+    // another user could otherwise hold it, or make it so that it keeps nobody out.
     Result Take(std::chrono::milliseconds wait);
     void Release();
     const std::filesystem::path &Path() const { return m_path; }
+    // With Foreign: what is wrong, as a few English words ("belongs to another user").
+    const std::string &Refusal() const { return m_refusal; }
 
 private:
+    Result Refuse(std::string why);
+
     std::filesystem::path m_path;
     int m_fd = -1;
+    std::string m_refusal;
 };

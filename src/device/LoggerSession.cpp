@@ -23,6 +23,10 @@ LoggerClaim ClaimLogger(std::chrono::milliseconds wait) {
     if (!lock) lock = std::make_unique<FileLock>(RuntimeFilePath("qm471-logger.lock"));
     switch (lock->Take(wait)) {
     case FileLock::Result::Busy: return LoggerClaim::Busy;
+    case FileLock::Result::Foreign:
+        std::fprintf(stderr, "%s: the lock file %s is not used: %s; the logger is left alone\n",
+                     program_invocation_short_name, lock->Path().c_str(), lock->Refusal().c_str());
+        return LoggerClaim::Refused;
     case FileLock::Result::Unavailable: {
         static bool told = false;
         if (!told)

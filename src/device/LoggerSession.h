@@ -6,10 +6,15 @@
 
 #include <chrono>
 
-enum class LoggerClaim { Held, Busy };
+enum class LoggerClaim {
+    Held,
+    Busy,     // another program holds the logger
+    Refused,  // the lock file is not this user's own to use: one line on stderr says why
+};
 
 // Takes the logger for this process, waiting up to `wait` while another process holds it. A lock
-// file that cannot be opened keeps nobody out: one line on stderr, and the claim is held.
+// file that cannot be opened keeps nobody out: one line on stderr, and the claim is held. One that
+// another user made, or could have, is never used: the claim is refused.
 LoggerClaim ClaimLogger(std::chrono::milliseconds wait);
 // Ends one claim; the lock goes when the last one ends.
 void ReleaseLogger();
@@ -17,15 +22,16 @@ void ReleaseLogger();
 // A claim for the life of a scope.
 class LoggerSessionGuard {
 public:
-    explicit LoggerSessionGuard(std::chrono::milliseconds wait) : m_held(ClaimLogger(wait) == LoggerClaim::Held) {}
+    explicit LoggerSessionGuard(std::chrono::milliseconds wait) : m_claim(ClaimLogger(wait)) {}
     ~LoggerSessionGuard() {
-        if (m_held) ReleaseLogger();
+        if (Held()) ReleaseLogger();
     }
     LoggerSessionGuard(const LoggerSessionGuard &) = delete;
     LoggerSessionGuard &operator=(const LoggerSessionGuard &) = delete;
 
-    bool Held() const { return m_held; }
+    bool Held() const { return m_claim == LoggerClaim::Held; }
+    LoggerClaim Claim() const { return m_claim; }
 
 private:
-    bool m_held;
+    LoggerClaim m_claim;
 };

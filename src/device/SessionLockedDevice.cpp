@@ -11,7 +11,7 @@ int32_t SessionLockedDevice::LoggerOpen() {
     m_busy = false;
     // Opened again while open (the logger was pulled and put back): still the same session.
     if (m_sessionOpen) return m_inner.LoggerOpen();
-    if (ClaimLogger(m_wait) == LoggerClaim::Busy) {
+    if (ClaimLogger(m_wait) != LoggerClaim::Held) {
         m_busy = true;
         return -1;
     }

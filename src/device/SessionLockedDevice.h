@@ -13,7 +13,7 @@ public:
     SessionLockedDevice(Device &inner, std::chrono::milliseconds wait) : m_inner(inner), m_wait(wait) {}
     ~SessionLockedDevice() override;
 
-    // The last LoggerOpen failed because another program held the logger.
+    // The last LoggerOpen failed because another program held the logger, or its lock was refused.
     bool Busy() const { return m_busy; }
 
     int32_t LoggerIsAttached() override { return m_inner.LoggerIsAttached(); }

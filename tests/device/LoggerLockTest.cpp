@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -14,6 +15,7 @@
 #include "device/LoggerSession.h"
 #include "device/SessionLockedDevice.h"
 #include "support/FakeDevice.h"
+#include "support/ScopedVariable.h"
 
 namespace {
 
@@ -38,15 +40,74 @@ protected:
     std::string saved;
 };
 
-TEST_F(LoggerLockTest, TheLockFileIsInTheRuntimeFolderOrPerUserInTheTemporaryOne) {
+// Without a runtime folder (cron, a su shell) the lock lives in a folder of the user's own in the
+// temporary folder: in the shared one itself, another user could make the file first.
+TEST_F(LoggerLockTest, TheLockFileIsInTheRuntimeFolderOrInAPrivateFolderInTheTemporaryOne) {
     EXPECT_EQ(RuntimeFilePath("qm471-logger.lock"), folder / "qm471-logger.lock");
-    const fs::path shared = fs::temp_directory_path() / ("qm471-logger-" + std::to_string(getuid()) + ".lock");
+    const ScopedVariable temporary("TMPDIR", folder.string());
+    const fs::path private_ = folder / ("qm471-" + std::to_string(geteuid()));
     for (const char *runtime : {"", "relative/folder", "/no/such/folder"}) {
         setenv("XDG_RUNTIME_DIR", runtime, 1);
-        EXPECT_EQ(RuntimeFilePath("qm471-logger.lock"), shared) << runtime;
+        EXPECT_EQ(RuntimeFilePath("qm471-logger.lock"), private_ / "qm471-logger.lock") << runtime;
     }
     unsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(RuntimeFilePath("qm471-logger.lock"), shared);
+    EXPECT_EQ(RuntimeFilePath("qm471-logger.lock"), private_ / "qm471-logger.lock");
+    struct stat status {};
+    ASSERT_EQ(::stat(private_.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
+    FileLock lock(RuntimeFilePath("qm471-logger.lock"));
+    EXPECT_EQ(lock.Take(milliseconds{0}), FileLock::Result::Taken);
+}
+
+// What another user could make of the lock, were it in a folder others can write to, is refused
+// with its reason: held, it would keep the user off the logger; a link or a file the user cannot
+// lock would keep nobody out.
+TEST_F(LoggerLockTest, ALockFileOrFolderThatIsNotTheUsersOwnIsRefused) {
+    const fs::path target = folder / "somebody-elses-file";
+    std::ofstream(target) << "keep";
+    fs::create_directories(folder / "link");
+    fs::create_symlink(target, folder / "link" / "qm471-logger.lock");
+    fs::create_directories(folder / "shared");
+    fs::permissions(folder / "shared", fs::perms::all | fs::perms::sticky_bit);
+    fs::create_directories(folder / "theirs");
+    fs::create_directories(folder / "their-file");
+    std::ofstream(folder / "their-file" / "qm471-logger.lock") << "";
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown((folder / "theirs").c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chown((folder / "their-file" / "qm471-logger.lock").c_str(), 65534, 65534), 0);
+    }
+    const struct {
+        const char *folder;
+        const char *refusal;
+        bool needsRoot;  // only root can give a file or folder to another user
+    } cases[] = {
+        {"link", "it is a symbolic link", false},
+        {"shared", "others may write in its folder", false},
+        {"theirs", "its folder belongs to another user", true},
+        {"their-file", "it is not a file of this user's own", true},
+    };
+    for (const auto &c : cases) {
+        if (c.needsRoot && !root) continue;
+        SCOPED_TRACE(c.folder);
+        FileLock lock(folder / c.folder / "qm471-logger.lock");
+        EXPECT_EQ(lock.Take(milliseconds{0}), FileLock::Result::Foreign);
+        EXPECT_EQ(lock.Refusal(), c.refusal);
+    }
+    EXPECT_EQ(fs::file_size(target), 4u);
+    EXPECT_FALSE(fs::exists(folder / "shared" / "qm471-logger.lock"));
+
+    // A program's claim says why in one line, and leaves the logger alone.
+    fs::create_symlink(target, folder / "qm471-logger.lock");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ClaimLogger(milliseconds{0}), LoggerClaim::Refused);
+    EXPECT_FALSE(LoggerSessionGuard(milliseconds{0}).Held());
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find((folder / "qm471-logger.lock").string() + " is not used: it is a symbolic link"),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 2) << "one line for each claim";
+    fs::remove(folder / "qm471-logger.lock");
 }
 
 TEST_F(LoggerLockTest, OneHolderAtATimeAndTheLockGoesWithItsHolder) {
@@ -61,13 +122,10 @@ TEST_F(LoggerLockTest, OneHolderAtATimeAndTheLockGoesWithItsHolder) {
     EXPECT_EQ(after.Take(milliseconds{0}), FileLock::Result::Taken);
 }
 
-TEST_F(LoggerLockTest, ASymbolicLinkIsNeverFollowedAndALockFileThatCannotBeOpenedKeepsNobodyOut) {
-    const fs::path target = folder / "somebody-elses-file";
-    std::ofstream(target) << "keep";
-    fs::create_symlink(target, folder / "qm471-logger.lock");
+TEST_F(LoggerLockTest, ALockFileThatCannotBeOpenedKeepsNobodyOut) {
+    fs::create_directories(folder / "qm471-logger.lock");  // a folder where the file should be
     FileLock lock(folder / "qm471-logger.lock");
     EXPECT_EQ(lock.Take(milliseconds{0}), FileLock::Result::Unavailable);
-    EXPECT_EQ(fs::file_size(target), 4u);
 
     testing::internal::CaptureStderr();
     EXPECT_EQ(ClaimLogger(milliseconds{0}), LoggerClaim::Held);
