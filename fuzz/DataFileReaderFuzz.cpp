@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: MIT
-// Arbitrary bytes as a data file: the reader must stay inside them, keep its segments and samples
+// Arbitrary bytes as a data file, read from a file as the programs read one, with the size cap and
+// the signature read first: the reader must stay inside them, keep its segments and samples
 // consistent, and give back exactly the input when it reports no problem. Statistics and CSV run
-// over whatever it read, NaN, infinities and absurd times included.
+// over whatever it read, NaN, infinities and absurd times included. Inputs may grow one byte past
+// the cap, so that the cap itself is fuzzed too.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "datafile/CsvExport.h"
@@ -33,6 +40,14 @@ std::vector<uint8_t> WrittenBack(const DataFileContent &content) {
     return bytes;
 }
 
+// The input as a file in memory, read by its name.
+DataFileContent ReadAsAFile(std::span<const uint8_t> input) {
+    static const int file = ::memfd_create("data-file", MFD_CLOEXEC);
+    Require(file >= 0 && ::ftruncate(file, 0) == 0);
+    Require(::pwrite(file, input.data(), input.size(), 0) == static_cast<ssize_t>(input.size()));
+    return ReadDataFileAt("/proc/self/fd/" + std::to_string(file));
+}
+
 void CheckSummary(const ValueSummary &values, const LimitSummary &limits, std::size_t samples) {
     Require(values.count <= samples);
     Require(limits.aboveCount + limits.belowCount <= values.count);
@@ -40,9 +55,26 @@ void CheckSummary(const ValueSummary &values, const LimitSummary &limits, std::s
 
 }  // namespace
 
+// Lets inputs grow to one byte past the cap, unless the run sets its own -max_len.
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
+    for (int i = 1; i < *argc; ++i)
+        if (std::strncmp((*argv)[i], "-max_len=", 9) == 0) return 0;
+    static std::string maxLength = "-max_len=" + std::to_string(kMaxDataFileBytes + 1);
+    static std::vector<char *> arguments(*argv, *argv + *argc);
+    arguments.insert(arguments.begin() + 1, maxLength.data());
+    arguments.push_back(nullptr);
+    *argc += 1;
+    *argv = arguments.data();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     const std::span<const uint8_t> input(data, size);
-    const DataFileContent content = ReadDataFile(input);
+    const DataFileContent content = ReadAsAFile(input);
+    if (size > kMaxDataFileBytes) {
+        Require(content.problem == ReadProblem::kCannotOpen && content.segments.empty() && content.samples.empty());
+        return 0;
+    }
 
     std::size_t next = 0;
     for (std::size_t i = 0; i < content.segments.size(); ++i) {

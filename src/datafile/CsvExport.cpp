@@ -5,6 +5,7 @@
 
 #include "datafile/CsvNumber.h"
 #include "datafile/IsoTime.h"
+#include "datafile/LoggerSample.h"
 #include "datafile/TemperatureScale.h"
 #include "files/AtomicFile.h"
 
@@ -20,9 +21,11 @@ std::string CsvText(const DataFileContent &content, const CsvOptions &options) {
             const LoggerSample &sample = content.samples[segment.firstSample + k];
             out += IsoTime(segment.TimeOf(k), options.utc);
             out += segmentField;
-            AppendCsvNumber(out, options.fahrenheit ? CelsiusToFahrenheit(sample.temperatureC) : sample.temperatureC);
+            if (IsValidTemperature(sample.temperatureC))
+                AppendCsvNumber(out,
+                                options.fahrenheit ? CelsiusToFahrenheit(sample.temperatureC) : sample.temperatureC);
             out += ',';
-            AppendCsvNumber(out, sample.humidity);
+            if (IsValidHumidity(sample.humidity)) AppendCsvNumber(out, sample.humidity);
             out += (sample.flags & kTemperatureAlarmFlag) ? ",1" : ",0";
             out += (sample.flags & kHumidityAlarmFlag) ? ",1\r\n" : ",0\r\n";
         }
@@ -36,7 +39,7 @@ bool WriteCsvFile(const std::filesystem::path &path, const DataFileContent &cont
 }
 
 bool WriteCsvFile(const std::filesystem::path &path, const DataFileContent &content, const CsvOptions &options,
-                  std::error_code &error) {
+                  std::error_code &error, const std::vector<std::filesystem::path> &inputs) {
     const std::string text = CsvText(content, options);
-    return WriteFileAtomically(path, {reinterpret_cast<const uint8_t *>(text.data()), text.size()}, error);
+    return WriteFileAtomically(path, {reinterpret_cast<const uint8_t *>(text.data()), text.size()}, error, inputs);
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "datafile/DataFileReader.h"
 
@@ -13,13 +14,14 @@ struct CsvOptions {
     bool utc = false;         // times in UTC ("Z") instead of local time with its offset
 };
 
-// A header line, then one line per sample: time, segment (from 0), temperature, humidity and the
+// A header line, then one line per sample: time, segment (from 1), temperature, humidity and the
 // two alarm flags as 0/1. Each number is the shortest text that reads back as the same 32-bit
-// float; a NaN or infinite value is an empty field. Lines end in CR LF.
+// float; a value that is no valid reading (LoggerSample.h) is an empty field. Lines end in CR LF.
 std::string CsvText(const DataFileContent &content, const CsvOptions &options);
 
 // Writes the CSV to `path` all at once; false, and no partial file, when it cannot.
 bool WriteCsvFile(const std::filesystem::path &path, const DataFileContent &content, const CsvOptions &options);
-// The same; on failure `error` says why.
+// The same; on failure `error` says why. `inputs` are the files the samples come from: the CSV
+// never replaces one of them (AtomicFile.h).
 bool WriteCsvFile(const std::filesystem::path &path, const DataFileContent &content, const CsvOptions &options,
-                  std::error_code &error);
+                  std::error_code &error, const std::vector<std::filesystem::path> &inputs = {});

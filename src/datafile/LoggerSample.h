@@ -3,6 +3,7 @@
 // the one place that knows what they mean; a logger that records differently changes only this.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <span>
 
@@ -17,6 +18,13 @@ struct LoggerSample {
     float humidity = 0;      // float32 at offset 4, %RH
     uint32_t flags = 0;      // uint32 at offset 8: the alarm flags above
 };
+
+// A reading no sensor takes: NaN, infinite, or a temperature below absolute zero. Every program
+// treats such a value as a missing reading (left out of statistics, charts, tables and CSV alike),
+// so that one faulty sample never moves a minimum or a mean.
+constexpr double kAbsoluteZeroC = -273.15;
+inline bool IsValidTemperature(float celsius) { return std::isfinite(celsius) && celsius >= kAbsoluteZeroC; }
+inline bool IsValidHumidity(float humidity) { return std::isfinite(humidity); }
 
 // Inline: the reader decodes every sample of a file with it, in a loop the compiler keeps tight,
 // and the emulated logger records with it without linking this library.

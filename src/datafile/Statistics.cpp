@@ -12,7 +12,6 @@ constexpr double kZeroCelsiusInKelvin = 273.15;
 class ValueAccumulator {
 public:
     void Add(float value, int64_t time) {
-        if (!std::isfinite(value)) return;
         if (m_summary.count == 0 || value < m_summary.minimum) {
             m_summary.minimum = value;
             m_summary.minimumTime = time;
@@ -62,17 +61,18 @@ public:
         for (std::size_t k = 0; k < segment.SampleCount(); ++k) {
             const LoggerSample &sample = content.samples[segment.firstSample + k];
             const int64_t time = segment.TimeOf(k);
-            m_temperature.Add(sample.temperatureC, time);
-            m_humidity.Add(sample.humidity, time);
-            if (std::isfinite(sample.temperatureC)) {
+            if (IsValidTemperature(sample.temperatureC)) {
+                m_temperature.Add(sample.temperatureC, time);
                 m_kineticSum +=
                     std::exp(-kActivationEnergyOverGasConstant / (sample.temperatureC + kZeroCelsiusInKelvin));
                 CountAgainstLimits(m_statistics.temperatureLimits, sample.temperatureC, header.highTemperatureLimitC,
                                    header.lowTemperatureLimitC, header.interval);
             }
-            if (std::isfinite(sample.humidity))
+            if (IsValidHumidity(sample.humidity)) {
+                m_humidity.Add(sample.humidity, time);
                 CountAgainstLimits(m_statistics.humidityLimits, sample.humidity, highHumidity, lowHumidity,
                                    header.interval);
+            }
         }
     }
 
@@ -86,7 +86,7 @@ public:
         if (statistics.temperatureC.count > 0) {
             const double meanFactor = m_kineticSum / static_cast<double>(statistics.temperatureC.count);
             const double kelvin = kActivationEnergyOverGasConstant / -std::log(meanFactor);
-            // Temperatures at or below absolute zero (a broken sensor) give no meaningful value.
+            // Valid temperatures all at absolute zero itself give no meaningful value.
             if (std::isfinite(kelvin) && kelvin > 0) statistics.meanKineticTemperatureC = kelvin - kZeroCelsiusInKelvin;
         }
         return statistics;
@@ -108,9 +108,12 @@ TimeSpan SpanOf(std::span<const DataSegment> segments) {
     bool any = false;
     for (const DataSegment &segment : segments) {
         if (segment.SampleCount() == 0) continue;
-        if (!any) span.firstTime = segment.TimeOf(0);
+        // Within a segment time only grows: only a lone sample may have an interval of 0 or less.
+        const int64_t first = segment.TimeOf(0);
+        const int64_t last = segment.TimeOf(segment.SampleCount() - 1);
+        span.firstTime = any ? std::min(span.firstTime, first) : first;
+        span.lastTime = any ? std::max(span.lastTime, last) : last;
         any = true;
-        span.lastTime = segment.TimeOf(segment.SampleCount() - 1);
         // A segment of one sample has no measured interval; it decides only when no other does.
         const int32_t interval = segment.header.interval;
         if (segment.SampleCount() == 1) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What a quality report states about recorded samples, for a whole file or one segment.
-// Samples whose value is NaN or infinite are left out of everything computed from that value.
+// Values that are not valid readings (LoggerSample.h: NaN, infinite, below absolute zero) are left
+// out of everything computed from that value, and not counted.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +15,7 @@
 constexpr double kActivationEnergyOverGasConstant = 10000.0;
 
 struct ValueSummary {
-    std::size_t count = 0;  // finite values; the rest is meaningful only when this is not 0
+    std::size_t count = 0;  // valid values; the rest is meaningful only when this is not 0
     float minimum = 0;
     int64_t minimumTime = 0;  // the first time the minimum was reached
     float maximum = 0;
@@ -32,19 +33,21 @@ struct LimitSummary {
 
 struct Statistics {
     std::size_t sampleCount = 0;
-    int64_t firstTime = 0;  // of the first and last sample, seconds since 1970 UTC
+    int64_t firstTime = 0;  // of the earliest and latest sample, seconds since 1970 UTC
     int64_t lastTime = 0;
     std::optional<int32_t> interval;  // none when segments of several samples differ in interval
     ValueSummary temperatureC;
     ValueSummary humidity;
-    std::optional<double> meanKineticTemperatureC;  // none without a finite temperature
+    std::optional<double> meanKineticTemperatureC;  // none without a valid temperature
     LimitSummary temperatureLimits;                 // against each segment's own limits
     LimitSummary humidityLimits;
 };
 
 // When the samples of some segments were taken, without reading the samples.
+// A logger whose clock was set back records segments out of time order: the span is the earliest
+// and the latest time, whichever segments hold them.
 struct TimeSpan {
-    int64_t firstTime = 0;  // of the first and last sample, seconds since 1970 UTC; 0 without samples
+    int64_t firstTime = 0;  // of the earliest and latest sample, seconds since 1970 UTC; 0 without samples
     int64_t lastTime = 0;
     std::optional<int32_t> interval;  // none when segments of several samples differ in interval
 };

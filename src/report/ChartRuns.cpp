@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr float kNotDrawn = std::numeric_limits<float>::quiet_NaN();
+
 // The samples of a segment that the window needs: those inside it and one beyond each edge.
 struct SampleRange {
     std::size_t first = 0;
@@ -106,6 +108,13 @@ std::size_t ColumnEnd(const DataSegment &segment, std::size_t k, std::size_t end
     return out;
 }
 
+// Whether a value of the quantity `Value` is drawn: only a valid reading (LoggerSample.h) is.
+template <float LoggerSample::*Value>
+bool Drawable(float value) {
+    if constexpr (Value == &LoggerSample::temperatureC) return IsValidTemperature(value);
+    return IsValidHumidity(value);
+}
+
 // One quantity's trace, built sample by sample in time order.
 class TraceBuilder {
 public:
@@ -128,7 +137,7 @@ public:
         bool finite = true;
         for (std::size_t k = piece.first; k < piece.end; ++k) {
             const float v = samples[k].*Value;
-            finite &= std::isfinite(v);
+            finite &= Drawable<Value>(v);
             lowAt = v < lowest ? k : lowAt;
             lowest = v < lowest ? v : lowest;
             highAt = v > highest ? k : highAt;
@@ -137,7 +146,7 @@ public:
         }
         if (!finite) {  // a value that cannot be drawn breaks the run: sample by sample
             for (std::size_t k = piece.first; k < piece.end; ++k) {
-                const float v = samples[k].*Value;
+                const float v = Drawable<Value>(samples[k].*Value) ? samples[k].*Value : kNotDrawn;
                 Add(time(k), column, markColumn, v, v > high || v < low);
             }
             return;

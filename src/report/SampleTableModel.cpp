@@ -2,8 +2,8 @@
 #include "report/SampleTableModel.h"
 
 #include <algorithm>
-#include <cmath>
 
+#include "datafile/LoggerSample.h"
 #include "report/ReportTexts.h"
 
 void SampleTableModel::SetContent(std::shared_ptr<const DataFileContent> content) {
@@ -48,9 +48,9 @@ QVariant SampleTableModel::data(const QModelIndex &index, int role) const {
         case kSegment:
             return QString::number(segment + 1);
         case kTemperature:
-            return std::isfinite(sample.temperatureC) ? TemperatureText(sample.temperatureC, m_units) : QString();
+            return IsValidTemperature(sample.temperatureC) ? TemperatureText(sample.temperatureC, m_units) : QString();
         case kHumidity:
-            return std::isfinite(sample.humidity) ? HumidityText(sample.humidity) : QString();
+            return IsValidHumidity(sample.humidity) ? HumidityText(sample.humidity) : QString();
         case kAlarm: {
             const bool temperature = sample.flags & kTemperatureAlarmFlag;
             const bool humidity = sample.flags & kHumidityAlarmFlag;

@@ -10,6 +10,7 @@
 
 #include "datafile/CsvExport.h"
 #include "datafile/DataFileFixture.h"
+#include "datafile/IsoTime.h"
 
 namespace {
 
@@ -73,6 +74,23 @@ TEST(CsvText, AFrenchLocaleGivesTheSameBytes) {
     std::setlocale(LC_ALL, "C");
     std::locale::global(previous);
     EXPECT_EQ(text, kUtcCelsius) << (french ? "with fr_FR.UTF-8" : "with a decimal comma");
+}
+
+TEST(CsvText, ATemperatureBelowAbsoluteZeroIsAnEmptyFieldLikeNaN) {
+    const std::string csv =
+        CsvText(ReadDataFile(FixtureFile({{1792888200, 60, {{-274.0f, 50.0f, 0}, {-273.15f, 50.0f, 0}}}})), {.utc = true});
+    EXPECT_EQ(csv, kHeaderCelsius +
+                       "2026-10-25T00:30:00Z,1,,50,0,0\r\n"
+                       "2026-10-25T00:31:00Z,1,-273.15,50,0,0\r\n");
+}
+
+// A time beyond what the calendar functions reach (year 2^31 and later) cannot come from a logger,
+// but a damaged file may hold one: it is written as its number of seconds, never as nothing.
+TEST(IsoTime, ATimeBeyondTheCalendarIsItsNumberOfSeconds) {
+    EXPECT_EQ(IsoTime(int64_t{1} << 60, true), "1152921504606846976");
+    EXPECT_EQ(IsoTime(int64_t{1} << 60, false), "1152921504606846976");
+    EXPECT_EQ(IsoTime(-(int64_t{1} << 60), true), "-1152921504606846976");
+    EXPECT_EQ(IsoTime(253402300800, true), "10000-01-01T00:00:00Z");
 }
 
 TEST(WriteCsvFile, WritesTheTextOrLeavesNoFile) {

@@ -3,6 +3,8 @@
 // 30 °C; humidities 40, 50, 60 | 70, 35, NaN %RH; limits 21–25 °C and 45–55 %RH; 60 s interval).
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "datafile/DataFileFixture.h"
 #include "datafile/Statistics.h"
 
@@ -68,6 +70,44 @@ TEST(Statistics, IntervalIsNamedOnlyWhenSegmentsAgree) {
     EXPECT_EQ(intervalOf({{0, 60, {{1, 1, 0}, {1, 1, 0}}}, {500, 30, {{1, 1, 0}, {1, 1, 0}}}}), std::nullopt);
     // A last lone sample's stored interval says nothing about the rhythm.
     EXPECT_EQ(intervalOf({{0, 60, {{1, 1, 0}, {1, 1, 0}}}, {500, 0, {{1, 1, 0}}}}), 60);
+}
+
+// A logger whose clock was set back writes a later segment with earlier times.
+TEST(Statistics, TheSpanRunsFromTheEarliestToTheLatestSampleInAnyOrderOfSegments) {
+    constexpr int64_t k2023 = 1700000000, k2020 = 1600000000;
+    const DataFileContent content =
+        ReadDataFile(FixtureFile({{k2023, 60, {{1, 1, 0}, {1, 1, 0}}}, {k2020, 60, {{1, 1, 0}, {1, 1, 0}}},
+                                  {k2020 + 600, 60, {{1, 1, 0}}}}));
+    const Statistics statistics = FileStatistics(content);
+    EXPECT_EQ(statistics.firstTime, k2020);
+    EXPECT_EQ(statistics.lastTime, k2023 + 60);
+    const TimeSpan span = SpanOf(content.segments);
+    EXPECT_EQ(span.firstTime, k2020);
+    EXPECT_EQ(span.lastTime, k2023 + 60);
+}
+
+// No sensor reads below absolute zero, NaN or infinity: each such value is left out as NaN is, of
+// the minimum, the mean, the deviation, the mean kinetic temperature and the limit counts alike.
+TEST(Statistics, ImpossibleTemperaturesAreLeftOutLikeNaN) {
+    const float kInfinity = std::numeric_limits<float>::infinity();
+    for (const float impossible : {kNaN, kInfinity, -kInfinity, -274.0f, -273.16f}) {
+        SCOPED_TRACE(impossible);
+        std::vector<LoggerSample> samples(10, {21.0f, 50.0f, 0});
+        samples.insert(samples.begin() + 4, {impossible, 50.0f, 0});
+        const Statistics statistics = FileStatistics(ReadDataFile(FixtureFile({{kStart, 60, samples}})));
+        EXPECT_EQ(statistics.sampleCount, 11u);
+        EXPECT_EQ(statistics.temperatureC.count, 10u);
+        EXPECT_EQ(statistics.temperatureC.minimum, 21.0f);
+        EXPECT_EQ(statistics.temperatureC.maximum, 21.0f);
+        EXPECT_DOUBLE_EQ(statistics.temperatureC.mean, 21.0);
+        EXPECT_DOUBLE_EQ(statistics.temperatureC.standardDeviation, 0.0);
+        ASSERT_TRUE(statistics.meanKineticTemperatureC);
+        EXPECT_NEAR(*statistics.meanKineticTemperatureC, 21.0, 1e-9);
+        EXPECT_EQ(statistics.temperatureLimits.aboveCount + statistics.temperatureLimits.belowCount, 0u);
+    }
+    // Absolute zero itself is a possible, if unlikely, reading.
+    const float zero = static_cast<float>(kAbsoluteZeroC);
+    EXPECT_EQ(FileStatistics(ReadDataFile(FixtureFile({{kStart, 60, {{zero, 50, 0}}}}))).temperatureC.count, 1u);
 }
 
 TEST(Statistics, OnlyNaNTemperaturesGiveNoTemperatureFiguresAndNoMeanKineticTemperature) {

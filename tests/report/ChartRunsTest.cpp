@@ -105,10 +105,12 @@ TEST(TraceWindow, MarksDrawableSamplesOutsideTheLimitsAtMostOncePerMarkColumn) {
     EXPECT_EQ(coarse.temperature.runs.size(), fine.temperature.runs.size());  // marks alone are coarser
 }
 
+// What is no valid reading (LoggerSample.h) is left out as NaN is: an infinity, a temperature below
+// absolute zero.
 TEST(TraceWindow, TheRangeOfEachQuantityLeavesOutWhatCannotBeDrawn) {
     constexpr float kInf = std::numeric_limits<float>::infinity();
     const DataFileContent content =
-        Content({{0, 10, {{kInf, 50, 0}, {23, -kInf, 0}, {kNaN, 40, 0}}}, {100, 10, {{-3, 70, 0}}}});
+        Content({{0, 10, {{kInf, 50, 0}, {23, -kInf, 0}, {kNaN, 40, 0}, {-274, 45, 0}}}, {100, 10, {{-3, 70, 0}}}});
     const ChartTraces traces = TraceWindow(content, {0, 100, 10}, 10);
     EXPECT_EQ(traces.temperature.range.low, -3);
     EXPECT_EQ(traces.temperature.range.high, 23);
