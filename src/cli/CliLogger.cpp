@@ -21,6 +21,15 @@ int CouldNotWrite(const std::filesystem::path &path, const std::error_code &erro
     return Fail(kExitFailed, "could not write " + path.string() + ": " + error.message());
 }
 
+bool PathTaken(const std::filesystem::path &path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+int RefuseToReplace(const std::filesystem::path &path) {
+    return Fail(kExitFailed, path.string() + " exists; --force replaces it");
+}
+
 // The library the windows load, found the same way.
 CliLogger::CliLogger()
     : m_device(std::make_unique<LibraryDevice>(DeviceLibraryPath(PathToBytes(ExeFolder())),
@@ -47,8 +56,9 @@ int CliLogger::Claim() {
     if (!m_session) {
         m_session = std::make_unique<LoggerSessionGuard>(kLoggerWait);
         if (!m_session->Held()) {
+            const bool refused = m_session->Claim() == LoggerClaim::Refused;  // its line is printed
             m_session.reset();
-            return Fail(kExitFailed, "the logger is in use by another program");
+            return refused ? kExitFailed : Fail(kExitFailed, "the logger is in use by another program");
         }
     }
     WaitForLibrary();

@@ -21,6 +21,10 @@ int Fail(int code, const std::string &message);
 // "could not write PATH: why" (the system's reason: permission denied, no such file or directory,
 // no space left on device); gives kExitFailed.
 int CouldNotWrite(const std::filesystem::path &path, const std::error_code &error);
+// Whether something, a dangling link included, is already under `path`.
+bool PathTaken(const std::filesystem::path &path);
+// "PATH exists; --force replaces it"; gives kExitFailed.
+int RefuseToReplace(const std::filesystem::path &path);
 
 class CliLogger {
 public:

@@ -19,6 +19,7 @@
 #include "datafile/DataFileReader.h"
 #include "device/OpenLogger.h"
 #include "device/RecordTransfer.h"
+#include "files/WriteTarget.h"
 
 namespace {
 
@@ -57,11 +58,6 @@ private:
     Clock::time_point m_last{};
 };
 
-bool Exists(const fs::path &path) {
-    std::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
-}
-
 // Reads the started transfer's `total` bytes into `buffer` with the bar on stderr, and closes the
 // logger; 0, or the exit status with its line printed.
 int ReceiveRecords(Device &device, std::vector<uint8_t> &buffer, uint32_t total) {
@@ -87,13 +83,12 @@ int ReceiveRecords(Device &device, std::vector<uint8_t> &buffer, uint32_t total)
     return kExitSuccess;
 }
 
-int Refuse(const fs::path &path) {
-    return Fail(kExitFailed, path.string() + " exists; --force replaces it");
-}
-
 int RunDownload(const fs::path &dataPath, const std::optional<fs::path> &csvPath, bool force) {
+    // The CSV would replace the data file just written, --force or not.
+    if (csvPath && SameWriteTarget(*csvPath, dataPath))
+        return Fail(kExitFailed, "-o and --csv name the same file; nothing downloaded");
     for (const auto &path : {std::optional<fs::path>(dataPath), csvPath})
-        if (path && !force && Exists(*path)) return Refuse(*path);
+        if (path && !force && PathTaken(*path)) return RefuseToReplace(*path);
 
     CliLogger logger;
     if (const int refused = logger.Claim()) return refused;
@@ -123,15 +118,15 @@ int RunDownload(const fs::path &dataPath, const std::optional<fs::path> &csvPath
         return kExitSuccess;
     }
     const std::span<const uint8_t> data = std::span(converted).first(count.length);
-    if (!force && Exists(dataPath)) return Refuse(dataPath);  // appeared while the records came in
+    if (!force && PathTaken(dataPath)) return RefuseToReplace(dataPath);  // appeared while the records came in
     std::error_code error;
     if (!WriteDataFile(dataPath, data, error)) return CouldNotWrite(dataPath, error);
     const DataFileContent content = ReadDataFile(DataFileBytes(data));
     std::printf("saved %s: %zu segment%s, %zu record%s\n", dataPath.c_str(), content.segments.size(),
                 content.segments.size() == 1 ? "" : "s", count.samples, count.samples == 1 ? "" : "s");
     if (csvPath) {
-        if (!force && Exists(*csvPath)) return Refuse(*csvPath);
-        if (!WriteCsvFile(*csvPath, content, {}, error)) return CouldNotWrite(*csvPath, error);
+        if (!force && PathTaken(*csvPath)) return RefuseToReplace(*csvPath);
+        if (!WriteCsvFile(*csvPath, content, {}, error, {dataPath})) return CouldNotWrite(*csvPath, error);
         std::printf("saved %s\n", csvPath->c_str());
     }
     return kExitSuccess;

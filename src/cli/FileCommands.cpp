@@ -18,6 +18,7 @@
 #include "datafile/LoggerSample.h"
 #include "datafile/Statistics.h"
 #include "device/TemperatureUnit.h"
+#include "files/WriteTarget.h"
 
 namespace {
 
@@ -122,13 +123,18 @@ struct ExportOptions {
     std::string file;
     std::string csv;
     CsvOptions csvOptions;
+    bool force = false;
 };
 
 int RunExport(const ExportOptions &options) {
+    if (SameWriteTarget(options.csv, options.file))
+        return Fail(kExitFailed, "--csv names the data file itself; nothing written");
+    if (!options.force && PathTaken(options.csv)) return RefuseToReplace(options.csv);
     DataFileContent content;
     if (const int failed = Read(options.file, content)) return failed;
     std::error_code error;
-    if (!WriteCsvFile(options.csv, content, options.csvOptions, error)) return CouldNotWrite(options.csv, error);
+    if (!WriteCsvFile(options.csv, content, options.csvOptions, error, {options.file}))
+        return CouldNotWrite(options.csv, error);
     std::printf("saved %s: %zu records\n", options.csv.c_str(), content.samples.size());
     return kExitSuccess;
 }
@@ -208,6 +214,7 @@ flags, as the chart program exports them.)");
         ->check(FileNameCheck());
     command->add_flag("--fahrenheit", options->csvOptions.fahrenheit, "temperatures in degrees Fahrenheit");
     command->add_flag("--utc", options->csvOptions.utc, "times in UTC instead of local time with its offset");
+    command->add_flag("--force", options->force, "replace the CSV file if it exists (never replaced otherwise)");
     RunWhenChosen(command, chosen, CommandRun([options] { return RunExport(*options); }));
 }
 

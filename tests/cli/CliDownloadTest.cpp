@@ -6,6 +6,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <fstream>
 
@@ -109,6 +112,68 @@ TEST_F(CliTest, ExportAndSummaryReadTheDownloadedFileWithTheChartProgramsLibrary
     const ToolResult junk = Cli({"summary", File("junk.dat")});
     EXPECT_EQ(junk.exitCode, 1);
     EXPECT_EQ(junk.err.rfind("qm471-cli: " + File("junk.dat") + ": ", 0), 0u) << junk.err;
+}
+
+// However the output is named, the data file read or just written is never replaced: one line,
+// exit 1, nothing touched. An existing CSV is replaced only with --force, by export as by download.
+TEST_F(CliTest, NoCommandWritesOverItsInputOrAnExistingFileWithoutForce) {
+    ASSERT_EQ(Cli({"download", "-o", File("c.dat")}).exitCode, 0);
+    const std::vector<uint8_t> data = FileBytes(Path("c.dat"));
+    QDir(files.path()).mkdir(QStringLiteral("sub"));
+    QFile::link(Path("c.dat"), Path("link.dat"));
+    for (const char *output : {"c.dat", "link.dat", "sub/../c.dat"}) {
+        for (const bool force : {false, true}) {
+            std::vector<std::string> arguments = {"export", File("c.dat"), "--csv", File(output)};
+            if (force) arguments.push_back("--force");
+            const ToolResult result = Cli(arguments);
+            EXPECT_EQ(result.exitCode, 1) << output;
+            EXPECT_EQ(result.err, "qm471-cli: --csv names the data file itself; nothing written\n") << output;
+        }
+    }
+    const ToolResult same = Cli({"download", "-o", File("same.dat"), "--csv", File("same.dat"), "--force"});
+    EXPECT_EQ(same.exitCode, 1);
+    EXPECT_EQ(same.out, "");
+    EXPECT_EQ(same.err, "qm471-cli: -o and --csv name the same file; nothing downloaded\n");
+    EXPECT_FALSE(QFile::exists(Path("same.dat")));
+    EXPECT_EQ(FileBytes(Path("c.dat")), data);
+
+    std::ofstream(File("old.csv")) << "kept";
+    const ToolResult kept = Cli({"export", File("c.dat"), "--csv", File("old.csv")});
+    EXPECT_EQ(kept.exitCode, 1);
+    EXPECT_EQ(kept.err, "qm471-cli: " + File("old.csv") + " exists; --force replaces it\n");
+    const std::vector<uint8_t> old = FileBytes(Path("old.csv"));
+    EXPECT_EQ(std::string(old.begin(), old.end()), "kept");
+    EXPECT_EQ(Cli({"export", File("c.dat"), "--csv", File("old.csv"), "--force"}).exitCode, 0);
+    EXPECT_GT(FileBytes(Path("old.csv")).size(), 4u);
+}
+
+// Root writing into a world-writable sticky folder (/tmp) through a link that another user planted
+// there would replace root's own file: such a link is not followed, by either command.
+TEST_F(CliTest, AnotherUsersLinkInASharedFolderIsNotFollowed) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can make a link that belongs to another user";
+    ASSERT_EQ(Cli({"download", "-o", File("run.dat")}).exitCode, 0);
+    std::ofstream(File("target")) << "root's own file";
+    QDir(files.path()).mkdir(QStringLiteral("shared"));
+    ASSERT_EQ(::chmod(File("shared").c_str(), 01777), 0);
+    for (const char *name : {"shared/evil.csv", "shared/evil.dat"}) {
+        ASSERT_TRUE(QFile::link(Path("target"), Path(name)));
+        ASSERT_EQ(::lchown(File(name).c_str(), 65534, 65534), 0);
+    }
+    const struct {
+        std::vector<std::string> arguments;
+        const char *output;
+    } cases[] = {
+        {{"export", File("run.dat"), "--csv", File("shared/evil.csv"), "--force"}, "shared/evil.csv"},
+        {{"download", "-o", File("shared/evil.dat"), "--force"}, "shared/evil.dat"},
+    };
+    for (const auto &c : cases) {
+        const ToolResult result = Cli(c.arguments);
+        EXPECT_EQ(result.exitCode, 1) << c.output;
+        EXPECT_EQ(result.err, "qm471-cli: could not write " + File(c.output) +
+                                  ": another user's link in a shared folder, not followed\n");
+    }
+    const std::vector<uint8_t> target = FileBytes(Path("target"));
+    EXPECT_EQ(std::string(target.begin(), target.end()), "root's own file");
 }
 
 TEST_F(CliTest, AFailedDownloadExitsOneWithALineAndLeavesNoFile) {

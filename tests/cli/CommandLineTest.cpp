@@ -100,7 +100,7 @@ TEST(CliCommandLine, HelpForTheProgramAndEveryCommandAndTheVersion) {
         {{"erase"}, "erase [--yes]"},
         {{"config", "show"}, "config show [--json]"},
         {{"config", "set"}, "config set [--dry-run] KEY=VALUE..."},
-        {{"export"}, "export FILE.dat --csv OUT.csv [--fahrenheit] [--utc]"},
+        {{"export"}, "export FILE.dat --csv OUT.csv [--fahrenheit] [--utc] [--force]"},
         {{"summary"}, "summary FILE.dat [--json]"},
         {{"device", "show"}, "device show"},
         {{"device", "use"}, "device use PATH"},
