@@ -119,6 +119,8 @@ line report_open_full_vs_100_samples_to_first_chart \
   "$(divide "$(pick "$WORK/report" "BM_OpenToFirstPaintedChart/65536")" "$(pick "$WORK/report" "BM_OpenToFirstPaintedChart/100")")" '<=1.5'
 line report_repaint_65536_vs_1000_samples \
   "$(divide "$(pick "$WORK/report" "BM_ChartRepaint/65536")" "$(pick "$WORK/report" "BM_ChartRepaint/1000")")" '<=2'
+line report_pdf_full_200_excursions_vs_100_samples \
+  "$(divide "$(pick "$WORK/report" "BM_ReportPdf/65536")" "$(pick "$WORK/report" "BM_ReportPdf/100")")" '<=3'
 
 # ---- archiving a full memory, against each engine's own bulk import of the same rows (wall time) -
 # Opening the archive, archiving a data file of 65,536 samples (its bytes and hash, segments, samples

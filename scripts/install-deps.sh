@@ -24,6 +24,9 @@ test=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
 test+=(clang libclang-rt-dev)
 # bench/run.sh reads the benchmarks' JSON reports with Python.
 test+=(python3)
+# The chart program's PDF report is looked at page by page (pdftoppm) and checked to hold its chart
+# as vector paths and text, not an image (pdfimages, pdffonts).
+test+=(poppler-utils)
 # The wine bridge's end-to-end tests run the Windows parts under wine; the 32-bit host's call thunk
 # is tested as i386 code under qemu-user, since this kernel runs no 32-bit programs.
 test+=(wine64 qemu-user gcc-multilib)

@@ -87,7 +87,7 @@ DataFileContent ReadDataFileAt(const std::filesystem::path &path) {
 }
 
 std::string ReadProblemText(const DataFileContent &content) {
-    const std::string segment = "segment " + std::to_string(content.problemSegment);
+    const std::string segment = "segment " + std::to_string(content.problemSegment + 1);  // as people count
     switch (content.problem) {
         case ReadProblem::kNone:
             return {};

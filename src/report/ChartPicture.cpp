@@ -3,9 +3,8 @@
 
 #include <QPainter>
 
-#include "datafile/Statistics.h"
+#include "report/ChartDescription.h"
 #include "report/ReportChart.h"
-#include "report/ReportTexts.h"
 
 namespace {
 
@@ -15,14 +14,6 @@ constexpr int kTitleHeight = 48;
 constexpr int kTitleMargin = 24;
 
 }  // namespace
-
-QString ChartTitleLine(const DataFileContent &content, const QString &fileName, const DisplayUnits &units) {
-    const TimeSpan span = SpanOf(content.segments);
-    const QString dash = QStringLiteral(" — ");
-    return DescriptionText(content.segments.front().header) + dash +
-           Text(ReportText::kFromTo).arg(TimeText(span.firstTime, units), TimeText(span.lastTime, units)) + dash +
-           fileName;
-}
 
 QImage ChartPicture(const std::shared_ptr<const DataFileContent> &content, const QString &fileName,
                     const DisplayUnits &units) {

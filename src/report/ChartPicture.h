@@ -13,6 +13,3 @@
 // `fileName` is the data file's name as the title cites it.
 QImage ChartPicture(const std::shared_ptr<const DataFileContent> &content, const QString &fileName,
                     const DisplayUnits &units);
-
-// "Cold room 3 — 2026-06-01 10:00:00 +00:00 to … — room.dat"
-QString ChartTitleLine(const DataFileContent &content, const QString &fileName, const DisplayUnits &units);

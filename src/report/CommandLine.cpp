@@ -14,13 +14,18 @@ struct Options {
                                  QStringLiteral("Write the samples of FILE.dat to OUT as CSV, without a window."),
                                  QStringLiteral("OUT")};
     QCommandLineOption exportPdf{QStringLiteral("export-pdf"),
-                                 QStringLiteral("Write the one-page report of FILE.dat to OUT as PDF."),
-                                 QStringLiteral("OUT")};
+                                 QStringLiteral("Write the report of FILE.dat to OUT as PDF."), QStringLiteral("OUT")};
     QCommandLineOption exportPng{QStringLiteral("export-png"),
                                  QStringLiteral("Write the chart of FILE.dat to OUT as PNG."), QStringLiteral("OUT")};
     QCommandLineOption fahrenheit{QStringLiteral("fahrenheit"), QStringLiteral("Temperatures of an export in °F.")};
     QCommandLineOption utc{QStringLiteral("utc"), QStringLiteral("Times of an export in UTC.")};
+    QCommandLineOption language{QStringLiteral("language"),
+                                QStringLiteral("en or fr: the language of the window or the export, instead of the "
+                                               "one chosen in qm471."),
+                                QStringLiteral("LANG")};
 };
+
+const QStringList kLanguages = {QStringLiteral("en"), QStringLiteral("fr")};
 
 }  // namespace
 
@@ -34,7 +39,7 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
     const Options options;
     QCommandLineParser parser;
     parser.addOptions({options.help, options.version, options.exportCsv, options.exportPdf, options.exportPng,
-                       options.fahrenheit, options.utc});
+                       options.fahrenheit, options.utc, options.language});
     if (!parser.parse(QStringList{kProgram} + arguments)) return fail(parser.errorText());
     if (parser.isSet(options.help)) {
         command.action = CommandLine::Action::kHelp;
@@ -61,6 +66,10 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
     if (exportCount > 1) return fail(QStringLiteral("only one export at a time"));
     command.fahrenheit = parser.isSet(options.fahrenheit);
     command.utc = parser.isSet(options.utc);
+    if (parser.isSet(options.language)) {
+        command.language = static_cast<int>(kLanguages.indexOf(parser.value(options.language)));
+        if (command.language < 0) return fail(QStringLiteral("--language takes en or fr"));
+    }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) return fail(QStringLiteral("one data file at a time"));
     command.input = files.value(0);
@@ -74,10 +83,10 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
 
 QString Synopsis() {
     return QStringLiteral(
-               "usage: %1 [FILE.dat]\n"
+               "usage: %1 [--language en|fr] [FILE.dat]\n"
                "       %1 --export-csv OUT.csv FILE.dat [--fahrenheit] [--utc]\n"
-               "       %1 --export-pdf OUT.pdf FILE.dat [--fahrenheit] [--utc]\n"
-               "       %1 --export-png OUT.png FILE.dat [--fahrenheit] [--utc]\n")
+               "       %1 --export-pdf OUT.pdf FILE.dat [--fahrenheit] [--utc] [--language en|fr]\n"
+               "       %1 --export-png OUT.png FILE.dat [--fahrenheit] [--utc] [--language en|fr]\n")
         .arg(kProgram);
 }
 
@@ -88,7 +97,7 @@ QString HelpText() {
     QString text =
         Synopsis() + QStringLiteral("\nWithout an export, opens the window on FILE.dat, or asks for one.\n\n");
     for (const QCommandLineOption &option : {options.help, options.version, options.exportCsv, options.exportPdf,
-                                             options.exportPng, options.fahrenheit, options.utc}) {
+                                             options.exportPng, options.fahrenheit, options.utc, options.language}) {
         QStringList names;
         for (const QString &name : option.names())
             names << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;

@@ -13,11 +13,13 @@ struct CommandLine {
     QString output;  // the export's file
     bool fahrenheit = false;
     bool utc = false;
-    QString error;  // with kUsageError
+    int language = -1;  // 0 English, 1 French; -1 as Setup.ini says
+    QString error;      // with kUsageError
 };
 
 // `arguments` without the program's name: [FILE], or --export-csv|--export-pdf|--export-png OUT
-// FILE with --fahrenheit and --utc anywhere; --help and --version alone.
+// FILE with --fahrenheit and --utc anywhere; --language en|fr with either; --help and --version
+// alone.
 CommandLine ParseCommandLine(const QStringList &arguments);
 
 // How the installed command is called, printed after a usage error.

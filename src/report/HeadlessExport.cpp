@@ -7,28 +7,29 @@
 #include "platform/PathBytes.h"
 #include "report/ReportExports.h"
 
-std::shared_ptr<const DataFileContent> LoadForExport(const CommandLine &command) {
+ReportSource LoadForExport(const CommandLine &command) {
     auto content = std::make_shared<DataFileContent>(ReadDataFileAt(PathToBytes(command.input)));
     // A script must not take part of a file for all of it.
     if (content->problem != ReadProblem::kNone) {
         std::fprintf(stderr, "report: %s: %s\n", PathToBytes(command.input).c_str(), ReadProblemText(*content).c_str());
-        return nullptr;
+        return {};
     }
-    return content;
+    return {content, IdentifyFile(command.input, *content)};
 }
 
-int WriteExport(const CommandLine &command, const std::shared_ptr<const DataFileContent> &content) {
+int WriteExport(const CommandLine &command, const ReportSource &source) {
+    const DataFileContent &content = *source.content;
     const DisplayUnits units{.fahrenheit = command.fahrenheit, .utc = command.utc};
     bool written = false;
     switch (command.action) {
         case CommandLine::Action::kExportCsv:
-            written = ExportCsv(command.output, *content, units);
+            written = ExportCsv(command.output, content, units);
             break;
         case CommandLine::Action::kExportPng:
-            written = ExportPng(command.output, content, QFileInfo(command.input).fileName(), units);
+            written = ExportPng(command.output, source.content, QFileInfo(command.input).fileName(), units);
             break;
         case CommandLine::Action::kExportPdf:
-            written = ExportPdf(command.output, content, QFileInfo(command.input).fileName(), units);
+            written = ExportPdf(command.output, source, units);
             break;
         case CommandLine::Action::kWindow:
         case CommandLine::Action::kHelp:

@@ -14,8 +14,10 @@
 #include <cmath>
 #include <limits>
 
+#include "datafile/Excursions.h"
 #include "datafile/Statistics.h"
 #include "datafile/TemperatureScale.h"
+#include "report/ChartDescription.h"
 #include "report/ReportTexts.h"
 #include "report/TimeTicks.h"
 
@@ -61,9 +63,9 @@ int UtcOffsetAt(double seconds, const DisplayUnits &units) { return ShownTime(se
 QString TickLabel(double seconds, double step, bool withOffset, const DisplayUnits &units) {
     const QDateTime time = ShownTime(seconds, units);
     QString text = time.toString(QStringLiteral("yyyy-MM-dd"));
-    if (step < 86400)
-        text += time.toString(step < 60 ? QStringLiteral("'<br>'HH:mm:ss") : QStringLiteral("'<br>'HH:mm"));
-    if (withOffset) text += time.toString(QStringLiteral(" t"));
+    if (step >= 86400) return text;
+    text += time.toString(step < 60 ? QStringLiteral("'<br>'HH:mm:ss") : QStringLiteral("'<br>'HH:mm"));
+    if (withOffset) text += QLatin1Char(' ') + UtcOffsetText(time.offsetFromUtc());
     return text;
 }
 
@@ -209,6 +211,7 @@ void ReportChart::ApplyTexts() {
     m_temperatureMarks.series.front()->setName(Text(ReportText::kTemperatureOutOfLimits));
     m_humidityMarks.series.front()->setName(Text(ReportText::kHumidityOutOfLimits));
     const auto plain = [](QString text) { return text.remove(QLatin1Char('&')).remove(QStringLiteral("...")); };
+    setAccessibleName(Text(ReportText::kChartName));
     m_invitation->setText(Text(ReportText::kNoFileOpen) + QLatin1Char('\n') +
                           Text(ReportText::kHowToOpen)
                               .arg(plain(Text(ReportText::kFileMenu)), plain(Text(ReportText::kOpen)),
@@ -268,6 +271,7 @@ void ReportChart::SetUnits(const DisplayUnits &units) {
     ApplyTexts();
     FitValueAxes();
     Redraw();
+    Describe();
 }
 
 void ReportChart::ResetZoom() {
@@ -290,6 +294,7 @@ void ReportChart::ResetZoom() {
     if (!m_content) {
         m_fileRanges = {};
         FitValueAxes();
+        Describe();
         return;
     }
     // The window holds the whole file: the pass that draws it also gives the value axes.
@@ -297,6 +302,14 @@ void ReportChart::ResetZoom() {
     m_fileRanges = {traces.temperature.range, traces.humidity.range};
     FitValueAxes();
     Draw(std::move(traces));
+    Describe();
+}
+
+// What a screen reader reads for the chart.
+void ReportChart::Describe() {
+    if (!m_content) return setAccessibleDescription(m_invitation->text());
+    setAccessibleDescription(ChartAlternative(*m_content, m_fileRanges.temperature, m_fileRanges.humidity,
+                                              FindExcursions(*m_content).size(), m_units));
 }
 
 void ReportChart::ShowTimes(double first, double last) {

@@ -66,6 +66,7 @@ private:
     int MaxTimeTicks() const;  // for the plot's present width
     void UpdateTimeTicks();
     void Redraw();
+    void Describe();
     int TracedColumns() const;  // for the plot's present width
     ChartTraces TraceVisible();
     void Draw(ChartTraces traces);

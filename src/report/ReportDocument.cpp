@@ -2,143 +2,317 @@
 #include "report/ReportDocument.h"
 
 #include <QDateTime>
-#include <QImage>
+#include <QFileInfo>
+#include <QLocale>
 #include <QPainter>
-#include <QtCharts/QChart>
-#include <memory>
+#include <algorithm>
 
+#include "datafile/Excursions.h"
 #include "datafile/Statistics.h"
-#include "report/ReportChart.h"
+#include "report/LoggerFacts.h"
+#include "report/PrintedChart.h"
+#include "report/ReportPages.h"
 #include "report/ReportTexts.h"
 #include "report/StatisticsText.h"
 
 namespace {
 
-constexpr int kChartWidth = 900;  // pixels the chart is laid out in before it is scaled onto the page
-constexpr int kChartHeight = 470;
-constexpr int kChartScale = 3;
-// Traces and limit lines about 0.4 mm wide on a page 180 mm wide: bold enough to read in print.
-constexpr qreal kPrintLineWidth = 2;
+constexpr double kTitlePoints = 16;
+constexpr double kDescriptionPoints = 12;
+constexpr double kFactPoints = 9.5;
+constexpr double kHeadingPoints = 11;
+constexpr double kBodyPoints = 9;
+constexpr double kTablePoints = 7.5;
+constexpr double kFooterPoints = 7.5;
+constexpr double kFixedPoints = 7;    // a SHA-256 on one line beside its label
+constexpr double kLabelShare = 0.42;  // of the width, for the labels of labelled lines
+constexpr int kSegmentsPerTable = 2;  // columns of segment figures beside the labels
+const QColor kRuleColor(0x99, 0x99, 0x99);
+const QColor kHeaderShade(0xE4, 0xE4, 0xE4);
+const QColor kRowShade(0xF4, 0xF4, 0xF4);
+const QColor kWarningShade(0xFF, 0xF3, 0xCD);
+const QColor kWarningText(0x66, 0x1A, 0x00);
 
-class PageWriter {
-public:
-    PageWriter(QPainter &painter, const QRectF &page) : m_painter(painter), m_page(page), m_y(page.top()) {}
-
-    void Line(const QString &text, double points, bool bold = false) {
-        SetFont(points, bold);
-        const QRectF box(m_page.left(), m_y, m_page.width(), m_painter.fontMetrics().height());
-        m_painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
-        m_y += box.height() * 1.15;
-    }
-
-    void LabelledLine(const QString &label, const QString &value, double points, double labelWidth) {
-        SetFont(points, false);
-        const double height = m_painter.fontMetrics().height();
-        m_painter.drawText(QRectF(m_page.left(), m_y, labelWidth, height), Qt::AlignLeft | Qt::AlignVCenter, label);
-        m_painter.drawText(QRectF(m_page.left() + labelWidth, m_y, m_page.width() - labelWidth, height),
-                           Qt::AlignLeft | Qt::AlignVCenter, value);
-        m_y += height * 1.1;
-    }
-
-    void Space(double fraction) { m_y += m_page.height() * fraction; }
-
-    QRectF Take(double height) {
-        const QRectF box(m_page.left(), m_y, m_page.width(), height);
-        m_y += height;
-        return box;
-    }
-
-    double Remaining() const { return m_page.bottom() - m_y; }
-    double LineHeight(double points) {
-        SetFont(points, false);
-        return m_painter.fontMetrics().height() * 1.1;
-    }
-    double Width() const { return m_page.width(); }
-
-private:
-    void SetFont(double points, bool bold) {
-        QFont font(QStringLiteral("Liberation Sans"));
-        font.setPointSizeF(points);
-        font.setBold(bold);
-        m_painter.setFont(font);
-    }
-
-    QPainter &m_painter;
-    QRectF m_page;
-    double m_y;
-};
-
-QString LimitsText(const QString &low, const QString &high) { return low + QStringLiteral(" – ") + high; }
-
-// Drawn at three times its size, then placed on the page: sharp in print, and laid out exactly as
-// the PNG export and the window lay it out.
-void PaintChart(QPainter &painter, const QRectF &target, const std::shared_ptr<const DataFileContent> &content,
-                const DisplayUnits &units) {
-    ReportChart chart;
-    chart.resize(kChartWidth, kChartHeight);
-    chart.SetPrintLineWidth(kPrintLineWidth);
-    chart.Show(content, units);
-    QImage image(kChartWidth * kChartScale, kChartHeight * kChartScale, QImage::Format_RGB32);
-    image.setDevicePixelRatio(kChartScale);
-    image.fill(Qt::white);
-    QPainter imagePainter(&image);
-    chart.QWidget::render(&imagePainter, QPoint(), QRegion(), QWidget::DrawChildren);
-    imagePainter.end();
-    painter.drawImage(target, image);
+QFont ReportFont(double points, bool bold = false, bool fixed = false) {
+    QFont font(fixed ? QStringLiteral("Liberation Mono") : QStringLiteral("Liberation Sans"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
 }
 
-void PaintSegments(PageWriter &page, const DataFileContent &content, const DisplayUnits &units) {
-    const double points = 8;
-    const std::size_t fit = static_cast<std::size_t>(std::max(0.0, page.Remaining() / page.LineHeight(points) - 2));
-    const std::size_t shown = content.segments.size() <= fit ? content.segments.size() : fit > 0 ? fit - 1 : 0;
-    for (std::size_t s = 0; s < shown; ++s) {
-        const Statistics statistics = SegmentStatistics(content, s);
-        QString text =
-            Text(ReportText::kFromTo).arg(TimeText(statistics.firstTime, units), TimeText(statistics.lastTime, units)) +
-            QStringLiteral(", ") + QString::number(statistics.sampleCount) + QStringLiteral(" × ") +
-            (statistics.interval ? Text(ReportText::kSeconds).arg(*statistics.interval) : QString());
-        if (statistics.temperatureC.count > 0)
-            text += QStringLiteral(", ") + LimitsText(TemperatureText(statistics.temperatureC.minimum, units),
-                                                      TemperatureText(statistics.temperatureC.maximum, units));
-        if (statistics.humidity.count > 0)
-            text += QStringLiteral(", ") +
-                    LimitsText(HumidityText(statistics.humidity.minimum), HumidityText(statistics.humidity.maximum));
-        page.LabelledLine(Text(ReportText::kSegmentNumber).arg(s + 1), text, points, page.Width() * 0.12);
+// What the builder writes: a text in a font, with its drawing flags.
+struct Cell {
+    QString text;
+    QFont font;
+    int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+};
+
+// Turns the report's lines, tables and boxes into page blocks, measured on the device they are
+// painted on.
+class DocumentBuilder {
+public:
+    explicit DocumentBuilder(ReportPages &pages) : m_pages(pages) {}
+
+    double Millimetres(double mm) const { return mm * m_pages.Device().logicalDpiY() / 25.4; }
+    double Width() const { return m_pages.Width(); }
+
+    double TextHeight(const Cell &cell, double width) const {
+        const QFontMetricsF metrics(cell.font, &m_pages.Device());
+        const QRectF box = metrics.boundingRect(QRectF(0, 0, width, 1e9), cell.flags, cell.text);
+        return std::max(box.height(), metrics.height());
     }
-    if (shown < content.segments.size())
-        page.Line(Text(ReportText::kMoreSegments).arg(content.segments.size() - shown), points);
+
+    void Space(double mm) {
+        m_pages.Add(Millimetres(mm), [](QPainter &, const QRectF &) {});
+    }
+
+    void Line(const Cell &cell, bool keepWithNext = false) {
+        const double height = TextHeight(cell, Width()) * 1.15;
+        m_pages.Add(
+            height, [cell](QPainter &painter, const QRectF &box) { Draw(painter, box, cell); }, keepWithNext);
+    }
+
+    void Heading(const QString &text) {
+        Space(3);
+        Line({text, ReportFont(kHeadingPoints, true)}, true);
+    }
+
+    void Labelled(const QString &label, const Cell &value, double points) {
+        const Cell labelCell{label, ReportFont(points)};
+        const double labelWidth = Width() * kLabelShare;
+        const double height =
+            std::max(TextHeight(labelCell, labelWidth), TextHeight(value, Width() - labelWidth)) * 1.1;
+        m_pages.Add(height, [labelCell, value, labelWidth](QPainter &painter, const QRectF &box) {
+            Draw(painter, QRectF(box.left(), box.top(), labelWidth, box.height()), labelCell);
+            Draw(painter, QRectF(box.left() + labelWidth, box.top(), box.width() - labelWidth, box.height()), value);
+        });
+    }
+
+    void Labelled(const QList<StatisticsLine> &lines, double points) {
+        for (const StatisticsLine &line : lines) Labelled(line.label, {line.value, ReportFont(points)}, points);
+    }
+
+    // A warning stands out on a shaded ground, in dark red, so it is not read past.
+    void Warning(const QString &text) {
+        const Cell cell{text, ReportFont(kBodyPoints, true)};
+        const double pad = Millimetres(1.5);
+        const double height = TextHeight(cell, Width() - 2 * pad) + 2 * pad;
+        m_pages.Add(height + Millimetres(1), [cell, pad, height](QPainter &painter, const QRectF &box) {
+            const QRectF ground(box.left(), box.top(), box.width(), height);
+            painter.fillRect(ground, kWarningShade);
+            painter.setPen(kWarningText);
+            painter.drawText(ground.adjusted(pad, pad, -pad, -pad), cell.flags, cell.text);
+        });
+    }
+
+    void Chart(const std::shared_ptr<const DataFileContent> &content, const DisplayUnits &units) {
+        const double height = Width() * kPrintedChartHeight / kPrintedChartWidth;
+        m_pages.Add(height, [content, units](QPainter &painter, const QRectF &box) {
+            PaintPrintedChart(painter, box, content, units);
+        });
+    }
+
+    // A table's header, repeated on each page its rows run onto; `shares` of the width per column.
+    void TableHeader(const QStringList &cells, const std::vector<double> &shares) {
+        const std::vector<Cell> row = Row(cells, true);
+        m_pages.BeginRepeat(RowHeight(row, shares),
+                            [row, shares, pad = Padding()](QPainter &painter, const QRectF &box) {
+                                painter.fillRect(box, kHeaderShade);
+                                DrawRow(painter, box, row, shares, pad);
+                            });
+    }
+
+    void TableRow(const QStringList &cells, const std::vector<double> &shares, bool shaded) {
+        const std::vector<Cell> row = Row(cells, false);
+        m_pages.Add(RowHeight(row, shares),
+                    [row, shares, shaded, pad = Padding()](QPainter &painter, const QRectF &box) {
+                        if (shaded) painter.fillRect(box, kRowShade);
+                        DrawRow(painter, box, row, shares, pad);
+                    });
+    }
+
+    void EndTable() { m_pages.EndRepeat(); }
+
+    // Lines to sign on by hand, kept on one page.
+    void SignatureLines(const QStringList &labels) {
+        const double lineHeight = Millimetres(11);
+        const double above = Millimetres(2);  // from the line to the bottom of the block's share
+        const double rule = Millimetres(0.2);
+        const QFont font = ReportFont(kBodyPoints);
+        m_pages.Add(
+            lineHeight * labels.size(), [labels, lineHeight, above, rule, font](QPainter &painter, const QRectF &box) {
+                const double labelWidth = box.width() * 0.2;
+                for (int i = 0; i < labels.size(); ++i) {
+                    const double baseline = box.top() + (i + 1) * lineHeight - above;
+                    Draw(painter, QRectF(box.left(), baseline - lineHeight / 2, labelWidth, lineHeight / 2),
+                         {labels[i], font, Qt::AlignLeft | Qt::AlignBottom});
+                    painter.setPen(QPen(Qt::black, rule));
+                    painter.drawLine(QPointF(box.left() + labelWidth, baseline), QPointF(box.right(), baseline));
+                }
+            });
+    }
+
+    static void Draw(QPainter &painter, const QRectF &box, const Cell &cell) {
+        painter.setFont(cell.font);
+        painter.setPen(Qt::black);
+        painter.drawText(box, cell.flags, cell.text);
+    }
+
+private:
+    std::vector<Cell> Row(const QStringList &cells, bool bold) const {
+        std::vector<Cell> row;
+        for (const QString &text : cells)
+            row.push_back({text, ReportFont(kTablePoints, bold), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap});
+        return row;
+    }
+
+    double Padding() const { return Millimetres(0.8); }
+
+    double RowHeight(const std::vector<Cell> &row, const std::vector<double> &shares) const {
+        double height = 0;
+        for (std::size_t i = 0; i < row.size(); ++i)
+            height = std::max(height, TextHeight(row[i], Width() * shares[i] - 2 * Padding()));
+        return height + 2 * Padding();
+    }
+
+    static void DrawRow(QPainter &painter, const QRectF &box, const std::vector<Cell> &row,
+                        const std::vector<double> &shares, double pad) {
+        double x = box.left();
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const double width = box.width() * shares[i];
+            Draw(painter, QRectF(x, box.top(), width, box.height()).adjusted(pad, pad, -pad, 0), row[i]);
+            x += width;
+        }
+    }
+
+    ReportPages &m_pages;
+};
+
+QString ExcursionLimit(ExcursionKind kind) {
+    switch (kind) {
+        case ExcursionKind::kAboveHighTemperature:
+            return Text(ReportText::kHighTemperature);
+        case ExcursionKind::kBelowLowTemperature:
+            return Text(ReportText::kLowTemperature);
+        case ExcursionKind::kAboveHighHumidity:
+            return Text(ReportText::kHighHumidity);
+        case ExcursionKind::kBelowLowHumidity:
+            return Text(ReportText::kLowHumidity);
+    }
+    return {};
+}
+
+QString ExtremeText(const Excursion &excursion, const DisplayUnits &units) {
+    const bool temperature =
+        excursion.kind == ExcursionKind::kAboveHighTemperature || excursion.kind == ExcursionKind::kBelowLowTemperature;
+    return temperature ? TemperatureText(excursion.extreme, units) : HumidityText(excursion.extreme);
+}
+
+void AddExcursions(DocumentBuilder &builder, const std::vector<Excursion> &excursions, const DisplayUnits &units) {
+    builder.Heading(Text(ReportText::kExcursions));
+    if (excursions.empty()) {
+        builder.Line({Text(ReportText::kNoExcursions), ReportFont(kBodyPoints)});
+        return;
+    }
+    const std::vector<double> shares = {0.06, 0.2, 0.23, 0.23, 0.13, 0.15};
+    builder.TableHeader({Text(ReportText::kNumber), Text(ReportText::kLimit), Text(ReportText::kStart),
+                         Text(ReportText::kEnd), Text(ReportText::kDuration), Text(ReportText::kExtreme)},
+                        shares);
+    for (std::size_t i = 0; i < excursions.size(); ++i) {
+        const Excursion &e = excursions[i];
+        builder.TableRow({QString::number(i + 1), ExcursionLimit(e.kind), TimeText(e.firstTime, units),
+                          TimeText(e.lastTime, units), DurationText(e.seconds), ExtremeText(e, units)},
+                         shares, i % 2 == 1);
+    }
+    builder.EndTable();
+}
+
+void AddSegmentStatistics(DocumentBuilder &builder, const DataFileContent &content, const DisplayUnits &units) {
+    builder.Heading(Text(ReportText::kSegmentStatistics));
+    if (content.segments.size() == 1) {
+        builder.Line({Text(ReportText::kSingleSegment), ReportFont(kBodyPoints)});
+        return;
+    }
+    const std::vector<double> shares = {0.34, 0.33, 0.33};
+    for (std::size_t first = 0; first < content.segments.size(); first += kSegmentsPerTable) {
+        const std::size_t end = std::min(first + kSegmentsPerTable, content.segments.size());
+        QStringList header = {QString()};
+        std::vector<QList<StatisticsLine>> columns;
+        for (std::size_t s = first; s < end; ++s) {
+            header << Text(ReportText::kSegmentNumber).arg(s + 1);
+            columns.push_back(StatisticsLines(SegmentStatistics(content, s), units));
+        }
+        if (first > 0) builder.Space(2);
+        builder.TableHeader(header, shares);
+        for (qsizetype row = 0; row < columns.front().size(); ++row) {
+            QStringList cells = {columns.front()[row].label};
+            for (const QList<StatisticsLine> &column : columns) cells << column[row].value;
+            builder.TableRow(cells, shares, row % 2 == 1);
+        }
+        builder.EndTable();
+    }
+}
+
+void AddFileIdentity(DocumentBuilder &builder, const FileIdentity &file) {
+    builder.Heading(Text(ReportText::kTheFile));
+    const int anywhere = Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere;
+    builder.Labelled(Text(ReportText::kPath), {file.path, ReportFont(kBodyPoints), anywhere}, kBodyPoints);
+    if (file.sha256.isEmpty()) {
+        builder.Warning(Text(ReportText::kNotIdentified));
+        return;
+    }
+    const QLocale locale(ReportInFrench() ? QLocale::French : QLocale::English);
+    builder.Labelled(Text(ReportText::kSize),
+                     {Text(ReportText::kBytes).arg(locale.toString(file.size)), ReportFont(kBodyPoints)}, kBodyPoints);
+    builder.Labelled(Text(ReportText::kSha256), {file.sha256, ReportFont(kFixedPoints, false, true), anywhere},
+                     kBodyPoints);
+    builder.Labelled(Text(ReportText::kToCheck),
+                     {Sha256Command(file.path), ReportFont(kFixedPoints, false, true), anywhere}, kBodyPoints);
 }
 
 }  // namespace
 
-void PaintReport(QPagedPaintDevice &device, const std::shared_ptr<const DataFileContent> &file, const QString &fileName,
-                 const DisplayUnits &units) {
-    const DataFileContent &content = *file;
+void PaintReport(QPagedPaintDevice &device, const ReportSource &source, const DisplayUnits &units) {
+    const DataFileContent &content = *source.content;
+    const std::vector<Excursion> excursions = FindExcursions(content);
+    const QFontMetricsF footerMetrics(ReportFont(kFooterPoints), &device);
+    ReportPages pages(device, footerMetrics.height() * 2);
+    DocumentBuilder builder(pages);
+
+    // The top of the first page, as it has always looked.
+    builder.Line({Text(ReportText::kReportTitle), ReportFont(kTitlePoints, true)});
+    builder.Line({DescriptionText(content.segments.front().header), ReportFont(kDescriptionPoints, true)});
+    builder.Space(2);
+    builder.Labelled(FileFactLines(content, units), kFactPoints);
+    builder.Labelled(LoggerFactLines(content, excursions), kFactPoints);
+    const QStringList warnings = LimitWarnings(content, units);
+    if (!warnings.isEmpty()) builder.Space(1.5);
+    for (const QString &warning : warnings) builder.Warning(warning);
+    builder.Space(2);
+    builder.Chart(source.content, units);
+    builder.Heading(Text(ReportText::kWholeFileStatistics));
+    builder.Labelled(StatisticsLines(FileStatistics(content), units), kBodyPoints);
+
+    // Then as many pages as the rest takes.
+    AddExcursions(builder, excursions, units);
+    AddSegmentStatistics(builder, content, units);
+    AddFileIdentity(builder, source.file);
+    builder.Heading(Text(ReportText::kReview));
+    builder.SignatureLines({Text(ReportText::kReviewedBy), Text(ReportText::kSignature), Text(ReportText::kDate)});
+
+    const QString made = Text(ReportText::kMadeFrom)
+                             .arg(TimeText(QDateTime::currentSecsSinceEpoch(), units), Text(ReportText::kTitle),
+                                  QStringLiteral(QM471_VERSION), QFileInfo(source.file.path).fileName());
     QPainter painter(&device);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF page(0, 0, device.width(), device.height());  // the printable area, margins left out
-    PageWriter writer(painter, QRectF(0, 0, page.width(), page.height()));
-    const Statistics whole = FileStatistics(content);
-    const SegmentHeader &header = content.segments.front().header;
-
-    writer.Line(Text(ReportText::kReportTitle), 16, true);
-    writer.Line(DescriptionText(header), 12, true);
-    writer.Space(0.008);
-    const double labelWidth = page.width() * 0.42;
-    const double info = 9.5;
-    for (const StatisticsLine &line : FileFactLines(content, units))
-        writer.LabelledLine(line.label, line.value, info, labelWidth);
-    writer.Space(0.008);
-    PaintChart(painter, writer.Take(page.width() * kChartHeight / kChartWidth), file, units);
-    writer.Space(0.01);
-    writer.Line(Text(ReportText::kWholeFileStatistics), 11, true);
-    for (const StatisticsLine &line : StatisticsLines(whole, units))
-        writer.LabelledLine(line.label, line.value, 9, labelWidth);
-    if (content.segments.size() > 1) {
-        writer.Space(0.008);
-        writer.Line(Text(ReportText::kSegments), 11, true);
-        PaintSegments(writer, content, units);
-    }
-    writer.Space(std::max(0.0, writer.Remaining() - writer.LineHeight(7.5)) / page.height());
-    writer.Line(Text(ReportText::kMadeFrom).arg(TimeText(QDateTime::currentSecsSinceEpoch(), units), fileName), 7.5);
+    pages.Paint(painter, [&](QPainter &p, const QRectF &area, int page, int count) {
+        const QRectF line(area.left(), area.bottom() - footerMetrics.height(), area.width(), footerMetrics.height());
+        p.setPen(QPen(kRuleColor, 0));
+        p.drawLine(QPointF(area.left(), line.top() - footerMetrics.height() * 0.3),
+                   QPointF(area.right(), line.top() - footerMetrics.height() * 0.3));
+        p.setFont(ReportFont(kFooterPoints));
+        p.setPen(Qt::black);
+        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, made);
+        p.drawText(line, Qt::AlignRight | Qt::AlignVCenter, Text(ReportText::kPageOf).arg(page).arg(count));
+    });
 }

@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: MIT
-// The one-page report a quality manager files: description, period, limits, the chart and the
-// statistics. Painted the same onto a PDF page and onto a printer's page.
+// The report a quality manager files and shows an inspector: the file's facts and the logger's
+// settings, the chart, the statistics of the whole file, its excursions, the statistics of each
+// segment, the file's identity and a block to sign, on as many pages as it takes, each numbered
+// "Page N of M". Painted the same onto a PDF and onto a printer's pages.
 #pragma once
 
 #include <QPagedPaintDevice>
-#include <QString>
 #include <memory>
 
 #include "datafile/DataFileReader.h"
+#include "report/FileIdentity.h"
 #include "report/ValueText.h"
 
-// `fileName` is the data file's name as the report cites it.
-void PaintReport(QPagedPaintDevice &device, const std::shared_ptr<const DataFileContent> &file, const QString &fileName,
-                 const DisplayUnits &units);
+struct ReportSource {
+    std::shared_ptr<const DataFileContent> content;  // usable
+    FileIdentity file;
+};
+
+void PaintReport(QPagedPaintDevice &device, const ReportSource &source, const DisplayUnits &units);

@@ -39,19 +39,23 @@ bool ExportPng(const QString &path, const std::shared_ptr<const DataFileContent>
            WriteWhole(path, png);
 }
 
-bool ExportPdf(const QString &path, const std::shared_ptr<const DataFileContent> &content, const QString &fileName,
-               const DisplayUnits &units) {
+QByteArray ReportPdf(const ReportSource &source, const DisplayUnits &units) {
     QByteArray pdf;
     QBuffer buffer(&pdf);
-    if (!buffer.open(QIODevice::WriteOnly)) return false;
-    {
-        QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-        writer.setResolution(kPdfResolution);
-        writer.setTitle(Text(ReportText::kReportTitle));
-        writer.setCreator(Text(ReportText::kTitle));
-        PaintReport(writer, content, fileName, units);
-    }
-    return WriteWhole(path, pdf);
+    if (!buffer.open(QIODevice::WriteOnly)) return {};
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    writer.setResolution(kPdfResolution);
+    writer.setTitle(Text(ReportText::kReportTitle) + QStringLiteral(" — ") +
+                    DescriptionText(source.content->segments.front().header));
+    writer.setCreator(Text(ReportText::kTitle) + QLatin1Char(' ') + QStringLiteral(QM471_VERSION));
+    PaintReport(writer, source, units);
+    buffer.close();
+    return pdf;
+}
+
+bool ExportPdf(const QString &path, const ReportSource &source, const DisplayUnits &units) {
+    const QByteArray pdf = ReportPdf(source, units);
+    return !pdf.isEmpty() && WriteWhole(path, pdf);
 }

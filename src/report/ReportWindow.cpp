@@ -6,11 +6,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRadioButton>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -23,6 +25,7 @@
 #include "device/TemperatureUnit.h"
 #include "platform/PathBytes.h"
 #include "platform/UserFileLocation.h"
+#include "report/FileIdentity.h"
 #include "report/ReportChart.h"
 #include "report/ReportDocument.h"
 #include "report/ReportExports.h"
@@ -61,6 +64,20 @@ QString ProblemMessage(const DataFileContent &content, const QString &name) {
             return Text(ReportText::kBadInterval).arg(name, segment);
     }
     return {};
+}
+
+// A radio button that sets and follows a checkable action of an exclusive group, and is enabled
+// with it. Without the action's mnemonic, which would take a key from the menu bar.
+QRadioButton *RadioFor(QAction *action) {
+    QRadioButton *radio = new QRadioButton(QString(action->text()).remove(QLatin1Char('&')));
+    radio->setChecked(action->isChecked());
+    radio->setEnabled(action->isEnabled());
+    QObject::connect(radio, &QRadioButton::toggled, action, [action](bool on) {
+        if (on) action->setChecked(true);
+    });
+    QObject::connect(action, &QAction::toggled, radio, &QRadioButton::setChecked);
+    QObject::connect(action, &QAction::enabledChanged, radio, &QWidget::setEnabled);
+    return radio;
 }
 
 QLabel *InfoLabel() {
@@ -117,6 +134,7 @@ void ReportWindow::BuildPanels() {
     m_statisticsModel = new StatisticsModel;
     m_statisticsModel->setParent(this);
     m_statisticsView = new QTableView;
+    m_statisticsView->setAccessibleName(Text(ReportText::kStatisticsTable));
     m_statisticsView->setModel(m_statisticsModel);
     m_statisticsView->horizontalHeader()->setDefaultSectionSize(330);
     // Rows of one line, as high as their labels. Fitting them to their contents instead would work
@@ -133,6 +151,7 @@ void ReportWindow::BuildPanels() {
     m_sampleModel = new SampleTableModel;
     m_sampleModel->setParent(this);
     m_sampleView = new QTableView;
+    m_sampleView->setAccessibleName(Text(ReportText::kSamplesTable));
     m_sampleView->setModel(m_sampleModel);
     m_sampleView->setAlternatingRowColors(true);
     // Fixed row heights let the view place any of 65,536 rows without measuring the others.
@@ -204,6 +223,7 @@ void ReportWindow::BuildMenus() {
     QAction *manual = help->addAction(QIcon::fromTheme(QStringLiteral("help-contents")), Text(ReportText::kManual),
                                       this, [] { OpenManual(ReportInFrench() ? 1 : 0, QStringLiteral("chart.html")); });
     manual->setShortcut(QKeySequence::HelpContents);
+    help->addAction(Text(ReportText::kAbout).arg(Text(ReportText::kTitle)), this, &ReportWindow::OnAboutClicked);
 
     QToolBar *toolbar = addToolBar(Text(ReportText::kToolbar));
     toolbar->setObjectName(QStringLiteral("toolbar"));
@@ -211,8 +231,13 @@ void ReportWindow::BuildMenus() {
     toolbar->addAction(open);
     toolbar->addSeparator();
     toolbar->addAction(reset);
-    toolbar->addAction(m_celsiusAction);
-    toolbar->addAction(m_fahrenheitAction);
+    // Radio buttons rather than the actions' tool buttons, which a screen reader announces as two
+    // check boxes: the unit is a choice of one.
+    QWidget *unitChoice = new QWidget;
+    QHBoxLayout *unitsLayout = new QHBoxLayout(unitChoice);
+    unitsLayout->setContentsMargins(6, 0, 6, 0);
+    for (QAction *unit : {m_celsiusAction, m_fahrenheitAction}) unitsLayout->addWidget(RadioFor(unit));
+    toolbar->addWidget(unitChoice);
     toolbar->addSeparator();
     toolbar->addAction(pdf);
     toolbar->addAction(print);
@@ -357,11 +382,18 @@ void ReportWindow::OnExportPngClicked() {
 
 void ReportWindow::OnExportPdfClicked() {
     const QString path = AskSavePath(Text(ReportText::kPdfFilter), QStringLiteral("pdf"));
-    if (!path.isEmpty() && !ExportPdf(path, m_content, QFileInfo(m_path).fileName(), m_units)) ReportWriteFailure(path);
+    if (!path.isEmpty() && !ExportPdf(path, {m_content, IdentifyFile(m_path, *m_content)}, m_units))
+        ReportWriteFailure(path);
+}
+
+void ReportWindow::OnAboutClicked() {
+    QMessageBox::about(this, Text(ReportText::kAboutTitle).arg(Text(ReportText::kTitle)),
+                       Text(ReportText::kAboutText).arg(Text(ReportText::kTitle), QStringLiteral(QM471_VERSION)));
 }
 
 void ReportWindow::OnPrintClicked() {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted) PaintReport(printer, m_content, QFileInfo(m_path).fileName(), m_units);
+    if (dialog.exec() == QDialog::Accepted)
+        PaintReport(printer, {m_content, IdentifyFile(m_path, *m_content)}, m_units);
 }

@@ -34,6 +34,7 @@ public:
     void OnExportPngClicked();
     void OnExportPdfClicked();
     void OnPrintClicked();
+    void OnAboutClicked();
 
     ReportChart *Chart() const { return m_chart; }
     QTableView *StatisticsView() const { return m_statisticsView; }

@@ -21,11 +21,15 @@ QString Decimal(double value) { return ReportLocale().toString(value, 'f', 1); }
 QString TimeText(int64_t secondsSince1970, const DisplayUnits &units) {
     const QDateTime time = units.utc ? QDateTime::fromSecsSinceEpoch(secondsSince1970, QTimeZone::utc())
                                      : QDateTime::fromSecsSinceEpoch(secondsSince1970);
-    const int offset = time.offsetFromUtc() / 60;
-    return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + (offset < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
+    return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + UtcOffsetText(time.offsetFromUtc());
+}
+
+QString UtcOffsetText(int seconds) {
+    const int minutes = seconds / 60;
+    return (minutes < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
            QStringLiteral("%1:%2")
-               .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
-               .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0'));
+               .arg(std::abs(minutes) / 60, 2, 10, QLatin1Char('0'))
+               .arg(std::abs(minutes) % 60, 2, 10, QLatin1Char('0'));
 }
 
 QString TemperatureUnitText(const DisplayUnits &units) {

@@ -15,6 +15,8 @@ struct DisplayUnits {
 
 // "2026-12-14 08:05:00 +01:00": local time with its offset, or "... +00:00" in UTC.
 QString TimeText(int64_t secondsSince1970, const DisplayUnits &units);
+// "+01:00", "-03:30": an offset from UTC as TimeText writes it.
+QString UtcOffsetText(int seconds);
 // "21.5 °C" or "70.7 °F", one decimal, the language's decimal mark.
 QString TemperatureText(double celsius, const DisplayUnits &units);
 QString TemperatureDifferenceText(double celsius, const DisplayUnits &units);

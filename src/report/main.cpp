@@ -29,7 +29,7 @@ int main(int argc, char *argv[]) {
     }
     if (command.action == CommandLine::Action::kWindow) {
         QApplication application(argc, argv);
-        UseReportLanguage(ReadReportLanguage());
+        UseReportLanguage(command.language >= 0 ? command.language : ReadReportLanguage());
         ReportWindow window;
         window.show();
         if (command.input.isEmpty())
@@ -45,12 +45,12 @@ int main(int argc, char *argv[]) {
         setenv("TZ", "UTC", 1);
         tzset();
     }
-    const std::shared_ptr<const DataFileContent> content = LoadForExport(command);
-    if (!content) return 1;
-    if (command.action == CommandLine::Action::kExportCsv) return WriteExport(command, content);
+    const ReportSource source = LoadForExport(command);
+    if (!source.content) return 1;
+    if (command.action == CommandLine::Action::kExportCsv) return WriteExport(command, source);
     // PNG and PDF draw the chart without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    UseReportLanguage(ReadReportLanguage());
-    return WriteExport(command, content);
+    UseReportLanguage(command.language >= 0 ? command.language : ReadReportLanguage());
+    return WriteExport(command, source);
 }

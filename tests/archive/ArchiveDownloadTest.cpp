@@ -164,7 +164,7 @@ TEST_F(ArchiveDownloadTest, AFileTheReaderFindsFaultWithIsNotArchived) {
     std::vector<uint8_t> cut = OneSegment(10);
     cut.pop_back();
     const ArchivedDownload archived = Store(*archive, cut);
-    EXPECT_EQ(archived.problem, "the data file is cut short: segment 0 runs past the end of the file");
+    EXPECT_EQ(archived.problem, "the data file is cut short: segment 1 runs past the end of the file");
     EXPECT_EQ(CountOf(*archive, "SELECT COUNT(*) FROM downloads"), 0);
 }
 

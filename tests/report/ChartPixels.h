@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Where a picture of the chart puts its axes' ticks and its marks, found from the pixels alone, as
 // a person reading the picture finds them: the time ticks hang below the long grey time axis, the
-// temperature ticks stick out left of the reddish axis line and the humidity ticks right of the
-// bluish one; marks are blobs of their fill colour between the axes.
+// temperature ticks stick out left of its axis line and the humidity ticks right of its own, each
+// in its axis' colour; marks are blobs of their fill colour between the axes.
 #pragma once
 
 #include <QColor>
@@ -31,8 +31,13 @@ namespace chart_pixels {
 inline bool Grey(QRgb pixel, int below) {
     return qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel) && qRed(pixel) < below;
 }
-inline bool Reddish(QRgb pixel) { return qRed(pixel) - qBlue(pixel) > 0x30; }
-inline bool Bluish(QRgb pixel) { return qBlue(pixel) - qRed(pixel) > 0x30; }
+// At least a third `colour` over a grey ground (white, or a grid line), as the smoothed edges of a
+// thin line are: the differences between its channels are the same share of the colour's.
+inline bool BlendOf(QRgb pixel, const QColor &colour) {
+    const double redGreen = double(qRed(pixel) - qGreen(pixel)) / (colour.red() - colour.green());
+    const double redBlue = double(qRed(pixel) - qBlue(pixel)) / (colour.red() - colour.blue());
+    return redGreen > 0.33 && std::abs(redGreen - redBlue) < 0.15;
+}
 inline double Darkness(QRgb pixel) { return 255.0 - qGray(pixel); }
 
 // The centres of the runs of pixels at(0) ... at(count - 1) that `match`, each pixel weighted by
@@ -68,7 +73,7 @@ inline int LongestColumn(const QImage &image, int from, int to, int bottom, cons
 
 }  // namespace chart_pixels
 
-inline ChartPixels FindChartAxes(const QImage &image) {
+inline ChartPixels FindChartAxes(const QImage &image, const QColor &temperatureAxis, const QColor &humidityAxis) {
     using namespace chart_pixels;
     ChartPixels found;
     const int width = image.width(), height = image.height();
@@ -81,13 +86,15 @@ inline ChartPixels FindChartAxes(const QImage &image) {
     // The grey ticks only: the value axes' lowest labels reach down beside them.
     found.timeTicks = RunCentres(
         width, [&](int x) { return image.pixel(x, found.bottom + 2); }, [](QRgb p) { return Grey(p, 0xFF); });
-    found.left = LongestColumn(image, 0, width / 4, found.bottom, Reddish);
-    found.right = LongestColumn(image, width * 3 / 4, width, found.bottom, Bluish);
+    const auto temperature = [&](QRgb p) { return BlendOf(p, temperatureAxis); };
+    const auto humidity = [&](QRgb p) { return BlendOf(p, humidityAxis); };
+    found.left = LongestColumn(image, 0, width / 4, found.bottom, temperature);
+    found.right = LongestColumn(image, width * 3 / 4, width, found.bottom, humidity);
     // Ticks are about five pixels long; their middle is clear of the axis line and of its labels.
     found.temperatureTicks = RunCentres(
-        found.bottom, [&](int y) { return image.pixel(found.left - 2, y); }, Reddish);
+        found.bottom, [&](int y) { return image.pixel(found.left - 2, y); }, temperature);
     found.humidityTicks = RunCentres(
-        found.bottom, [&](int y) { return image.pixel(found.right + 3, y); }, Bluish);
+        found.bottom, [&](int y) { return image.pixel(found.right + 3, y); }, humidity);
     return found;
 }
 

@@ -11,6 +11,7 @@
 
 #include "ChartPixels.h"
 #include "datafile/DataFileFixture.h"
+#include "report/PrintedChart.h"
 #include "report/ReportChart.h"
 #include "report/ReportExports.h"
 #include "report/ReportTexts.h"
@@ -21,6 +22,8 @@ namespace {
 
 constexpr uint32_t k1000 = 1780308000;                // 2026-06-01 10:00:00 UTC
 constexpr uint32_t kChangeToSummerTime = 1774746000;  // 2026-03-29 01:00 UTC, 02:00 becomes 03:00 in Paris
+const QColor kTemperatureAxis(0xC0, 0x39, 0x2B);
+const QColor kHumidityAxis(0x21, 0x61, 0x9C);
 const QColor kTemperatureMark(0xE6, 0x7E, 0x22);
 const QColor kHumidityMark(0x8E, 0x44, 0xAD);
 
@@ -68,7 +71,7 @@ struct Ticks {
 
 // The value ticks are those of the chart's axis, which labels them min, ..., max.
 void ExpectMarksInPlace(const QImage &image, const ReportChart &chart, const Expected &expected, const Ticks &time) {
-    const ChartPixels axes = FindChartAxes(image);
+    const ChartPixels axes = FindChartAxes(image, kTemperatureAxis, kHumidityAxis);
     ASSERT_EQ(axes.timeTicks.size(), static_cast<std::size_t>(time.count));
     const QValueAxis *t = chart.TemperatureAxis();
     const QValueAxis *h = chart.HumidityAxis();
@@ -104,6 +107,7 @@ struct PlacementCase {
     const char *timeZone;
     std::vector<FixtureSegment> segments;
     Ticks ticks;
+    Ticks printedTicks;  // on the report's narrower chart
 };
 
 std::vector<PlacementCase> Cases() {
@@ -111,16 +115,19 @@ std::vector<PlacementCase> Cases() {
         {"six samples 5 min apart on round times",
          "UTC",
          {{k1000, 300, {kHot, kInside, kCold, kInside, kInside, kDamp}}},
+         {k1000, 300, 6},
          {k1000, 300, 6}},
         {"two segments of 10-min samples with a gap",
          "UTC",
          {{k1000, 600, {kHot, kInside, kInside}}, {k1000 + 3600, 600, {kDamp, kInside, kCold}}},
-         {k1000, 600, 9}},
+         {k1000, 600, 9},
+         {k1000, 900, 7}},
         {"across the change to summer time, labelled in local time",
          "Europe/Paris",
          {{kChangeToSummerTime - 1800, 600, {kInside, kInside, kHot, kInside, kDamp, kInside, kCold}}},
+         {kChangeToSummerTime - 1800, 600, 7},
          {kChangeToSummerTime - 1800, 600, 7}},
-        {"a single sample", "UTC", {{k1000, 60, {kHot}}}, {k1000 - 30, 10, 7}},
+        {"a single sample", "UTC", {{k1000, 60, {kHot}}}, {k1000 - 30, 10, 7}, {k1000 - 30, 10, 7}},
     };
 }
 
@@ -140,6 +147,25 @@ TEST(ChartPlacement, MarksOfAnExportedPngSitAtTheirTimesAndValues) {
         ReportChart chart;  // the same file's value axes, which the picture labels
         chart.Show(content, DisplayUnits{});
         ExpectMarksInPlace(QImage(png), chart, MarksOf(c.segments), c.ticks);
+    }
+}
+
+// The report's chart is drawn as vector graphics onto paper: here onto an image at twice its size,
+// as a printer draws it at its own resolution.
+TEST(ChartPlacement, MarksOfThePrintedChartSitAtTheirTimesAndValues) {
+    for (const PlacementCase &c : Cases()) {
+        SCOPED_TRACE(c.what);
+        const TimeZone zone(c.timeZone);
+        const auto content = Content(c.segments);
+        QImage paper(2 * kPrintedChartWidth, 2 * kPrintedChartHeight, QImage::Format_RGB32);
+        paper.fill(Qt::white);
+        QPainter painter(&paper);
+        painter.setRenderHint(QPainter::Antialiasing);
+        PaintPrintedChart(painter, QRectF(QPointF(0, 0), paper.size()), content, DisplayUnits{});
+        painter.end();
+        ReportChart chart;
+        chart.Show(content, DisplayUnits{});
+        ExpectMarksInPlace(paper, chart, MarksOf(c.segments), c.printedTicks);
     }
 }
 
@@ -169,6 +195,17 @@ TEST(ChartPlacement, MarksInTheWindowSitAtTheirTimesAndValuesAtItsSizeAndZoomedI
         ASSERT_TRUE(window.OpenFile(path));
         const QImage shown = ShownChart(window);
         ExpectMarksInPlace(shown, *window.Chart(), MarksOf(c.segments), c.ticks);
+    }
+    {
+        // Across the change the labels say which offset each time is in.
+        const TimeZone zone("Europe/Paris");
+        ASSERT_TRUE(write(Cases()[2].segments));
+        ReportWindow window;
+        ASSERT_TRUE(window.OpenFile(path));
+        ShownChart(window);
+        const QStringList labels = window.Chart()->TimeAxis()->categoriesLabels();
+        EXPECT_EQ(labels.front(), QStringLiteral("2026-03-29<br>01:30 +01:00"));
+        EXPECT_EQ(labels.back(), QStringLiteral("2026-03-29<br>03:30 +02:00"));
     }
     // Zoomed to a window with no round ends, the ticks still fall on round times and the marks on
     // them.

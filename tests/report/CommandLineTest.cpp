@@ -14,6 +14,7 @@ TEST(ParseCommandLine, WindowOrOneExportWithItsOptionsAnywhere) {
         Action action;
         QString input, output;
         bool fahrenheit, utc;
+        int language = -1;
     } cases[] = {
         {{}, Action::kWindow, {}, {}, false, false},
         {{"/data/run.dat"}, Action::kWindow, "/data/run.dat", {}, false, false},
@@ -26,6 +27,14 @@ TEST(ParseCommandLine, WindowOrOneExportWithItsOptionsAnywhere) {
          true},
         {{"in.dat", "--export-png", "o.png"}, Action::kExportPng, "in.dat", "o.png", false, false},
         {{"--export-png=o.png", "in.dat"}, Action::kExportPng, "in.dat", "o.png", false, false},
+        {{"--language", "fr", "--export-pdf", "o.pdf", "in.dat"},
+         Action::kExportPdf,
+         "in.dat",
+         "o.pdf",
+         false,
+         false,
+         1},
+        {{"--language=en", "in.dat"}, Action::kWindow, "in.dat", {}, false, false, 0},
         {{"--help"}, Action::kHelp, {}, {}, false, false},
         {{"-h", "in.dat"}, Action::kHelp, {}, {}, false, false},
         {{"--version"}, Action::kVersion, {}, {}, false, false},
@@ -40,6 +49,7 @@ TEST(ParseCommandLine, WindowOrOneExportWithItsOptionsAnywhere) {
         EXPECT_EQ(command.output, c.output);
         EXPECT_EQ(command.fahrenheit, c.fahrenheit);
         EXPECT_EQ(command.utc, c.utc);
+        EXPECT_EQ(command.language, c.language);
     }
 }
 
@@ -56,6 +66,7 @@ TEST(ParseCommandLine, UsageErrorsSayWhatIsWrong) {
         {{"--verbose", "a.dat"}, "Unknown option 'verbose'."},
         {{"--utc", "a.dat"}, "--fahrenheit and --utc apply to exports"},
         {{"--fahrenheit"}, "--fahrenheit and --utc apply to exports"},
+        {{"--language", "de", "a.dat"}, "--language takes en or fr"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -67,10 +78,11 @@ TEST(ParseCommandLine, UsageErrorsSayWhatIsWrong) {
 
 TEST(ParseCommandLine, HelpNamesTheInstalledCommandAndEveryOption) {
     const QString help = HelpText();
-    EXPECT_TRUE(help.startsWith(QStringLiteral("usage: qm471-report [FILE.dat]\n"))) << help.toStdString();
+    EXPECT_TRUE(help.startsWith(QStringLiteral("usage: qm471-report [--language en|fr] [FILE.dat]\n")))
+        << help.toStdString();
     EXPECT_TRUE(help.startsWith(Synopsis()));
-    for (const char *option :
-         {"--help", "--version", "--export-csv OUT", "--export-pdf OUT", "--export-png OUT", "--fahrenheit", "--utc"})
+    for (const char *option : {"--help", "--version", "--export-csv OUT", "--export-pdf OUT", "--export-png OUT",
+                               "--fahrenheit", "--utc", "--language LANG"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
 }
 

@@ -62,9 +62,10 @@ TEST_F(NonUtf8PathTest, EveryHeadlessExportReadsAndWritesThere) {
         command.input = dataFile;
         command.output = folder + PathFromBytes(c.output);
         SCOPED_TRACE(PathToBytes(command.output));
-        const auto content = LoadForExport(command);
-        ASSERT_NE(content, nullptr);
-        EXPECT_EQ(WriteExport(command, content), 0);
+        const ReportSource source = LoadForExport(command);
+        ASSERT_NE(source.content, nullptr);
+        EXPECT_FALSE(source.file.sha256.isEmpty());  // read again for its identity, by its own bytes too
+        EXPECT_EQ(WriteExport(command, source), 0);
         EXPECT_TRUE(IsFileWithContent(command.output));
     }
 }
