@@ -2,7 +2,6 @@
 #include "datafile/Excursions.h"
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 #include <optional>
 
@@ -63,12 +62,12 @@ std::vector<Excursion> FindExcursions(const DataFileContent &content) {
         for (std::size_t k = 0; k < segment.SampleCount(); ++k) {
             const LoggerSample &sample = content.samples[segment.firstSample + k];
             const int64_t time = segment.TimeOf(k);
-            if (std::isfinite(sample.temperatureC))
+            if (IsValidTemperature(sample.temperatureC))
                 t.Add(sample.temperatureC, header.lowTemperatureLimitC, header.highTemperatureLimitC, sample, time,
                       segment, s, temperature);
             else
                 t.End(temperature);
-            if (std::isfinite(sample.humidity))
+            if (IsValidHumidity(sample.humidity))
                 h.Add(sample.humidity, lowHumidity, highHumidity, sample, time, segment, s, humidity);
             else
                 h.End(humidity);
