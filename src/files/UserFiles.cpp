@@ -101,6 +101,13 @@ std::string UserFilePath(UserFile file, const std::string &programFolder) {
         MakeFolders(folder, 0700);
         return folder + "/emulated-logger";
     }
+    case UserFile::ArchiveChoice: return beside ? programFolder + "archive" : ConfigFile("archive");
+    case UserFile::DefaultArchive: {
+        if (beside) return programFolder + "archive.sqlite";
+        const std::string folder = BaseFolder("XDG_DATA_HOME", ".local/share") + "/qm471";
+        MakeFolders(folder, 0700);
+        return folder + "/archive.sqlite";
+    }
     }
     return {};
 }

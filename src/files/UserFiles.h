@@ -12,6 +12,8 @@ enum class UserFile {
     ChartRecentFiles,     // the chart program's recently opened files
     DataFolder,           // the folder downloads are offered in
     EmulatedLoggerState,  // the emulated logger's state folder
+    ArchiveChoice,        // where the archive lives and whether downloads are archived
+    DefaultArchive,       // the SQLite archive used until the user chooses another
 };
 
 // `programFolder` is the folder of the running program (or of the device library), ending with
@@ -24,6 +26,8 @@ enum class UserFile {
 // In the user's folders, the folder the answer lies in (for DataFolder, the folder itself) is
 // created when missing; a failure to create it is left for the file's user to meet. Beside the
 // program nothing is created: the build makes "data".
+// The archive's choice is "archive" beside the program or $XDG_CONFIG_HOME/qm471/archive; the
+// default archive "archive.sqlite" beside the program or $XDG_DATA_HOME/qm471/archive.sqlite.
 std::string UserFilePath(UserFile file, const std::string &programFolder);
 
 // The documents folder: $XDG_DOCUMENTS_DIR, else its line in $XDG_CONFIG_HOME/user-dirs.dirs,

@@ -34,6 +34,7 @@ protected:
     ScopedVariable m_home{"HOME", Path("home")};
     ScopedVariable m_config{"XDG_CONFIG_HOME", std::nullopt};
     ScopedVariable m_state{"XDG_STATE_HOME", std::nullopt};
+    ScopedVariable m_data{"XDG_DATA_HOME", std::nullopt};
     ScopedVariable m_documents{"XDG_DOCUMENTS_DIR", std::nullopt};
 };
 
@@ -44,6 +45,8 @@ TEST_F(UserFilesTest, AWritableProgramFolderKeepsEverythingBesideIt) {
     EXPECT_EQ(UserFilePath(UserFile::ChartRecentFiles, folder), folder + "report.conf");
     EXPECT_EQ(UserFilePath(UserFile::DataFolder, folder), folder + "data");
     EXPECT_EQ(UserFilePath(UserFile::EmulatedLoggerState, folder), folder + "emulated-logger");
+    EXPECT_EQ(UserFilePath(UserFile::ArchiveChoice, folder), folder + "archive");
+    EXPECT_EQ(UserFilePath(UserFile::DefaultArchive, folder), folder + "archive.sqlite");
     EXPECT_FALSE(fs::exists(Path("home/.config"))) << "nothing written in the user's folders";
     EXPECT_FALSE(fs::exists(Path("home/Documents")));
 }
@@ -69,6 +72,8 @@ TEST_F(UserFilesTest, AnInstalledProgramUsesTheDefaultFoldersUnderHome) {
     EXPECT_EQ(UserFilePath(UserFile::DataFolder, InstalledFolder()), Path("home/Documents/QM471"));
     EXPECT_EQ(UserFilePath(UserFile::EmulatedLoggerState, InstalledFolder()),
               Path("home/.local/state/qm471/emulated-logger"));
+    EXPECT_EQ(UserFilePath(UserFile::ArchiveChoice, InstalledFolder()), Path("home/.config/qm471/archive"));
+    EXPECT_EQ(UserFilePath(UserFile::DefaultArchive, InstalledFolder()), Path("home/.local/share/qm471/archive.sqlite"));
     EXPECT_TRUE(fs::is_directory(Path("home/.config/qm471")));
     EXPECT_TRUE(fs::is_directory(Path("home/Documents/QM471")));
     EXPECT_TRUE(fs::is_directory(Path("home/.local/state/qm471")));
@@ -76,6 +81,8 @@ TEST_F(UserFilesTest, AnInstalledProgramUsesTheDefaultFoldersUnderHome) {
     struct stat info{};
     ASSERT_EQ(::stat(Path("home/.config/qm471").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u) << "configuration is the user's alone";
+    ASSERT_EQ(::stat(Path("home/.local/share/qm471").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << "so is the archive";
     EXPECT_FALSE(fs::exists(InstalledFolder()));
 }
 
