@@ -71,9 +71,10 @@ QString TickLabel(double seconds, double step, bool withOffset, const DisplayUni
 
 }  // namespace
 
-ReportChart::ReportChart(QWidget *parent) : QChartView(parent) {
-    QChart *chart = new QChart;
-    setChart(chart);
+// The view is given its chart as it is made: a chart set afterwards replaces a default one that the
+// view then leaves behind, undeleted.
+ReportChart::ReportChart(QWidget *parent) : QChartView(new QChart, parent) {
+    QChart *chart = this->chart();
     setRenderHint(QPainter::Antialiasing);
     setFrameShape(QFrame::NoFrame);
     setBackgroundBrush(Qt::white);
