@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "report/HeadlessExport.h"
 
-#include <QFileInfo>
 #include <cstdio>
 
 #include "platform/PathBytes.h"
@@ -21,15 +20,16 @@ int WriteExport(const CommandLine &command, const ReportSource &source) {
     const DataFileContent &content = *source.content;
     const DisplayUnits units{.fahrenheit = command.fahrenheit, .utc = command.utc};
     bool written = false;
+    std::error_code error;
     switch (command.action) {
         case CommandLine::Action::kExportCsv:
-            written = ExportCsv(command.output, content, units);
+            written = ExportCsv(command.output, command.input, content, units, error);
             break;
         case CommandLine::Action::kExportPng:
-            written = ExportPng(command.output, source.content, QFileInfo(command.input).fileName(), units);
+            written = ExportPng(command.output, command.input, source.content, units, error);
             break;
         case CommandLine::Action::kExportPdf:
-            written = ExportPdf(command.output, source, units);
+            written = ExportPdf(command.output, source, units, error);
             break;
         case CommandLine::Action::kWindow:
         case CommandLine::Action::kHelp:
@@ -38,7 +38,8 @@ int WriteExport(const CommandLine &command, const ReportSource &source) {
             return 2;
     }
     if (!written) {
-        std::fprintf(stderr, "report: %s: cannot be written\n", PathToBytes(command.output).c_str());
+        std::fprintf(stderr, "report: %s: cannot be written: %s\n", PathToBytes(command.output).c_str(),
+                     error.message().c_str());
         return 1;
     }
     return 0;

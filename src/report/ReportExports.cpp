@@ -2,6 +2,7 @@
 #include "report/ReportExports.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImage>
 #include <QPdfWriter>
 #include <memory>
@@ -20,23 +21,32 @@ constexpr int kPdfResolution = 300;
 
 // Through the atomic writer, which takes the name's own bytes: Qt's file classes cannot open a
 // name that is not UTF-8.
-bool WriteWhole(const QString &path, const QByteArray &bytes) {
+bool WriteWhole(const QString &path, const QString &input, const QByteArray &bytes, std::error_code &error) {
+    if (bytes.isEmpty()) {  // the drawing in memory failed
+        error = std::make_error_code(std::errc::not_enough_memory);
+        return false;
+    }
     return WriteFileAtomically(PathToBytes(path),
-                               std::span(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size()));
+                               std::span(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size()), error,
+                               {PathToBytes(input)});
 }
 
 }  // namespace
 
-bool ExportCsv(const QString &path, const DataFileContent &content, const DisplayUnits &units) {
-    return WriteCsvFile(PathToBytes(path), content, {.fahrenheit = units.fahrenheit, .utc = units.utc});
+bool ExportCsv(const QString &path, const QString &input, const DataFileContent &content, const DisplayUnits &units,
+               std::error_code &error) {
+    return WriteCsvFile(PathToBytes(path), content, {.fahrenheit = units.fahrenheit, .utc = units.utc}, error,
+                        {PathToBytes(input)});
 }
 
-bool ExportPng(const QString &path, const std::shared_ptr<const DataFileContent> &content, const QString &fileName,
-               const DisplayUnits &units) {
+bool ExportPng(const QString &path, const QString &input, const std::shared_ptr<const DataFileContent> &content,
+               const DisplayUnits &units, std::error_code &error) {
     QByteArray png;
     QBuffer buffer(&png);
-    return buffer.open(QIODevice::WriteOnly) && ChartPicture(content, fileName, units).save(&buffer, "PNG") &&
-           WriteWhole(path, png);
+    if (!buffer.open(QIODevice::WriteOnly) ||
+        !ChartPicture(content, QFileInfo(input).fileName(), units).save(&buffer, "PNG"))
+        png.clear();
+    return WriteWhole(path, input, png, error);
 }
 
 QByteArray ReportPdf(const ReportSource &source, const DisplayUnits &units) {
@@ -55,7 +65,6 @@ QByteArray ReportPdf(const ReportSource &source, const DisplayUnits &units) {
     return pdf;
 }
 
-bool ExportPdf(const QString &path, const ReportSource &source, const DisplayUnits &units) {
-    const QByteArray pdf = ReportPdf(source, units);
-    return !pdf.isEmpty() && WriteWhole(path, pdf);
+bool ExportPdf(const QString &path, const ReportSource &source, const DisplayUnits &units, std::error_code &error) {
+    return WriteWhole(path, source.file.path, ReportPdf(source, units), error);
 }

@@ -366,24 +366,29 @@ QString ReportWindow::AskSavePath(const QString &filter, const QString &suffix) 
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
-void ReportWindow::ReportWriteFailure(const QString &path) {
-    QMessageBox::warning(this, Text(ReportText::kWarning), Text(ReportText::kCannotWrite).arg(path));
+void ReportWindow::ReportWriteFailure(const QString &path, const std::error_code &error) {
+    QMessageBox::warning(this, Text(ReportText::kWarning),
+                         Text(ReportText::kCannotWrite).arg(path) + QLatin1Char('\n') +
+                             QString::fromLocal8Bit(error.message().c_str()));
 }
 
 void ReportWindow::OnExportCsvClicked() {
     const QString path = AskSavePath(Text(ReportText::kCsvFilter), QStringLiteral("csv"));
-    if (!path.isEmpty() && !ExportCsv(path, *m_content, m_units)) ReportWriteFailure(path);
+    std::error_code error;
+    if (!path.isEmpty() && !ExportCsv(path, m_path, *m_content, m_units, error)) ReportWriteFailure(path, error);
 }
 
 void ReportWindow::OnExportPngClicked() {
     const QString path = AskSavePath(Text(ReportText::kPngFilter), QStringLiteral("png"));
-    if (!path.isEmpty() && !ExportPng(path, m_content, QFileInfo(m_path).fileName(), m_units)) ReportWriteFailure(path);
+    std::error_code error;
+    if (!path.isEmpty() && !ExportPng(path, m_path, m_content, m_units, error)) ReportWriteFailure(path, error);
 }
 
 void ReportWindow::OnExportPdfClicked() {
     const QString path = AskSavePath(Text(ReportText::kPdfFilter), QStringLiteral("pdf"));
-    if (!path.isEmpty() && !ExportPdf(path, {m_content, IdentifyFile(m_path, *m_content)}, m_units))
-        ReportWriteFailure(path);
+    std::error_code error;
+    if (!path.isEmpty() && !ExportPdf(path, {m_content, IdentifyFile(m_path, *m_content)}, m_units, error))
+        ReportWriteFailure(path, error);
 }
 
 void ReportWindow::OnAboutClicked() {

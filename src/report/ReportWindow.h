@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QTableView>
 #include <memory>
+#include <system_error>
 
 #include "datafile/DataFileReader.h"
 #include "report/ValueText.h"
@@ -55,7 +56,7 @@ private:
     void RememberRecent(const QString &path);
     void FillRecentMenu();
     QString AskSavePath(const QString &filter, const QString &suffix);
-    void ReportWriteFailure(const QString &path);
+    void ReportWriteFailure(const QString &path, const std::error_code &error);
     bool HasContent() const { return m_content && m_content->Usable(); }
 
     std::shared_ptr<const DataFileContent> m_content;

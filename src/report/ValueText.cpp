@@ -21,6 +21,8 @@ QString Decimal(double value) { return ReportLocale().toString(value, 'f', 1); }
 QString TimeText(int64_t secondsSince1970, const DisplayUnits &units) {
     const QDateTime time = units.utc ? QDateTime::fromSecsSinceEpoch(secondsSince1970, QTimeZone::utc())
                                      : QDateTime::fromSecsSinceEpoch(secondsSince1970);
+    // Beyond the dates Qt knows (a damaged file's): the number of seconds, never an empty text.
+    if (!time.isValid()) return Text(ReportText::kSeconds).arg(secondsSince1970);
     return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + UtcOffsetText(time.offsetFromUtc());
 }
 

@@ -143,7 +143,8 @@ TEST(ChartPlacement, MarksOfAnExportedPngSitAtTheirTimesAndValues) {
         const TimeZone zone(c.timeZone);
         const auto content = Content(c.segments);
         const QString png = folder.filePath(QStringLiteral("chart.png"));
-        ASSERT_TRUE(ExportPng(png, content, QStringLiteral("room.dat"), DisplayUnits{}));
+        std::error_code error;
+        ASSERT_TRUE(ExportPng(png, QStringLiteral("room.dat"), content, DisplayUnits{}, error)) << error.message();
         ReportChart chart;  // the same file's value axes, which the picture labels
         chart.Show(content, DisplayUnits{});
         ExpectMarksInPlace(QImage(png), chart, MarksOf(c.segments), c.ticks);

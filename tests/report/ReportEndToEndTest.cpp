@@ -2,15 +2,20 @@
 // The demo logger's memory downloaded through the download window, then the chart program's
 // headless exports run on that file as a script would run them.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <bit>
 #include <cstring>
+#include <functional>
 
 #include "platform/ExeFolder.h"
 #include "support/EmulatedDownload.h"
@@ -23,8 +28,11 @@ struct ReportRun {
     QString err;
 };
 
-ReportRun RunReport(const QStringList &arguments, const QString &timeZone = QStringLiteral("UTC")) {
+// `inChild` runs in the started process before the program, to set its limits.
+ReportRun RunReport(const QStringList &arguments, const QString &timeZone = QStringLiteral("UTC"),
+                    const std::function<void()> &inChild = {}) {
     QProcess process;
+    if (inChild) process.setChildProcessModifier(inChild);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));  // the exports must need no display
     environment.remove(QStringLiteral("DISPLAY"));
@@ -147,6 +155,73 @@ TEST_F(ReportEndToEnd, ABadFileOrAnUnwritableOutputIsOneLineOnStderrAndNoOutputF
         EXPECT_FALSE(QFile::exists(c.output));
     }
     EXPECT_EQ(QDir(files.path()).entryList({QStringLiteral("out*")}), QStringList());
+}
+
+// However the output is named, the data file read is never written over; a file-size limit (or a
+// full disk) makes every export fail alike, saying why and keeping the file that was there.
+TEST_F(ReportEndToEnd, NoExportWritesOverItsInputAndAShortWriteKeepsTheOldFile) {
+    Download();
+    const QByteArray data = Bytes(chosenPath);
+    const QFileInfo input(chosenPath);
+    ASSERT_TRUE(input.dir().mkdir(QStringLiteral("sub")));
+    const QString link = files.path() + QStringLiteral("/link.dat");
+    ASSERT_TRUE(QFile::link(chosenPath, link));
+    const QString viaSub = input.path() + QStringLiteral("/sub/../") + input.fileName();
+    for (const QString &option :
+         {QStringLiteral("--export-csv"), QStringLiteral("--export-png"), QStringLiteral("--export-pdf")}) {
+        for (const QString &output : {chosenPath, link, viaSub}) {
+            SCOPED_TRACE((option + QLatin1Char(' ') + output).toStdString());
+            const ReportRun run = RunReport({option, output, chosenPath});
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.err, QStringLiteral("report: ") + output +
+                                   QStringLiteral(": cannot be written: the same file as an input\n"));
+        }
+    }
+    EXPECT_EQ(Bytes(chosenPath), data);
+
+    const auto smallFiles = [] {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 4096;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    for (const QString &option : {QStringLiteral("--export-png"), QStringLiteral("--export-pdf")}) {
+        SCOPED_TRACE(option.toStdString());
+        const QString output = files.path() + QStringLiteral("/kept") + option.right(4);
+        QFile previous(output);
+        ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+        previous.write("the previous export");
+        previous.close();
+        const ReportRun run = RunReport({option, output, chosenPath}, QStringLiteral("UTC"), smallFiles);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, QStringLiteral("report: ") + output + QStringLiteral(": cannot be written: ") +
+                               QString::fromLocal8Bit(std::strerror(EFBIG)) + QLatin1Char('\n'));
+        EXPECT_EQ(Bytes(output), QByteArray("the previous export"));
+    }
+}
+
+// Root exporting into a world-writable sticky folder (/tmp) through a link another user planted
+// there would replace root's own file: the link is not followed.
+TEST_F(ReportEndToEnd, AnotherUsersLinkInASharedFolderIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make a link that belongs to another user";
+    Download();
+    const QString shared = files.path() + QStringLiteral("/shared");
+    ASSERT_TRUE(QDir(files.path()).mkdir(QStringLiteral("shared")));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString target = files.path() + QStringLiteral("/target");
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("root's own file");
+    file.close();
+    const QString evil = shared + QStringLiteral("/evil.csv");
+    ASSERT_TRUE(QFile::link(target, evil));
+    ASSERT_EQ(::lchown(QFile::encodeName(evil).constData(), 65534, 65534), 0);
+
+    const ReportRun run = RunReport({QStringLiteral("--export-csv"), evil, chosenPath});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, QStringLiteral("report: ") + evil +
+                           QStringLiteral(": cannot be written: another user's link in a shared folder, not followed\n"));
+    EXPECT_EQ(Bytes(target), QByteArray("root's own file"));
 }
 
 }  // namespace

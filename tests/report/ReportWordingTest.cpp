@@ -104,6 +104,14 @@ TEST_F(ReportWording, CountsTakeTheSingularEachLanguageWants) {
     EXPECT_EQ(window.SummaryText(), QStringLiteral("one.dat: 1 sample in 1 segment"));
 }
 
+// No logger writes a time beyond the dates Qt knows, but a damaged file may hold one: it reads as
+// its number of seconds, never as an empty text.
+TEST_F(ReportWording, ATimeBeyondTheCalendarIsItsNumberOfSeconds) {
+    EXPECT_EQ(TimeText(int64_t{1} << 60, {}), QStringLiteral("1152921504606846976 s"));
+    EXPECT_EQ(TimeText(int64_t{1} << 60, {.utc = true}), QStringLiteral("1152921504606846976 s"));
+    EXPECT_EQ(TimeText(1797235200, {.utc = true}), QStringLiteral("2026-12-14 08:00:00 +00:00"));
+}
+
 TEST_F(ReportWording, SegmentsAreCountedFromOneWherePeopleReadThem) {
     ReportWindow window;
     ASSERT_TRUE(window.OpenFile(Write(QStringLiteral("room.dat"), TwoSegmentsWithGap())));
