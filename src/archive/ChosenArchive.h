@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+// The archive the user chose (ArchiveChoice), as every program uses it around the logger: a
+// download archived once its data file is written, and the question before an erase.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "archive/Archive.h"
+#include "archive/ArchiveDownload.h"
+#include "device/LoggerConfig.h"
+
+// Opens the chosen archive whether or not downloads are archived (reading it back, verifying).
+// `problem` names what failed: the stored choice, or the archive itself.
+OpenedArchive OpenChosenArchive(const std::string &programFolder);
+
+struct DownloadArchiving {
+    enum class Outcome {
+        kArchived,  // `details` says what was added
+        kOff,       // the user turned archiving off: nothing tried
+        kFailed,    // `problem` says why; the data file is written all the same
+    };
+    Outcome outcome = Outcome::kFailed;
+    QString problem;
+    ArchivedDownload details;
+};
+
+// Archives a data file a download has just written (`fileBytes` exactly as written to `fileName`),
+// with the configuration read at that download, unless the user turned archiving off.
+DownloadArchiving ArchiveWrittenDownload(const std::string &programFolder, std::span<const uint8_t> fileBytes,
+                                         const QString &fileName, const LoggerConfigRecord &configuration);
+
+// Before an erase: the time of the newest sample the chosen archive holds for the attached logger,
+// as a download from it would be filed. `known` is false when the archive does not know the logger.
+struct ArchivedUntil {
+    QString problem;  // the archive could not be read; the question must then say so
+    bool known = false;
+    std::optional<int64_t> lastSample;
+};
+ArchivedUntil ArchivedUntilFor(const std::string &programFolder, const LoggerConfigRecord &configuration);
