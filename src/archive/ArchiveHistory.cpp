@@ -8,8 +8,10 @@
 #include <map>
 #include <vector>
 
+#include "archive/AuditTrail.h"
+#include "archive/HistoryRows.h"
 #include "archive/HistorySegments.h"
-#include "archive/SampleRows.h"
+#include "archive/ReadSnapshot.h"
 #include "archive/SqlStatements.h"
 
 namespace {
@@ -79,22 +81,13 @@ private:
     int64_t m_lastEnd = 0;
 };
 
-DataFileContent Read(const QSqlDatabase &database, int64_t loggerId, const HistoryPeriod &period) {
-    SourceFinder sources(SourceSegments(database, loggerId));
-    QSqlQuery rows =
-        RunSql(database,
-               QStringLiteral("SELECT sample_time, temperature_c, humidity, flags, download_id, source_index "
-                              "FROM samples WHERE logger_id = ? AND variant = 0 "
-                              "AND sample_time BETWEEN ? AND ? ORDER BY sample_time"),
-               {static_cast<qlonglong>(loggerId),
-                static_cast<qlonglong>(period.from.value_or(std::numeric_limits<int64_t>::min())),
-                static_cast<qlonglong>(period.to.value_or(std::numeric_limits<int64_t>::max()))});
+DataFileContent Read(const Archive &archive, int64_t loggerId, const HistoryPeriod &period) {
+    SourceFinder sources(SourceSegments(archive.Database(), loggerId));
     std::vector<HistorySample> samples;
-    while (rows.next()) {
-        samples.push_back({rows.value(0).toLongLong(),
-                           SampleOf(ValuesFromColumns(rows.value(1), rows.value(2), rows.value(3))),
-                           &sources.Header(rows.value(4).toLongLong(), rows.value(5).toLongLong())});
-    }
+    ReadHistoryRows(archive, loggerId, period.from.value_or(std::numeric_limits<int64_t>::min()),
+                    period.to.value_or(std::numeric_limits<int64_t>::max()), [&](const HistoryRow &row) {
+                        samples.push_back({row.time, row.values, &sources.Header(row.downloadId, row.sourceIndex)});
+                    });
     return HistoryContent(samples);
 }
 
@@ -102,8 +95,12 @@ DataFileContent Read(const QSqlDatabase &database, int64_t loggerId, const Histo
 
 LoggerHistory ReadHistory(const Archive &archive, int64_t loggerId, const HistoryPeriod &period) {
     try {
-        return {{}, Read(archive.Database(), loggerId, period)};
+        // One view of the archive: an archiving in between could add samples from a download whose
+        // segments were not read, or move the chain head past what the samples show.
+        const ReadSnapshot snapshot(archive);
+        DataFileContent content = Read(archive, loggerId, period);
+        return {{}, std::move(content), AuditChainHead(archive.Database())};
     } catch (const ArchiveFailure &failure) {
-        return {failure.reason, {}};
+        return {failure.reason, {}, {}};
     }
 }

@@ -12,6 +12,7 @@
 #include "ContentMatchers.h"
 #include "archive/ArchiveDownloads.h"
 #include "archive/ArchiveHistory.h"
+#include "archive/AuditTrail.h"
 
 namespace {
 
@@ -101,6 +102,11 @@ TEST_F(ArchiveDownloadTest, OverlappingDownloadsStoreEachSampleOnceAsOneContinuo
     EXPECT_EQ(period.segments[0].header.startTime, kStart + 60 * 100);
     EXPECT_EQ(period.samples.size(), 101u);
     EXPECT_EQ(History(*archive, logger, {kStart + 60 * 3 * kDay, std::nullopt}).problem, ReadProblem::kNoSamples);
+
+    // The history names the audit trail's head as it was read: the third download's row.
+    const LoggerHistory read = ReadHistory(*archive, logger, {});
+    EXPECT_EQ(read.chainHead, ReadAuditTrail(archive->Database()).back().hash);
+    EXPECT_EQ(read.chainHead.size(), 64);
 }
 
 TEST_F(ArchiveDownloadTest, ASampleOfOtherValuesIsKeptBesideTheFirstNeverInItsPlace) {
