@@ -92,7 +92,7 @@ private:
 std::size_t ColumnEnd(const DataSegment &segment, std::size_t k, std::size_t end, long long column,
                       const ColumnMap &columns) {
     const auto inColumn = [&](std::size_t i) { return columns.Of(static_cast<double>(segment.TimeOf(i))) == column; };
-    std::size_t in = k;  // known to lie in the column
+    std::size_t in = k;     // known to lie in the column
     std::size_t out = end;  // the end, or known to lie beyond the column
     for (std::size_t step = 1; in + step < end; step *= 2) {
         if (!inColumn(in + step)) {
@@ -236,8 +236,8 @@ ChartTraces TraceWindow(const DataFileContent &content, const TimeWindow &window
             temperature.AddPiece<&LoggerSample::temperatureC>(segment, samples, {k, pieceEnd}, column, markColumn,
                                                               header.lowTemperatureLimitC,
                                                               header.highTemperatureLimitC);
-            humidity.AddPiece<&LoggerSample::humidity>(segment, samples, {k, pieceEnd}, column, markColumn,
-                                                       lowHumidity, highHumidity);
+            humidity.AddPiece<&LoggerSample::humidity>(segment, samples, {k, pieceEnd}, column, markColumn, lowHumidity,
+                                                       highHumidity);
             k = pieceEnd;
         }
     }

@@ -28,6 +28,23 @@ const QColor kHumidityColor(0x21, 0x61, 0x9C);
 const QColor kTemperatureMarkColor(0xE6, 0x7E, 0x22);
 const QColor kHumidityMarkColor(0x8E, 0x44, 0xAD);
 
+// An overlay's traces, by turns: their own dash pattern (the limit lines keep dashes and dash-dots)
+// and shades of the axis' colour, and marks of their own fill.
+struct OverlayStyle {
+    QColor temperature;
+    QColor humidity;
+    QColor temperatureMark;
+    QColor humidityMark;
+    Qt::PenStyle pattern;
+};
+const OverlayStyle kOverlayStyles[] = {
+    {QColor(0x78, 0x28, 0x1F), QColor(0x11, 0x7A, 0x65), QColor(0xF1, 0xC4, 0x0F), QColor(0x48, 0xC9, 0xB0),
+     Qt::DotLine},
+    {QColor(0xA0, 0x40, 0x00), QColor(0x5B, 0x2C, 0x6F), QColor(0xEC, 0x70, 0x63), QColor(0x5D, 0xAD, 0xE2),
+     Qt::DashDotDotLine},
+};
+constexpr qreal kOverlayLineWidth = 2;  // dotted hairlines would vanish
+
 constexpr double kMillisecondsPerSecond = 1000.0;
 constexpr int kMarkerSize = 6;
 // Two pixels a column: a low and a high point per column then make about one point per pixel, so a
@@ -117,10 +134,7 @@ ReportChart::ReportChart(QWidget *parent) : QChartView(new QChart, parent) {
         ->SetMarkStyle(MarkShape::kCircle, kTemperatureMarkColor, kMarkerSize);
     AddDrawing(m_humidityMarks, m_humidityAxis, kHumidityMarkColor.darker(140))
         ->SetMarkStyle(MarkShape::kDiamond, kHumidityMarkColor, kMarkerSize);
-    for (Group *group : Groups()) {
-        QLegendMarker *marker = chart->legend()->markers(group->series.front()).front();
-        connect(marker, &QLegendMarker::clicked, this, [this, group] { ToggleGroup(*group); });
-    }
+    for (Group *group : Groups()) ConnectLegend(*group);
     m_invitation = new QGraphicsSimpleTextItem(chart);
     QFont invitationFont = font();
     invitationFont.setPointSizeF(invitationFont.pointSizeF() * 1.3);
@@ -170,6 +184,55 @@ QScatterSeries *ReportChart::AddMarkers(Group &group, const QColor &color, QScat
     return series;
 }
 
+void ReportChart::ConnectLegend(Group &group) {
+    QLegendMarker *marker = chart()->legend()->markers(group.series.front()).front();
+    connect(marker, &QLegendMarker::clicked, this, [this, &group] { ToggleGroup(group); });
+}
+
+void ReportChart::SetOverlays(std::vector<ChartOverlay> overlays) {
+    RemoveOverlays();
+    for (ChartOverlay &shown : overlays) {
+        const OverlayStyle &style = kOverlayStyles[m_overlays.size() % std::size(kOverlayStyles)];
+        auto overlay = std::make_unique<Overlay>();
+        overlay->content = std::move(shown.content);
+        overlay->name = shown.name;
+        const auto trace = [this, &style](Group &group, const QColor &color, QValueAxis *axis) {
+            QPen pen(color, kOverlayLineWidth, style.pattern);
+            pen.setCosmetic(true);
+            AddLine(group, color, style.pattern, axis)->setPen(pen);
+            AddDrawing(group, axis, color)->SetPen(pen);
+        };
+        trace(overlay->temperature, style.temperature, m_temperatureAxis);
+        trace(overlay->humidity, style.humidity, m_humidityAxis);
+        AddMarkers(overlay->temperatureMarks, style.temperatureMark, QScatterSeries::MarkerShapeCircle,
+                   m_temperatureAxis);
+        AddMarkers(overlay->humidityMarks, style.humidityMark, QScatterSeries::MarkerShapeRotatedRectangle,
+                   m_humidityAxis);
+        AddDrawing(overlay->temperatureMarks, m_temperatureAxis, style.temperatureMark.darker(140))
+            ->SetMarkStyle(MarkShape::kCircle, style.temperatureMark, kMarkerSize);
+        AddDrawing(overlay->humidityMarks, m_humidityAxis, style.humidityMark.darker(140))
+            ->SetMarkStyle(MarkShape::kDiamond, style.humidityMark, kMarkerSize);
+        for (Group *group :
+             {&overlay->temperature, &overlay->humidity, &overlay->temperatureMarks, &overlay->humidityMarks})
+            ConnectLegend(*group);
+        m_overlays.push_back(std::move(overlay));
+    }
+}
+
+void ReportChart::RemoveOverlays() {
+    for (const std::unique_ptr<Overlay> &overlay : m_overlays) {
+        for (Group *group :
+             {&overlay->temperature, &overlay->humidity, &overlay->temperatureMarks, &overlay->humidityMarks}) {
+            for (QXYSeries *series : group->series) {
+                chart()->removeSeries(series);
+                delete series;
+            }
+            for (ChartDrawing *drawing : group->drawings) delete drawing;
+        }
+    }
+    m_overlays.clear();
+}
+
 ChartDrawing *ReportChart::AddDrawing(Group &group, const QValueAxis *axis, const QColor &color) {
     QPen pen(color, 1);
     pen.setCosmetic(true);
@@ -205,12 +268,22 @@ void ReportChart::ApplyTexts() {
         Text(ReportText::kTimeAxis).arg(m_units.utc ? Text(ReportText::kUtc) : Text(ReportText::kLocalTime)));
     m_temperatureAxis->setTitleText(Text(ReportText::kTemperatureAxis).arg(TemperatureUnitText(m_units)));
     m_humidityAxis->setTitleText(Text(ReportText::kHumidityAxis));
-    m_temperature.series.front()->setName(Text(ReportText::kTemperature));
-    m_humidity.series.front()->setName(Text(ReportText::kHumidity));
-    m_temperatureLimits.series.front()->setName(Text(ReportText::kTemperatureLimits));
-    m_humidityLimits.series.front()->setName(Text(ReportText::kHumidityLimits));
-    m_temperatureMarks.series.front()->setName(Text(ReportText::kTemperatureOutOfLimits));
-    m_humidityMarks.series.front()->setName(Text(ReportText::kHumidityOutOfLimits));
+    // With overlays every entry says whose it is.
+    const auto name = [this](ReportText what, const QString &source) {
+        return m_overlays.empty() ? Text(what) : Text(ReportText::kSeriesOfSource).arg(Text(what), source);
+    };
+    m_temperature.series.front()->setName(name(ReportText::kTemperature, m_name));
+    m_humidity.series.front()->setName(name(ReportText::kHumidity, m_name));
+    m_temperatureLimits.series.front()->setName(name(ReportText::kTemperatureLimits, m_name));
+    m_humidityLimits.series.front()->setName(name(ReportText::kHumidityLimits, m_name));
+    m_temperatureMarks.series.front()->setName(name(ReportText::kTemperatureOutOfLimits, m_name));
+    m_humidityMarks.series.front()->setName(name(ReportText::kHumidityOutOfLimits, m_name));
+    for (const std::unique_ptr<Overlay> &overlay : m_overlays) {
+        overlay->temperature.series.front()->setName(name(ReportText::kTemperature, overlay->name));
+        overlay->humidity.series.front()->setName(name(ReportText::kHumidity, overlay->name));
+        overlay->temperatureMarks.series.front()->setName(name(ReportText::kTemperatureOutOfLimits, overlay->name));
+        overlay->humidityMarks.series.front()->setName(name(ReportText::kHumidityOutOfLimits, overlay->name));
+    }
     const auto plain = [](QString text) { return text.remove(QLatin1Char('&')).remove(QStringLiteral("...")); };
     setAccessibleName(Text(ReportText::kChartName));
     m_invitation->setText(Text(ReportText::kNoFileOpen) + QLatin1Char('\n') +
@@ -259,9 +332,12 @@ void ReportChart::PlaceInvitation() {
     m_invitation->setPos(chart()->plotArea().center() - QPointF(text.width() / 2, text.height() / 2));
 }
 
-void ReportChart::Show(std::shared_ptr<const DataFileContent> content, const DisplayUnits &units) {
+void ReportChart::Show(std::shared_ptr<const DataFileContent> content, const DisplayUnits &units, const QString &name,
+                       std::vector<ChartOverlay> overlays) {
     m_content = std::move(content);
     m_units = units;
+    m_name = name;
+    SetOverlays(m_content ? std::move(overlays) : std::vector<ChartOverlay>());
     ShowEmpty(!m_content);
     ApplyTexts();
     ResetZoom();
@@ -279,7 +355,12 @@ void ReportChart::ResetZoom() {
     double first = 0;
     double last = 1;
     if (m_content && m_content->Usable()) {
-        const TimeSpan span = SpanOf(m_content->segments);
+        TimeSpan span = SpanOf(m_content->segments);
+        for (const std::unique_ptr<Overlay> &overlay : m_overlays) {
+            const TimeSpan its = SpanOf(overlay->content->segments);
+            span.firstTime = std::min(span.firstTime, its.firstTime);
+            span.lastTime = std::max(span.lastTime, its.lastTime);
+        }
         const double firstTime = static_cast<double>(span.firstTime);
         const TickedRange range = RoundTimeRange(firstTime, static_cast<double>(span.lastTime),
                                                  UtcOffsetAt(firstTime, m_units), MaxTimeTicks() - 1);
@@ -300,9 +381,18 @@ void ReportChart::ResetZoom() {
     }
     // The window holds the whole file: the pass that draws it also gives the value axes.
     ChartTraces traces = TraceVisible();
+    std::vector<ChartTraces> overlays = TraceOverlays();
     m_fileRanges = {traces.temperature.range, traces.humidity.range};
+    const auto widen = [](ValueRange &range, const ValueRange &by) {
+        range = {std::min(range.low, by.low), std::max(range.high, by.high)};
+    };
+    for (const ChartTraces &overlay : overlays) {
+        widen(m_fileRanges.temperature, overlay.temperature.range);
+        widen(m_fileRanges.humidity, overlay.humidity.range);
+    }
     FitValueAxes();
     Draw(std::move(traces));
+    DrawOverlays(std::move(overlays));
     Describe();
 }
 
@@ -346,7 +436,28 @@ void ReportChart::FitValueAxes() {
 }
 
 void ReportChart::Redraw() {
-    if (m_content) Draw(TraceVisible());
+    if (!m_content) return;
+    Draw(TraceVisible());
+    DrawOverlays(TraceOverlays());
+}
+
+std::vector<ChartTraces> ReportChart::TraceOverlays() {
+    const TimeWindow window{VisibleFirst(), VisibleLast(), TracedColumns()};
+    std::vector<ChartTraces> traces;
+    for (const std::unique_ptr<Overlay> &overlay : m_overlays)
+        traces.push_back(TraceWindow(*overlay->content, window, std::max(1, window.columns / kColumnsPerMarker)));
+    return traces;
+}
+
+void ReportChart::DrawOverlays(std::vector<ChartTraces> traces) {
+    for (std::size_t i = 0; i < traces.size(); ++i) {
+        Overlay &overlay = *m_overlays[i];
+        if (m_units.fahrenheit) ToFahrenheit(traces[i].temperature);
+        overlay.temperature.drawings[0]->SetRuns(std::move(traces[i].temperature.runs));
+        overlay.humidity.drawings[0]->SetRuns(std::move(traces[i].humidity.runs));
+        overlay.temperatureMarks.drawings[0]->SetMarks(std::move(traces[i].temperature.marks));
+        overlay.humidityMarks.drawings[0]->SetMarks(std::move(traces[i].humidity.marks));
+    }
 }
 
 int ReportChart::TracedColumns() const {

@@ -15,6 +15,7 @@
 
 #include "datafile/DataFileReader.h"
 #include "report/ChartDrawing.h"
+#include "report/ChartOverlay.h"
 #include "report/ChartRuns.h"
 #include "report/ValueText.h"
 
@@ -23,8 +24,10 @@ class ReportChart : public QChartView {
 public:
     explicit ReportChart(QWidget *parent = nullptr);
 
-    // Shows a file (or none) whole, in these units.
-    void Show(std::shared_ptr<const DataFileContent> content, const DisplayUnits &units);
+    // Shows a file (or none) whole, in these units, with the overlays' traces and marks on the same
+    // axes; with overlays, every legend entry names its source (`name` for the file's own).
+    void Show(std::shared_ptr<const DataFileContent> content, const DisplayUnits &units, const QString &name = {},
+              std::vector<ChartOverlay> overlays = {});
     // Keeps the time window shown.
     void SetUnits(const DisplayUnits &units);
     void ResetZoom();
@@ -57,6 +60,16 @@ private:
         bool visible = true;
     };
 
+    // An overlay's traces and marks, each group with its own legend entry.
+    struct Overlay {
+        std::shared_ptr<const DataFileContent> content;
+        QString name;
+        Group temperature;
+        Group humidity;
+        Group temperatureMarks;
+        Group humidityMarks;
+    };
+
     QLineSeries *AddLine(Group &group, const QColor &color, Qt::PenStyle style, QValueAxis *axis);
     QScatterSeries *AddMarkers(Group &group, const QColor &color, QScatterSeries::MarkerShape shape, QValueAxis *axis);
     ChartDrawing *AddDrawing(Group &group, const QValueAxis *axis, const QColor &color);
@@ -72,6 +85,11 @@ private:
     void Draw(ChartTraces traces);
     void FitValueAxes();
     void ToggleGroup(Group &group);
+    void ConnectLegend(Group &group);
+    void SetOverlays(std::vector<ChartOverlay> overlays);
+    void RemoveOverlays();
+    std::vector<ChartTraces> TraceOverlays();
+    void DrawOverlays(std::vector<ChartTraces> traces);
     void ApplyTexts();
     double VisibleFirst() const;
     double VisibleLast() const;
@@ -92,6 +110,8 @@ private:
     Group m_humidityLimits;
     Group m_temperatureMarks;
     Group m_humidityMarks;
+    QString m_name;
+    std::vector<std::unique_ptr<Overlay>> m_overlays;  // owned here; their groups' addresses stay put
     QGraphicsSimpleTextItem *m_invitation;
     int m_tracedColumns = 0;  // the columns the drawn traces were made for
     int m_maxTimeTicks = 0;   // the most ticks the time axis was given room for

@@ -270,6 +270,23 @@ void AddFileIdentity(DocumentBuilder &builder, const FileIdentity &file) {
                      {Sha256Command(file.path), ReportFont(kFixedPoints, false, true), anywhere}, kBodyPoints);
 }
 
+// A history from the archive: the head printed here stays in the audit trail as one row's hash, so a
+// later rewrite of the whole chain shows against the paper.
+void AddArchiveIdentity(DocumentBuilder &builder, const ArchiveOrigin &origin, const DisplayUnits &units) {
+    builder.Heading(Text(ReportText::kTheArchive));
+    const int anywhere = Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere;
+    builder.Labelled(Text(ReportText::kArchive), {origin.location, ReportFont(kBodyPoints), anywhere}, kBodyPoints);
+    builder.Labelled(Text(ReportText::kLogger), {origin.logger, ReportFont(kBodyPoints)}, kBodyPoints);
+    builder.Labelled(Text(ReportText::kPeriod),
+                     {Text(ReportText::kFromTo).arg(TimeText(origin.from, units), TimeText(origin.to, units)),
+                      ReportFont(kBodyPoints)},
+                     kBodyPoints);
+    builder.Labelled(Text(ReportText::kChainHead), {origin.chainHead, ReportFont(kFixedPoints, false, true), anywhere},
+                     kBodyPoints);
+    builder.Labelled(Text(ReportText::kToCheck),
+                     {Text(ReportText::kToCheckArchive), ReportFont(kFixedPoints, false, true), anywhere}, kBodyPoints);
+}
+
 }  // namespace
 
 void PaintReport(QPagedPaintDevice &device, const ReportSource &source, const DisplayUnits &units) {
@@ -296,13 +313,18 @@ void PaintReport(QPagedPaintDevice &device, const ReportSource &source, const Di
     // Then as many pages as the rest takes.
     AddExcursions(builder, excursions, units);
     AddSegmentStatistics(builder, content, units);
-    AddFileIdentity(builder, source.file);
+    if (source.archive)
+        AddArchiveIdentity(builder, *source.archive, units);
+    else
+        AddFileIdentity(builder, source.file);
     builder.Heading(Text(ReportText::kReview));
     builder.SignatureLines({Text(ReportText::kReviewedBy), Text(ReportText::kSignature), Text(ReportText::kDate)});
 
-    const QString made = Text(ReportText::kMadeFrom)
-                             .arg(TimeText(QDateTime::currentSecsSinceEpoch(), units), Text(ReportText::kTitle),
-                                  QStringLiteral(QM471_VERSION), QFileInfo(source.file.path).fileName());
+    const QString made =
+        Text(ReportText::kMadeFrom)
+            .arg(TimeText(QDateTime::currentSecsSinceEpoch(), units), Text(ReportText::kTitle),
+                 QStringLiteral(QM471_VERSION),
+                 source.archive ? ArchiveSourceName(*source.archive) : QFileInfo(source.file.path).fileName());
     QPainter painter(&device);
     painter.setRenderHint(QPainter::Antialiasing);
     pages.Paint(painter, [&](QPainter &p, const QRectF &area, int page, int count) {

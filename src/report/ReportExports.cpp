@@ -40,11 +40,11 @@ bool ExportCsv(const QString &path, const QString &input, const DataFileContent 
 }
 
 bool ExportPng(const QString &path, const QString &input, const std::shared_ptr<const DataFileContent> &content,
-               const DisplayUnits &units, std::error_code &error) {
+               const DisplayUnits &units, std::error_code &error, const QString &name) {
     QByteArray png;
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) ||
-        !ChartPicture(content, QFileInfo(input).fileName(), units).save(&buffer, "PNG"))
+        !ChartPicture(content, name.isEmpty() ? QFileInfo(input).fileName() : name, units).save(&buffer, "PNG"))
         png.clear();
     return WriteWhole(path, input, png, error);
 }

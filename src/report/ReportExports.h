@@ -13,11 +13,12 @@
 #include "report/ReportDocument.h"
 #include "report/ValueText.h"
 
-// `input` is the data file shown; the picture's title cites its name.
+// `input` is the data file shown (empty for a history from the archive); the picture's title cites
+// its name, or `name` when given.
 bool ExportCsv(const QString &path, const QString &input, const DataFileContent &content, const DisplayUnits &units,
                std::error_code &error);
 bool ExportPng(const QString &path, const QString &input, const std::shared_ptr<const DataFileContent> &content,
-               const DisplayUnits &units, std::error_code &error);
+               const DisplayUnits &units, std::error_code &error, const QString &name = {});
 // The PDF report's bytes; empty when it could not be made.
 QByteArray ReportPdf(const ReportSource &source, const DisplayUnits &units);
 bool ExportPdf(const QString &path, const ReportSource &source, const DisplayUnits &units, std::error_code &error);

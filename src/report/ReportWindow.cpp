@@ -21,10 +21,13 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "archive/ChosenArchive.h"
 #include "datafile/Statistics.h"
 #include "device/TemperatureUnit.h"
+#include "platform/ExeFolder.h"
 #include "platform/PathBytes.h"
 #include "platform/UserFileLocation.h"
+#include "report/ArchiveDialog.h"
 #include "report/FileIdentity.h"
 #include "report/ReportChart.h"
 #include "report/ReportDocument.h"
@@ -191,7 +194,12 @@ void ReportWindow::BuildMenus() {
     QAction *open = file->addAction(QIcon::fromTheme(QStringLiteral("document-open")), Text(ReportText::kOpen), this,
                                     &ReportWindow::OnOpenClicked);
     open->setShortcut(QKeySequence::Open);
+    file->addAction(Text(ReportText::kOpenFromArchive), this, &ReportWindow::OnOpenFromArchiveClicked);
     m_recentMenu = file->addMenu(Text(ReportText::kOpenRecent));
+    file->addSeparator();
+    QAction *addFile = file->addAction(Text(ReportText::kAddToChart), this, &ReportWindow::OnAddFileClicked);
+    QAction *addHistory =
+        file->addAction(Text(ReportText::kAddFromArchive), this, &ReportWindow::OnAddFromArchiveClicked);
     file->addSeparator();
     QAction *csv = file->addAction(Text(ReportText::kExportCsv), this, &ReportWindow::OnExportCsvClicked);
     QAction *png = file->addAction(Text(ReportText::kExportPng), this, &ReportWindow::OnExportPngClicked);
@@ -242,13 +250,15 @@ void ReportWindow::BuildMenus() {
     toolbar->addAction(pdf);
     toolbar->addAction(print);
 
-    m_fileActions = {csv, png, pdf, print, reset, m_celsiusAction, m_fahrenheitAction};
+    m_fileActions = {addFile, addHistory, csv, png, pdf, print, reset, m_celsiusAction, m_fahrenheitAction};
     FillRecentMenu();
 }
 
 bool ReportWindow::OpenFile(const QString &path) {
     auto content = std::make_shared<DataFileContent>(ReadDataFileAt(PathToBytes(path)));
     m_path = path;
+    m_archive.reset();
+    m_overlays.clear();
     const bool usable = content->Usable();
     if (usable) {
         m_content = std::move(content);
@@ -265,10 +275,59 @@ bool ReportWindow::OpenFile(const QString &path) {
     return usable;
 }
 
+bool ReportWindow::OpenHistory(const ArchiveRead &read) {
+    m_path.clear();
+    m_overlays.clear();
+    if (read.content) {
+        m_content = read.content;
+        m_archive = read.origin;
+        m_units.fahrenheit = IsFahrenheit(m_content->segments.front().header.temperatureUnit);
+        (m_units.fahrenheit ? m_fahrenheitAction : m_celsiusAction)->setChecked(true);
+    } else {
+        m_content.reset();
+        m_archive.reset();
+    }
+    ShowMessage(read.problem);
+    ShowContent();
+    return read.content != nullptr;
+}
+
+bool ReportWindow::AddFile(const QString &path) {
+    auto content = std::make_shared<const DataFileContent>(ReadDataFileAt(PathToBytes(path)));
+    if (!content->Usable()) {
+        ShowMessage(ProblemMessage(*content, QFileInfo(path).fileName()));
+        return false;
+    }
+    ShowProblem(*content);  // a file cut short is shown up to where it reads, and says so
+    m_overlays.push_back({std::move(content), QFileInfo(path).fileName()});
+    ShowContent();
+    return true;
+}
+
+bool ReportWindow::AddHistory(const ArchiveRead &read) {
+    ShowMessage(read.problem);
+    if (!read.content) return false;
+    m_overlays.push_back({read.content, ArchiveSourceName(read.origin)});
+    ShowContent();
+    return true;
+}
+
 void ReportWindow::ShowProblem(const DataFileContent &content) {
-    const QString message = ProblemMessage(content, QFileInfo(m_path).fileName());
+    ShowMessage(ProblemMessage(content, QFileInfo(m_path).fileName()));
+}
+
+void ReportWindow::ShowMessage(const QString &message) {
     m_problem->setText(message);
     m_problem->setVisible(!message.isEmpty());
+}
+
+QString ReportWindow::SourceName() const {
+    return m_archive ? ArchiveSourceName(*m_archive) : QFileInfo(m_path).fileName();
+}
+
+ReportSource ReportWindow::SourceForReport() const {
+    if (m_archive) return {m_content, {}, m_archive};
+    return {m_content, IdentifyFile(m_path, *m_content), std::nullopt};
 }
 
 void ReportWindow::SetFahrenheit(bool fahrenheit) {
@@ -286,10 +345,10 @@ void ReportWindow::ShowContent() {
     const std::shared_ptr<const DataFileContent> shown = HasContent() ? m_content : nullptr;
     for (QAction *action : m_fileActions) action->setEnabled(HasContent());
     m_statisticsModel->SetUnits(m_units);
-    m_statisticsModel->SetContent(shown);
+    m_statisticsModel->SetContent(shown, SourceName(), m_overlays);
     m_sampleModel->SetUnits(m_units);
     m_sampleModel->SetContent(shown);
-    m_chart->Show(shown, m_units);
+    m_chart->Show(shown, m_units, SourceName(), m_overlays);
     ShowFileFacts();
 }
 
@@ -299,11 +358,12 @@ void ReportWindow::ShowFileFacts() {
         for (QLabel *label :
              {m_description, m_period, m_interval, m_segments, m_temperatureLimits, m_humidityLimits, m_loggerUnit})
             label->clear();
-        m_summary->setText(m_path.isEmpty() ? Text(ReportText::kNoFileOpen) : QString());
+        m_summary->setText(m_path.isEmpty() && m_problem->text().isEmpty() ? Text(ReportText::kNoFileOpen) : QString());
         return;
     }
-    const QString name = QFileInfo(m_path).fileName();
-    setWindowTitle(Text(ReportText::kTitleWithFile).arg(name));
+    QString title = SourceName();
+    for (const ChartOverlay &overlay : m_overlays) title = Text(ReportText::kSeriesOfSource).arg(title, overlay.name);
+    setWindowTitle(Text(ReportText::kTitleWithFile).arg(title));
     m_description->setText(DescriptionText(m_content->segments.front().header));
     const QList<StatisticsLine> facts = FileFactLines(*m_content, m_units);
     const QList<QLabel *> labels = {m_period,         m_interval,  m_segments, m_temperatureLimits,
@@ -312,9 +372,11 @@ void ReportWindow::ShowFileFacts() {
     const TimeSpan span = SpanOf(m_content->segments);
     m_period->setText(
         Text(ReportText::kPeriodLines).arg(TimeText(span.firstTime, m_units), TimeText(span.lastTime, m_units)));
-    m_summary->setText(
-        Text(ReportText::kFileSummary)
-            .arg(name, SampleCountText(m_content->samples.size()), SegmentCountText(m_content->segments.size())));
+    m_summary->setText(Text(ReportText::kFileSummary)
+                           .arg(m_archive ? Text(ReportText::kFromArchiveAt).arg(m_archive->logger, m_archive->location)
+                                          : SourceName(),
+                                SampleCountText(m_content->samples.size()),
+                                SegmentCountText(m_content->segments.size())));
 }
 
 // The statistics tab as tall as all its rows, the chart taking the rest, when the window is first
@@ -357,19 +419,55 @@ void ReportWindow::OnOpenClicked() {
     if (!path.isEmpty()) OpenFile(path);
 }
 
+// The chosen archive's loggers, and the history of the one the user picks.
+std::optional<ArchiveRead> ReportWindow::AskArchive(const QString &title) {
+    const OpenedArchive opened = OpenChosenArchive(PathToBytes(ExeFolder()));
+    if (!opened.archive) {
+        QMessageBox::warning(this, Text(ReportText::kWarning),
+                             Text(ReportText::kCannotOpenArchive).arg(opened.problem));
+        return std::nullopt;
+    }
+    const LoggerList list = ArchivedLoggers(*opened.archive);
+    if (!list.problem.isEmpty()) {
+        QMessageBox::warning(this, Text(ReportText::kWarning), Text(ReportText::kCannotOpenArchive).arg(list.problem));
+        return std::nullopt;
+    }
+    ArchiveDialog dialog(list.loggers, title, this);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return ReadFromArchive(*opened.archive, dialog.ChosenLogger(), dialog.ChosenPeriod());
+}
+
+void ReportWindow::OnOpenFromArchiveClicked() {
+    if (const std::optional<ArchiveRead> read = AskArchive(Text(ReportText::kArchiveDialogTitle))) OpenHistory(*read);
+}
+
+void ReportWindow::OnAddFileClicked() {
+    const QString path =
+        QFileDialog::getOpenFileName(this, Text(ReportText::kAddDialogTitle), UserFileLocation(UserFile::DataFolder),
+                                     Text(ReportText::kDataFilesFilter));
+    if (!path.isEmpty()) AddFile(path);
+}
+
+void ReportWindow::OnAddFromArchiveClicked() {
+    if (const std::optional<ArchiveRead> read = AskArchive(Text(ReportText::kAddDialogTitle))) AddHistory(*read);
+}
+
 QString ReportWindow::AskSavePath(const QString &filter, const QString &suffix) {
-    // A dialog object, since the static one adds no missing extension.
-    QFileDialog dialog(this, QString(), QFileInfo(m_path).absolutePath(), filter);
+    // A dialog object, since the static one adds no missing extension. A history is saved under its
+    // logger's name in the data folder.
+    const QString folder = m_archive ? UserFileLocation(UserFile::DataFolder) : QFileInfo(m_path).absolutePath();
+    const QString name = m_archive ? m_archive->logger : QFileInfo(m_path).completeBaseName();
+    QFileDialog dialog(this, QString(), folder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(suffix);
-    dialog.selectFile(QFileInfo(m_path).completeBaseName() + QLatin1Char('.') + suffix);
+    dialog.selectFile(name + QLatin1Char('.') + suffix);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
 void ReportWindow::ReportWriteFailure(const QString &path, const std::error_code &error) {
-    QMessageBox::warning(this, Text(ReportText::kWarning),
-                         Text(ReportText::kCannotWrite).arg(path) + QLatin1Char('\n') +
-                             QString::fromLocal8Bit(error.message().c_str()));
+    QMessageBox::warning(
+        this, Text(ReportText::kWarning),
+        Text(ReportText::kCannotWrite).arg(path) + QLatin1Char('\n') + QString::fromLocal8Bit(error.message().c_str()));
 }
 
 void ReportWindow::OnExportCsvClicked() {
@@ -381,14 +479,14 @@ void ReportWindow::OnExportCsvClicked() {
 void ReportWindow::OnExportPngClicked() {
     const QString path = AskSavePath(Text(ReportText::kPngFilter), QStringLiteral("png"));
     std::error_code error;
-    if (!path.isEmpty() && !ExportPng(path, m_path, m_content, m_units, error)) ReportWriteFailure(path, error);
+    if (!path.isEmpty() && !ExportPng(path, m_path, m_content, m_units, error, SourceName()))
+        ReportWriteFailure(path, error);
 }
 
 void ReportWindow::OnExportPdfClicked() {
     const QString path = AskSavePath(Text(ReportText::kPdfFilter), QStringLiteral("pdf"));
     std::error_code error;
-    if (!path.isEmpty() && !ExportPdf(path, {m_content, IdentifyFile(m_path, *m_content)}, m_units, error))
-        ReportWriteFailure(path, error);
+    if (!path.isEmpty() && !ExportPdf(path, SourceForReport(), m_units, error)) ReportWriteFailure(path, error);
 }
 
 void ReportWindow::OnAboutClicked() {
@@ -399,6 +497,5 @@ void ReportWindow::OnAboutClicked() {
 void ReportWindow::OnPrintClicked() {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
-        PaintReport(printer, {m_content, IdentifyFile(m_path, *m_content)}, m_units);
+    if (dialog.exec() == QDialog::Accepted) PaintReport(printer, SourceForReport(), m_units);
 }

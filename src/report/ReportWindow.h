@@ -1,15 +1,23 @@
 // SPDX-License-Identifier: MIT
 // The chart program's window: menus, toolbar, the file's description and limits, the chart, the
-// statistics of the file and of each segment, every sample in a table, and the status bar.
+// statistics of the file and of each segment, every sample in a table, and the status bar. What it
+// is about is a data file or a logger's history from the archive; other files and histories may be
+// added beside it on the chart, each with its own statistics column. The facts, the sample table and
+// the exports are those of the first.
 #pragma once
 
 #include <QLabel>
 #include <QMainWindow>
 #include <QTableView>
 #include <memory>
+#include <optional>
 #include <system_error>
+#include <vector>
 
 #include "datafile/DataFileReader.h"
+#include "report/ArchiveSource.h"
+#include "report/ChartOverlay.h"
+#include "report/ReportDocument.h"
 #include "report/ValueText.h"
 
 class QAction;
@@ -28,9 +36,17 @@ public:
 
     // Shows the file, or what is wrong with it. True when there is something to show.
     bool OpenFile(const QString &path);
+    // Shows a history read from the archive instead of a file, or what is wrong with it.
+    bool OpenHistory(const ArchiveRead &read);
+    // Adds a file or a history beside what is shown; false (with the reason shown) when it cannot.
+    bool AddFile(const QString &path);
+    bool AddHistory(const ArchiveRead &read);
     void SetFahrenheit(bool fahrenheit);
 
     void OnOpenClicked();
+    void OnOpenFromArchiveClicked();
+    void OnAddFileClicked();
+    void OnAddFromArchiveClicked();
     void OnExportCsvClicked();
     void OnExportPngClicked();
     void OnExportPdfClicked();
@@ -43,6 +59,7 @@ public:
     QLabel *DescriptionLabel() const { return m_description; }
     QLabel *ProblemLabel() const { return m_problem; }
     QString SummaryText() const { return m_summary->text(); }
+    const std::vector<ChartOverlay> &Overlays() const { return m_overlays; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -53,6 +70,10 @@ private:
     void ShowContent();
     void ShowFileFacts();  // the labels, the title and the status bar
     void ShowProblem(const DataFileContent &content);
+    void ShowMessage(const QString &message);
+    std::optional<ArchiveRead> AskArchive(const QString &title);
+    QString SourceName() const;
+    ReportSource SourceForReport() const;
     void RememberRecent(const QString &path);
     void FillRecentMenu();
     QString AskSavePath(const QString &filter, const QString &suffix);
@@ -61,6 +82,8 @@ private:
 
     std::shared_ptr<const DataFileContent> m_content;
     QString m_path;
+    std::optional<ArchiveOrigin> m_archive;  // when the content is a history from the archive
+    std::vector<ChartOverlay> m_overlays;
     DisplayUnits m_units;
     ReportChart *m_chart;
     StatisticsModel *m_statisticsModel;
@@ -79,7 +102,7 @@ private:
     QMenu *m_recentMenu;
     QAction *m_celsiusAction;
     QAction *m_fahrenheitAction;
-    QList<QAction *> m_fileActions;  // need an open file
+    QList<QAction *> m_fileActions;  // need an open file or history
     QTabWidget *m_tabs;
     QSplitter *m_splitter;
     bool m_splitSet = false;

@@ -3,11 +3,14 @@
 
 #include "report/ReportTexts.h"
 
-void StatisticsModel::SetContent(std::shared_ptr<const DataFileContent> content) {
+void StatisticsModel::SetContent(std::shared_ptr<const DataFileContent> content, const QString &name,
+                                 std::vector<ChartOverlay> overlays) {
     beginResetModel();
     m_content = std::move(content);
+    m_name = name;
+    m_overlays = m_content ? std::move(overlays) : std::vector<ChartOverlay>();
     m_statistics.clear();
-    m_statistics.resize(m_content ? m_content->segments.size() + 1 : 0);
+    m_statistics.resize(m_content ? m_content->segments.size() + FirstSegmentColumn() : 0);
     m_lines.clear();
     m_lines.resize(m_statistics.size());
     endResetModel();
@@ -33,8 +36,10 @@ int StatisticsModel::columnCount(const QModelIndex &parent) const {
 const Statistics &StatisticsModel::StatisticsOf(int column) const {
     const std::size_t at = static_cast<std::size_t>(column);
     if (!m_statistics[at])
-        m_statistics[at] =
-            std::make_unique<Statistics>(at == 0 ? FileStatistics(*m_content) : SegmentStatistics(*m_content, at - 1));
+        m_statistics[at] = std::make_unique<Statistics>(at == 0 ? FileStatistics(*m_content)
+                                                        : at < FirstSegmentColumn()
+                                                            ? FileStatistics(*m_overlays[at - 1].content)
+                                                            : SegmentStatistics(*m_content, at - FirstSegmentColumn()));
     return *m_statistics[at];
 }
 
@@ -52,5 +57,11 @@ QVariant StatisticsModel::data(const QModelIndex &index, int role) const {
 QVariant StatisticsModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || !m_content) return {};
     if (orientation == Qt::Vertical) return StatisticsLines(Statistics{}, m_units).at(section).label;
-    return section == 0 ? Text(ReportText::kWholeFile) : Text(ReportText::kSegmentNumber).arg(section);
+    const std::size_t at = static_cast<std::size_t>(section);
+    if (m_overlays.empty())
+        return section == 0 ? Text(ReportText::kWholeFile) : Text(ReportText::kSegmentNumber).arg(section);
+    if (at == 0) return m_name;
+    if (at < FirstSegmentColumn()) return m_overlays[at - 1].name;
+    return Text(ReportText::kSeriesOfSource)
+        .arg(m_name, Text(ReportText::kSegmentNumber).arg(at - FirstSegmentColumn() + 1));
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The statistics panel: one row per figure, one column for the whole file and one per segment.
+// The statistics panel: one row per figure, one column for the whole file, one for each overlay's
+// whole file or history, and one per segment of the file.
 // A segment's figures are worked out when its column is first shown, so a file of thousands of
 // segments opens as fast as a file of one.
 #pragma once
@@ -10,11 +11,14 @@
 #include <vector>
 
 #include "datafile/DataFileReader.h"
+#include "report/ChartOverlay.h"
 #include "report/StatisticsText.h"
 
 class StatisticsModel : public QAbstractTableModel {
 public:
-    void SetContent(std::shared_ptr<const DataFileContent> content);
+    // With overlays, the columns are headed by the sources' names.
+    void SetContent(std::shared_ptr<const DataFileContent> content, const QString &name = {},
+                    std::vector<ChartOverlay> overlays = {});
     void SetUnits(const DisplayUnits &units);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -22,13 +26,18 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // Column 0 is the whole file, column s + 1 segment s; each is worked out once per file.
+    // Column 0 is the whole file, column k + 1 overlay k, then segment s after the overlays; each is
+    // worked out once per file.
     const QList<StatisticsLine> &Lines(int column) const;
 
 private:
     const Statistics &StatisticsOf(int column) const;
 
+    std::size_t FirstSegmentColumn() const { return m_overlays.size() + 1; }
+
     std::shared_ptr<const DataFileContent> m_content;
+    QString m_name;
+    std::vector<ChartOverlay> m_overlays;
     DisplayUnits m_units;
     mutable std::vector<std::unique_ptr<Statistics>> m_statistics;
     mutable std::vector<QList<StatisticsLine>> m_lines;

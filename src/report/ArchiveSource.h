@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+// A logger's history read from the archive for the chart program, with what a report prints about
+// where it came from instead of a file's path and hash: the archive, the logger, the period and the
+// audit trail's head, so that paper can be checked against the trail later.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "archive/ArchiveHistory.h"
+#include "archive/ArchiveLoggers.h"
+#include "datafile/DataFileReader.h"
+
+struct ArchiveOrigin {
+    QString location;  // the archive as the user writes it, without a password
+    QString logger;    // its model code and description
+    int64_t from = 0;  // the period asked for (or the history's ends), seconds since 1970 UTC
+    int64_t to = 0;
+    QString chainHead;  // the audit trail's head when the history was read
+};
+
+// "QM471 Fridge 2"
+QString LoggerText(const ArchivedLogger &logger);
+// "QM471 Fridge 2 from the archive"
+QString ArchiveSourceName(const ArchiveOrigin &origin);
+
+struct ArchiveRead {
+    QString problem;  // a sentence for the user; empty when read
+    std::shared_ptr<const DataFileContent> content;
+    ArchiveOrigin origin;
+};
+
+ArchiveRead ReadFromArchive(const Archive &archive, const ArchivedLogger &logger, const HistoryPeriod &period);
