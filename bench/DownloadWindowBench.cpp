@@ -6,6 +6,8 @@
 //
 // Each repetition downloads once, then measures the floor once, so the two interleave; repetition
 // 0 is the first download after start. The page faults of each download are counted beside it.
+// Archiving is off there, as the floor must not share the machine with an archiving; beside it, the
+// time to "finished" with archiving off and on, interleaved, each archiving into a new archive.
 // QM471_EMU_STATE names a state folder holding a full memory, prepared with qm471-emu (bench/run.sh
 // makes it). BENCH_LIBRARY may name the emulated logger's Windows RH_Temp.dll instead, downloaded
 // through the wine bridge once its host has started.
@@ -16,14 +18,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include "BenchLibrary.h"
+#include "archive/ArchiveChoice.h"
 #include "device/SharedState.h"
 #include "download/DownLoadDlg.h"
 #include "download/DownLoadTemplate.h"
 #include "platform/ExeFolder.h"
+#include "platform/PathBytes.h"
 #include "platform/StringTable.h"
 #include "ui/FileSaveDialog.h"
 #include "ui/Shell.h"
@@ -68,12 +73,21 @@ struct Rig {
     LibraryDevice &device = BenchLibrary();
     CDownLoadDlg window;
     QString dataFile = folder.path() + QStringLiteral("/data/full.dat");
+    QString archive = folder.path() + QStringLiteral("/archive.sqlite");
+
+    bool ChooseArchiving(bool on) {
+        ArchiveLocation location;
+        location.path = archive;
+        std::error_code error;
+        return WriteArchiveChoice({location, on}, PathToBytes(folder.path() + QLatin1Char('/')), error);
+    }
 
     bool Ready() {
         if (!folder.isValid() || !QDir(folder.path()).mkpath(QStringLiteral("data")) ||
             device.HostReadiness() != LibraryDevice::Readiness::Ready)
             return false;
         SetExeFolderForTesting(folder.path() + QLatin1Char('/'));
+        if (!ChooseArchiving(false)) return false;
         SetFileSaveHandlerForTesting([this](const FileSaveRequest &) { return dataFile; });
         SetShellHandlerForTesting([](const ShellRequest &) {});  // no chart program
         SetInterfaceLanguage(kLanguageEnglishUK);
@@ -110,6 +124,36 @@ void BM_DownloadThenFloor(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_DownloadThenFloor)->Iterations(1)->Repetitions(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The time to "finished" (the step timer stopped, the log written) with archiving off, then on into a
+// new archive; the archiving itself runs on after it, and is waited for outside both.
+void BM_DownloadArchivingOffThenOn(benchmark::State &state) {
+    if (!rigReady) {
+        state.SkipWithError("no full emulated logger answers: set QM471_EMU_STATE to a prepared state folder");
+        return;
+    }
+    for (auto _ : state) {
+        QFile::remove(rig->archive);
+        if (!rig->ChooseArchiving(false)) state.SkipWithError("the archive choice cannot be written");
+        const double off = DownloadMilliseconds(rig->window);
+        if (!rig->ChooseArchiving(true)) state.SkipWithError("the archive choice cannot be written");
+        const double on = DownloadMilliseconds(rig->window);
+        QElapsedTimer archiving;
+        archiving.start();
+        rig->window.FinishArchiveWork();
+        state.counters["archiving_after_ms"] = static_cast<double>(archiving.nsecsElapsed()) / 1e6;
+        rig->ChooseArchiving(false);
+        state.SetIterationTime(on / 1e3);
+        state.counters["download_off_ms"] = off;
+        state.counters["download_on_ms"] = on;
+        const QString line = rig->window.ItemText(download_ids::kArchiveStatus);
+        if (!line.startsWith(QStringLiteral("Archived: 65536 new"))) {
+            const std::string message = "not archived whole: " + line.toStdString();
+            state.SkipWithError(message.c_str());
+        }
+    }
+}
+BENCHMARK(BM_DownloadArchivingOffThenOn)->Iterations(1)->Repetitions(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

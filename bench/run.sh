@@ -194,7 +194,8 @@ downloads() {
   for ((run = 1; run <= runs; run++)); do
     emu_state "$WORK/download" full
     env QT_QPA_PLATFORM=offscreen QM471_EMU_STATE="$WORK/download" "$@" "${realtime[@]}" \
-      "$BENCH/bench_download_window" --benchmark_format=json >"$WORK/download.json" 2>>"$LOG"
+      "$BENCH/bench_download_window" --benchmark_filter=BM_DownloadThenFloor --benchmark_format=json \
+      >"$WORK/download.json" 2>>"$LOG"
     while read -r repetition download floor; do
       if [ "$repetition" = 0 ]; then firsts+=("$download"); else laters+=("$download"); fi
       floors+=("$floor")
@@ -208,6 +209,21 @@ downloads 5
 floor=$(median "${floors[@]}")
 line download_first_after_start_vs_timer_floor "$(divide "$(median "${firsts[@]}")" "$floor")" '<=1.3'
 line download_later_vs_timer_floor "$(divide "$(median "${laters[@]}")" "$floor")" '<=1.3'
+
+# The window's time to "finished" with archiving on (into a new SQLite archive each time, a full
+# memory's 65,536 samples new) against off, interleaved in each of three fresh processes; the
+# archiving runs on after "finished", on a thread of its own.
+offs=() ons=()
+for run in 1 2 3; do
+  emu_state "$WORK/download" full
+  env QT_QPA_PLATFORM=offscreen QM471_EMU_STATE="$WORK/download" "${realtime[@]}" "$BENCH/bench_download_window" \
+    --benchmark_filter=BM_DownloadArchivingOffThenOn --benchmark_format=json >"$WORK/download-archiving.json" 2>>"$LOG"
+  while read -r off on; do offs+=("$off"); ons+=("$on"); done < <(python3 -c 'import json, sys
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    if b.get("run_type") == "iteration" and "download_on_ms" in b: print(b["download_off_ms"], b["download_on_ms"])' \
+    "$WORK/download-archiving.json")
+done
+line download_window_finished_archiving_on_vs_off "$(divide "$(median "${ons[@]}")" "$(median "${offs[@]}")")" '<=1.1'
 
 # Through the wine bridge, each process's host started and answering before its first download, so
 # every download counts.

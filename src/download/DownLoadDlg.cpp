@@ -3,10 +3,15 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <optional>
 #include <span>
 
+#include "archive/ArchiveChoice.h"
+#include "archive/AuditEvents.h"
+#include "archive/Provenance.h"
 #include "convert/ConvertRecords.h"
 #include "datafile/CountSamples.h"
 #include "datafile/DataFile.h"
@@ -14,8 +19,10 @@
 #include "device/LoggerErase.h"
 #include "device/RecordTransfer.h"
 #include "device/SharedState.h"
+#include "download/ArchiveCoverage.h"
 #include "download/DownLoadTemplate.h"
 #include "download/DownloadState.h"
+#include "platform/Clock.h"
 #include "platform/ExeFolder.h"
 #include "platform/PathBytes.h"
 #include "platform/StringTable.h"
@@ -37,6 +44,20 @@ constexpr int kStepPeriodMs = 1;
 
 const QString kLineEnd = QStringLiteral("\r\n");
 
+std::string ProgramFolder() { return PathToBytes(ExeFolder()); }
+
+// Archiving off, or the choice unreadable (then: why), for the steps that write to the archive
+// besides a download.
+struct ArchivingChoice {
+    bool on = false;
+    QString problem;
+};
+ArchivingChoice ChosenArchiving() {
+    const StoredArchiveChoice stored = ReadArchiveChoice(ProgramFolder());
+    if (!stored.choice) return {true, stored.problem};
+    return {stored.choice->archiving, {}};
+}
+
 }  // namespace
 
 CDownLoadDlg::CDownLoadDlg(QWidget *parent) : Dialog(DownLoadTemplate(), parent) {
@@ -44,7 +65,11 @@ CDownLoadDlg::CDownLoadDlg(QWidget *parent) : Dialog(DownLoadTemplate(), parent)
     OnClicked(kErase, [this] { OnEraseClicked(); });
     OnClicked(kHelp, [this] { OnHelpClicked(); });
     OnClicked(kClose, [this] { OnCloseClicked(); });
+    static_cast<QLabel *>(Item(kArchiveStatus))->setWordWrap(true);  // a reason can be long
+    connect(&m_archiveWatcher, &QFutureWatcher<ArchiveWork>::finished, this, [this] { ShowArchiveOutcome(); });
 }
+
+CDownLoadDlg::~CDownLoadDlg() { m_archiveWork.waitForFinished(); }
 
 bool CDownLoadDlg::OnInitDialog() {
     SetTitle(Text(TextId::kDownload));
@@ -56,13 +81,15 @@ bool CDownLoadDlg::OnInitDialog() {
     for (const auto &[control, text] : captions) SetItemCaption(*this, control, text);
     NameItem(kProgress, Text(TextId::kProgress));  // for screen readers: no label names it
     statusLog.clear();
+    SetItemText(kArchiveStatus, QString());
     m_recordBuffer.assign(kReceiveBufferSize, 0);
     ResetDialogState();
     return true;
 }
 
 void CDownLoadDlg::OnDestroy() {
-    m_recordBuffer = {};  // the buffers are held only while the window is open
+    m_archiveWork.waitForFinished();  // a transaction under way is let finish, never cut off
+    m_recordBuffer = {};              // the buffers are held only while the window is open
     m_convertedData = {};
 }
 
@@ -103,25 +130,29 @@ void CDownLoadDlg::PollAttachment() {
 }
 
 void CDownLoadDlg::OnDownloadClicked() {
-    const std::optional<QString> chosen = AskSaveFileName({this, QStringLiteral("dat"),
-                                                           QStringLiteral("Temp & RH Data Logger"),
-                                                           QStringLiteral("Data File(*.dat)"), QStringLiteral("*.dat"),
-                                                           UserFileLocation(UserFile::DataFolder)});
+    const std::optional<QString> chosen = AskSaveFileName(
+        {this, QStringLiteral("dat"), QStringLiteral("Temp & RH Data Logger"), QStringLiteral("Data File(*.dat)"),
+         QStringLiteral("*.dat"), UserFileLocation(UserFile::DataFolder)});
     if (!chosen) return;
     dataFilePath = *chosen;
     dataFileName = QFileInfo(*chosen).fileName();
 
     uint32_t dwRead = 0;
     switch (StartTransfer(TheDevice(), dwRead)) {
-    case TransferStart::OpenFailed: AppendStatusLine(TextId::kDownloadOpenFailed); return;
-    case TransferStart::SizeFailed: AppendStatusLine(TextId::kRecordSizeFailed); return;
-    case TransferStart::TooLarge:
-        // More than the receive buffer holds: refused, with the sizes, rather than cut short unseen.
-        statusLog += Text(TextId::kRecordSizeFailed) +
-                     QStringLiteral(" (%1 > %2)").arg(dwRead).arg(kReceiveBufferSize) + kLineEnd;
-        ShowStatusLog();
-        return;
-    case TransferStart::Started: break;
+        case TransferStart::OpenFailed:
+            AppendStatusLine(TextId::kDownloadOpenFailed);
+            return;
+        case TransferStart::SizeFailed:
+            AppendStatusLine(TextId::kRecordSizeFailed);
+            return;
+        case TransferStart::TooLarge:
+            // More than the receive buffer holds: refused, with the sizes, rather than cut short unseen.
+            statusLog += Text(TextId::kRecordSizeFailed) +
+                         QStringLiteral(" (%1 > %2)").arg(dwRead).arg(kReceiveBufferSize) + kLineEnd;
+            ShowStatusLog();
+            return;
+        case TransferStart::Started:
+            break;
     }
 
     m_totalBytes = dwRead;
@@ -155,10 +186,11 @@ void CDownLoadDlg::CompleteDownload() {
     m_transferMode = TransferMode::Idle;
     ConvertRecords();
     const std::size_t count = CountSamples();
-    SaveDataFile();
+    const bool saved = SaveDataFile();
     AppendStatusLine(TextId::kDownloadFinished);
     AppendCountLine(count);
     EndTransfer();
+    if (saved) StartArchiving();  // only once the user has seen the download finished
 }
 
 // The converted data can be larger than what was received (108 bytes for every 32 when every
@@ -174,15 +206,16 @@ std::size_t CDownLoadDlg::CountSamples() {
     return count.samples;
 }
 
-void CDownLoadDlg::SaveDataFile() {
-    if (m_totalBytes == 0) return;
+bool CDownLoadDlg::SaveDataFile() {
+    if (m_totalBytes == 0) return false;
     const bool saved = WriteDataFile(PathToBytes(dataFilePath), std::span(m_convertedData).first(m_totalBytes));
     statusLog += Text(TextId::kSaveFile) + dataFileName +
                  Text(saved ? TextId::kSaveFileSucceeded : TextId::kSaveFileFailed) + kLineEnd;
     ShowStatusLog();
-    if (!saved) return;
-    ShellExecute({ShellRequest::Kind::StartProgram, ExeFolder() + QStringLiteral("report"), {dataFilePath},
-                  ExeFolder()});
+    if (!saved) return false;
+    ShellExecute(
+        {ShellRequest::Kind::StartProgram, ExeFolder() + QStringLiteral("report"), {dataFilePath}, ExeFolder()});
+    return true;
 }
 
 void CDownLoadDlg::AppendCountLine(std::size_t count) {
@@ -199,15 +232,96 @@ void CDownLoadDlg::EndTransfer() {
     KillTimer(kStepTimer);
 }
 
+// The work captures copies of everything it needs: it may outlive the download's buffers.
+void CDownLoadDlg::StartArchiving() {
+    FinishArchiveWork();
+    SetItemText(kArchiveStatus, QString());
+    std::vector<uint8_t> bytes = DataFileBytes(std::span(m_convertedData).first(m_totalBytes));  // as written
+    m_archiveOutcomeShown = false;
+    m_archiveWork = QtConcurrent::run(
+        [bytes = std::move(bytes), file = dataFilePath, config = LoggerConfig, folder = ProgramFolder()] {
+            ArchiveWork work;
+            work.kind = ArchiveWork::Kind::kDownload;
+            work.fileName = file;
+            work.archiving = ArchiveWrittenDownload(folder, bytes, file, config);
+            return work;
+        });
+    m_archiveWatcher.setFuture(m_archiveWork);
+}
+
+void CDownLoadDlg::StartRecordingErase() {
+    FinishArchiveWork();
+    const ArchivingChoice choice = ChosenArchiving();
+    if (!choice.on) return;
+    m_archiveOutcomeShown = false;
+    m_archiveWork = QtConcurrent::run([problem = choice.problem, config = LoggerConfig, folder = ProgramFolder()] {
+        ArchiveWork work;
+        work.kind = ArchiveWork::Kind::kErase;
+        work.eraseProblem = problem;
+        if (!problem.isEmpty()) return work;
+        const OpenedArchive opened = OpenChosenArchive(folder);
+        work.eraseProblem = opened.archive ? RecordErase(*opened.archive, config, CurrentProvenance()) : opened.problem;
+        return work;
+    });
+    m_archiveWatcher.setFuture(m_archiveWork);
+}
+
+void CDownLoadDlg::FinishArchiveWork() {
+    m_archiveWork.waitForFinished();
+    ShowArchiveOutcome();
+}
+
+void CDownLoadDlg::ShowArchiveOutcome() {
+    if (m_archiveOutcomeShown || !m_archiveWork.isFinished()) return;
+    m_archiveOutcomeShown = true;
+    const ArchiveWork work = m_archiveWork.result();
+    if (work.kind == ArchiveWork::Kind::kErase) {
+        if (!work.eraseProblem.isEmpty())
+            SetItemText(kArchiveStatus, Text(TextId::kEraseNotAudited).arg(work.eraseProblem));
+        return;
+    }
+    const DownloadArchiving &archiving = work.archiving;
+    switch (archiving.outcome) {
+        case DownloadArchiving::Outcome::kOff:
+            return;
+        case DownloadArchiving::Outcome::kFailed:
+            SetItemText(kArchiveStatus, Text(TextId::kNotArchived).arg(archiving.problem, work.fileName));
+            return;
+        case DownloadArchiving::Outcome::kArchived:
+            break;
+    }
+    QString line = Text(TextId::kArchived).arg(archiving.details.added).arg(archiving.details.samples);
+    if (archiving.details.differing != 0) line += Text(TextId::kArchivedDiffering).arg(archiving.details.differing);
+    SetItemText(kArchiveStatus, line);
+}
+
+// The erase question, with what the archive lacks of the logger unless archiving is off. A
+// download still being archived is waited for: its samples count as archived.
+QString CDownLoadDlg::EraseQuestion() {
+    const QString question = Text(TextId::kEraseQuestion);
+    const ArchivingChoice choice = ChosenArchiving();
+    if (!choice.on) return question;
+    FinishArchiveWork();
+    const ArchivedUntil archived = choice.problem.isEmpty() ? ArchivedUntilFor(ProgramFolder(), LoggerConfig)
+                                                            : ArchivedUntil{choice.problem, false, std::nullopt};
+    const QString sentence = ArchiveCoverageSentence(archived, LoggerConfig, CurrentTime());
+    return sentence.isEmpty() ? question : question + QLatin1Char(' ') + sentence;
+}
+
 void CDownLoadDlg::OnEraseClicked() {
     // Every record not yet downloaded is lost: asked first, before the logger is touched, with No
     // the answer Enter gives.
-    if (!AskYesNo({this, Text(TextId::kEraseQuestion), Text(TextId::kEraseData), MessageIcon::Warning})) return;
+    if (!AskYesNo({this, EraseQuestion(), Text(TextId::kEraseData), MessageIcon::Warning})) return;
     SetProgressPos(kProgress, 0);
     switch (StartErase(TheDevice())) {
-    case EraseStart::OpenFailed: AppendStatusLine(TextId::kDownloadOpenFailed); return;
-    case EraseStart::Refused: AppendStatusLine(TextId::kEraseRequestFailed); return;
-    case EraseStart::Started: break;
+        case EraseStart::OpenFailed:
+            AppendStatusLine(TextId::kDownloadOpenFailed);
+            return;
+        case EraseStart::Refused:
+            AppendStatusLine(TextId::kEraseRequestFailed);
+            return;
+        case EraseStart::Started:
+            break;
     }
     m_transferMode = TransferMode::Erasing;
     AppendStatusLine(TextId::kErasingRecords);
@@ -227,9 +341,11 @@ void CDownLoadDlg::ErasePoll() {
         SetProgressPos(kProgress, 100);
         ShowPercent();
         AppendStatusLine(TextId::kEraseFinished);
-    } else {
-        AppendStatusLine(TextId::kEraseFailed);
+        EndErase();
+        StartRecordingErase();
+        return;
     }
+    AppendStatusLine(TextId::kEraseFailed);
     EndErase();
 }
 
@@ -257,9 +373,7 @@ void CDownLoadDlg::OnCancel() {
 }
 
 // The label shows the bar's own position, which the bar holds within 0 to 100.
-void CDownLoadDlg::ShowPercent() {
-    SetItemText(kPercent, QString::number(ProgressPos(kProgress)) + QLatin1Char('%'));
-}
+void CDownLoadDlg::ShowPercent() { SetItemText(kPercent, QString::number(ProgressPos(kProgress)) + QLatin1Char('%')); }
 
 void CDownLoadDlg::EnableTransferButtons(bool enable) {
     EnableItem(kDownload, enable);

@@ -2,10 +2,13 @@
 // The download window: transfers the logger's recorded data into a data file, erases the logger.
 #pragma once
 
+#include <QFuture>
+#include <QFutureWatcher>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "archive/ChosenArchive.h"
 #include "platform/TextId.h"
 #include "ui/Dialog.h"
 
@@ -15,6 +18,7 @@ class CDownLoadDlg : public Dialog {
     Q_OBJECT
 public:
     explicit CDownLoadDlg(QWidget *parent = nullptr);
+    ~CDownLoadDlg() override;  // waits for the archive work under way
 
     bool OnInitDialog() override;
     void OnTimer(int timerId) override;
@@ -30,6 +34,9 @@ public:
 
     TransferMode CurrentTransferMode() const { return m_transferMode; }
 
+    // Waits for the archive work started by the last download or erase and shows its outcome.
+    void FinishArchiveWork();
+
 protected:
     void OnCancel() override;
     void OnDestroy() override;
@@ -40,13 +47,17 @@ private:
     void CompleteDownload();
     void ConvertRecords();
     std::size_t CountSamples();
-    void SaveDataFile();
+    bool SaveDataFile();  // true when a file was written
     void AppendCountLine(std::size_t count);
     void EndTransfer();
     void ErasePoll();
     void EndErase();
     void ShowPercent();
     void EnableTransferButtons(bool enable);
+    void StartArchiving();
+    void StartRecordingErase();
+    void ShowArchiveOutcome();
+    QString EraseQuestion();
 
     uint32_t m_chunkSize = 0;
     uint32_t m_receivedBytes = 0;
@@ -55,4 +66,15 @@ private:
     std::vector<uint8_t> m_recordBuffer;
     std::vector<uint8_t> m_convertedData;
     TransferMode m_transferMode = TransferMode::Idle;
+    // The archive is written on a thread of its own (the archive may be a server across a network),
+    // one piece of work at a time; its outcome is shown once, whoever asks first.
+    struct ArchiveWork {
+        enum class Kind { kDownload, kErase } kind = Kind::kDownload;
+        DownloadArchiving archiving;
+        QString eraseProblem;
+        QString fileName;
+    };
+    QFuture<ArchiveWork> m_archiveWork;
+    QFutureWatcher<ArchiveWork> m_archiveWatcher;
+    bool m_archiveOutcomeShown = true;
 };

@@ -7,7 +7,7 @@ DialogTemplate DownLoadTemplate() {
     return {103,
             QStringLiteral("DownLoad"),
             319,
-            203,
+            219,
             QStringLiteral("MS Shell Dlg"),
             9,
             FrameKind::Modal,
@@ -20,5 +20,6 @@ DialogTemplate DownLoadTemplate() {
                 {kDownload, ControlKind::PushButton, QStringLiteral("DownLoad"), 94, 168, 58, 14},
                 {kErase, ControlKind::PushButton, QStringLiteral("Effacer donn\u00E9es"), 164, 168, 58, 14},
                 {kClose, ControlKind::PushButton, QStringLiteral("Close"), 234, 168, 58, 14},
+                {kArchiveStatus, ControlKind::Static, QString(), 24, 188, 271, 26},
             }};
 }

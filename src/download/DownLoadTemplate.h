@@ -13,6 +13,7 @@ constexpr int kStatusLog = 1027;
 constexpr int kProgress = 1049;
 constexpr int kPercent = 1055;
 constexpr int kStatusGroup = 1063;
+constexpr int kArchiveStatus = 1070;  // what became of the last download or erase in the archive
 }  // namespace download_ids
 
 DialogTemplate DownLoadTemplate();

@@ -70,4 +70,12 @@ enum class TextId : int {
     kProgress = 196,
     kEraseQuestion = 197,
     kIntervalRefused = 200,
+    kArchived = 220,
+    kArchivedDiffering = 221,
+    kNotArchived = 222,
+    kEraseSamplesNotArchived = 223,
+    kEraseLoggerNotArchived = 224,
+    kEraseArchiveUnreadable = 225,
+    kEraseNotAudited = 226,
+    kSettingsNotAudited = 227,
 };

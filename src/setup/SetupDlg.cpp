@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "setup/SetupDlg.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "archive/ArchiveChoice.h"
+#include "archive/AuditEvents.h"
+#include "archive/ChosenArchive.h"
+#include "archive/Provenance.h"
 #include "device/ConfigWrite.h"
 #include "device/Device.h"
 #include "device/IntervalTable.h"
@@ -10,6 +16,8 @@
 #include "logger/IntervalText.h"
 #include "logger/TemperatureLimits.h"
 #include "platform/Clock.h"
+#include "platform/ExeFolder.h"
+#include "platform/PathBytes.h"
 #include "platform/StringTable.h"
 #include "setup/ClockText.h"
 #include "setup/ParseInteger.h"
@@ -31,7 +39,20 @@ constexpr int kSaveDonePeriodMs = 1000;
 
 QString UnitText(bool celsius) { return celsius ? QStringLiteral("\u00B0C") : QStringLiteral("\u00B0F"); }
 
+// Appends the write to the chosen archive's audit trail unless archiving is off; empty, or why not.
+QString RecordWriteInArchive(const std::string &programFolder, const LoggerConfigRecord &before,
+                             const LoggerConfigRecord &after) {
+    const StoredArchiveChoice stored = ReadArchiveChoice(programFolder);
+    if (!stored.choice) return stored.problem;
+    if (!stored.choice->archiving) return {};
+    const OpenedArchive opened = OpenChosenArchive(programFolder);
+    if (!opened.archive) return opened.problem;
+    return RecordConfigurationWrite(*opened.archive, before, after, CurrentProvenance());
+}
+
 }  // namespace
+
+CSetupDlg::~CSetupDlg() { m_auditRecord.waitForFinished(); }
 
 CSetupDlg::CSetupDlg(QWidget *parent) : Dialog(SetupTemplate(), parent) {
     OnClicked(kClose, [this] { OnCloseClicked(); });
@@ -134,8 +155,10 @@ void CSetupDlg::RefreshConnectionState() {
 // Only a clock read from the logger by this window is worth advancing: any other record's clock
 // is stale.
 void CSetupDlg::TickClockWhileLoaded() {
-    if (loggerConnected == 1 && m_clockLoaded) SetTimer(kClockTimer, kClockPeriodMs);
-    else KillTimer(kClockTimer);
+    if (loggerConnected == 1 && m_clockLoaded)
+        SetTimer(kClockTimer, kClockPeriodMs);
+    else
+        KillTimer(kClockTimer);
 }
 
 void CSetupDlg::ShowTemperatureUnit(int32_t unit) {
@@ -146,10 +169,17 @@ void CSetupDlg::ShowTemperatureUnit(int32_t unit) {
 
 void CSetupDlg::OnTimer(int timerId) {
     switch (timerId) {
-    case kPollTimer: PollAttachment(); break;
-    case kClockTimer: TickClock(); break;
-    case kSaveDoneTimer: CompleteSave(); break;
-    default: Dialog::OnTimer(timerId);
+        case kPollTimer:
+            PollAttachment();
+            break;
+        case kClockTimer:
+            TickClock();
+            break;
+        case kSaveDoneTimer:
+            CompleteSave();
+            break;
+        default:
+            Dialog::OnTimer(timerId);
     }
 }
 
@@ -187,8 +217,10 @@ void CSetupDlg::OnSaveClicked() {
         }
         LoggerConfig.intervalSeconds = *interval;
     }
-    if (IsItemChecked(kFahrenheit)) LoggerConfig.temperatureUnit = kFahrenheitUnit;
-    else if (IsItemChecked(kCelsius)) LoggerConfig.temperatureUnit = kCelsiusUnit;
+    if (IsItemChecked(kFahrenheit))
+        LoggerConfig.temperatureUnit = kFahrenheitUnit;
+    else if (IsItemChecked(kCelsius))
+        LoggerConfig.temperatureUnit = kCelsiusUnit;
     if (!TakeHumidityLimit(kHighHumidity, TextId::kHighHumidityNotInteger, LoggerConfig.highHumidityLimit)) return;
     if (!TakeHumidityLimit(kLowHumidity, TextId::kLowHumidityNotInteger, LoggerConfig.lowHumidityLimit)) return;
     LoggerConfig.highTemperatureLimit = ParseInteger(ItemText(kHighTemperature));
@@ -199,15 +231,20 @@ void CSetupDlg::OnSaveClicked() {
         ShowWarning(TextId::kSetupOpenFailed, MessageIcon::Error);
         return;
     }
-    if (IsItemChecked(kAlarmOn)) LoggerConfig.alarmState = 0;
-    else if (IsItemChecked(kAlarmOff)) LoggerConfig.alarmState = 1;
+    if (IsItemChecked(kAlarmOn))
+        LoggerConfig.alarmState = 0;
+    else if (IsItemChecked(kAlarmOff))
+        LoggerConfig.alarmState = 1;
     if (WriteLoggerConfig(device, LoggerConfig) == 0) {
         ShowWarning(TextId::kSettingsSaveFailed, MessageIcon::Error);
         device.LoggerClose();
         return;
     }
+    // Recorded off this thread (the archive may be a server across a network); the completion
+    // shows a failure after its own message.
+    m_auditRecord = QtConcurrent::run(RecordWriteInArchive, PathToBytes(ExeFolder()), m_loadedConfig, LoggerConfig);
     m_loadedConfig = LoggerConfig;
-    m_clockLoaded = true;  // the logger now keeps the clock just written
+    m_clockLoaded = true;        // the logger now keeps the clock just written
     m_loggerOpenForSave = true;  // until the completion has shown its message
     EnableItem(kSave, false);
     EnableItem(kClose, false);
@@ -232,9 +269,20 @@ void CSetupDlg::CompleteSave() {
     ShowWarning(TextId::kSettingsSaved, MessageIcon::Information);
     TheDevice().LoggerClose();
     m_loggerOpenForSave = false;
+    ShowAuditProblem();
+}
+
+void CSetupDlg::ShowAuditProblem() {
+    if (!m_auditRecord.isValid()) return;
+    const QString problem = m_auditRecord.result();  // waits, rarely: the write was a second ago
+    m_auditRecord = {};
+    if (!problem.isEmpty())
+        ShowMessageBox(
+            {this, Text(TextId::kSettingsNotAudited).arg(problem), Text(TextId::kWarning), MessageIcon::Warning});
 }
 
 void CSetupDlg::OnDestroy() {
+    m_auditRecord.waitForFinished();  // a row under way is let finish, never cut off
     if (m_loggerOpenForSave) {
         TheDevice().LoggerClose();  // ended before the completion could close it
         m_loggerOpenForSave = false;

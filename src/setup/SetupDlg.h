@@ -2,6 +2,8 @@
 // The setup window: shows the logger's configuration and writes it back changed.
 #pragma once
 
+#include <QFuture>
+#include <QString>
 #include <cstdint>
 
 #include "device/LoggerConfig.h"
@@ -13,6 +15,7 @@ class CSetupDlg : public Dialog {
     Q_OBJECT
 public:
     explicit CSetupDlg(QWidget *parent = nullptr);
+    ~CSetupDlg() override;  // waits for the audit row under way
 
     bool OnInitDialog() override;
     void OnTimer(int timerId) override;
@@ -38,6 +41,8 @@ private:
     void TickClock();
     void TickClockWhileLoaded();
     void CompleteSave();
+    // Once the save's message is shown: why the audit trail could not record the write, if it could not.
+    void ShowAuditProblem();
     // Reads a humidity limit; a negative one is refused with its message.
     bool TakeHumidityLimit(int editId, TextId refusal, int32_t &limit);
     void ConvertTemperatureLimits(int32_t (*convert)(int32_t), const QString &unitText);
@@ -50,4 +55,6 @@ private:
     bool m_clockLoaded = false;
     // From a successful write until the completion closes the logger.
     bool m_loggerOpenForSave = false;
+    // The last write's row in the archive's audit trail: empty, or why it could not be appended.
+    QFuture<QString> m_auditRecord;
 };

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include <QFile>
+
 #include "download/window/DownloadWindowFixture.h"
 #include "pictures/Picture.h"
 
@@ -14,8 +16,36 @@ TEST_F(DownloadWindowPictures, AfterADownloadInBothLanguages) {
         window.show();  // the log scrolls to the size the edit really has
         Connect();
         Download(Records(2));
-        SavePicture(window, language == 0 ? QStringLiteral("download-window-en") : QStringLiteral("download-window-fr"));
+        SavePicture(window,
+                    language == 0 ? QStringLiteral("download-window-en") : QStringLiteral("download-window-fr"));
         window.hide();
+    }
+}
+
+// The archive's line after a download it took, and after one it could not (a file in the
+// archive's place that is no archive).
+TEST_F(DownloadWindowPictures, TheArchiveLineInBothLanguages) {
+    std::copy_n(u"Fridge 3", 8, LoggerConfig.description);
+    const QString notAnArchive = exeFolder.path() + QStringLiteral("/damaged.sqlite");
+    QFile damaged(notAnArchive);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(4096, 'x'));
+    damaged.close();
+    for (const bool archived : {true, false}) {
+        ChooseArchive(true, archived ? QString() : notAnArchive);
+        for (const int language : {0, 1}) {
+            SetLanguage(language);
+            statusLog.clear();
+            window.OnInitDialog();
+            window.show();
+            Connect();
+            Download(Records(2, 1797235200, 300));
+            window.FinishArchiveWork();
+            SavePicture(window, QStringLiteral("download-%1-%2")
+                                    .arg(archived ? QStringLiteral("archived") : QStringLiteral("not-archived"),
+                                         language == 0 ? QStringLiteral("en") : QStringLiteral("fr")));
+            window.hide();
+        }
     }
 }
 

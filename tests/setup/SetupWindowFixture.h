@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: MIT
-// The setup window against the scripted logger, with message boxes and the shell answered here.
+// The setup window against the scripted logger, with message boxes and the shell answered here,
+// the program's folder in a temporary place and archiving off unless a test chooses an archive.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QTemporaryDir>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "archive/ArchiveChoice.h"
 #include "device/SharedState.h"
 #include "platform/Clock.h"
+#include "platform/ExeFolder.h"
 #include "platform/Language.h"
+#include "platform/PathBytes.h"
 #include "platform/StringTable.h"
 #include "setup/SetupDlg.h"
 #include "setup/SetupTemplate.h"
@@ -71,8 +76,11 @@ protected:
         });
         SetShellHandlerForTesting([this](const ShellRequest &request) { shellRequests.push_back(request); });
         device.config = LoggerWith(1);
+        SetExeFolderForTesting(exeFolder.path() + QLatin1Char('/'));
+        ChooseArchive(false);
     }
     ~SetupWindowTest() override {
+        SetExeFolderForTesting({});
         SetMessageBoxHandlerForTesting({});
         SetShellHandlerForTesting({});
         SetCurrentTimeForTesting(std::nullopt);
@@ -84,6 +92,18 @@ protected:
     std::string Text(int id) const { return window.ItemText(id).toStdString(); }
     void ClearCalls() { device.calls.clear(); }
 
+    QString ArchivePath() const { return exeFolder.path() + QStringLiteral("/archive.sqlite"); }
+
+    // Stores the user's choice for the program's folder: archiving on or off, into `path`.
+    void ChooseArchive(bool archiving, const QString &path = {}) {
+        ArchiveLocation location;
+        location.path = path.isEmpty() ? ArchivePath() : path;
+        std::error_code error;
+        EXPECT_TRUE(WriteArchiveChoice({location, archiving}, PathToBytes(exeFolder.path() + QLatin1Char('/')), error))
+            << error.message();
+    }
+
+    QTemporaryDir exeFolder;  // made before the window, removed after it
     FakeDevice device;
     ScopedDevice scopedDevice{device};
     CSetupDlg window;

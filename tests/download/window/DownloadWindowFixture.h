@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The download window opened offscreen in front of a scripted logger, with the file-save dialog
-// and the shell answered by the test and the program's folder in a temporary place.
+// and the shell answered by the test and the program's folder in a temporary place. Archiving is
+// off unless a test chooses an archive.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,12 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "archive/ArchiveChoice.h"
 #include "device/SharedState.h"
 #include "download/DownLoadDlg.h"
 #include "download/DownLoadTemplate.h"
 #include "download/DownloadState.h"
 #include "platform/ExeFolder.h"
 #include "platform/Language.h"
+#include "platform/PathBytes.h"
 #include "platform/StringTable.h"
 #include "support/FakeDevice.h"
 #include "ui/FileSaveDialog.h"
@@ -55,6 +58,7 @@ protected:
         });
         SetLanguage(0);
         LoggerConfig = FakeDevice::QM471Config();
+        ChooseArchive(false);
         window.OnInitDialog();
     }
 
@@ -73,6 +77,18 @@ protected:
     }
 
     QString DataFolder() const { return exeFolder.path() + QStringLiteral("/data"); }
+
+    // The SQLite archive the program would use until the user chooses another.
+    QString DefaultArchivePath() const { return exeFolder.path() + QStringLiteral("/archive.sqlite"); }
+
+    // Stores the user's choice for the program's folder: archiving on or off, into `path`.
+    void ChooseArchive(bool archiving, const QString &path = {}) {
+        ArchiveLocation location;
+        location.path = path.isEmpty() ? DefaultArchivePath() : path;
+        std::error_code error;
+        ASSERT_TRUE(WriteArchiveChoice({location, archiving}, PathToBytes(exeFolder.path() + QLatin1Char('/')), error))
+            << error.message();
+    }
 
     // The first poll, with the logger attached: DownLoad and Erase Data become usable.
     void Connect() {
