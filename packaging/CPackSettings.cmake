@@ -17,14 +17,17 @@ A chart program draws data files with their statistics and exports them as
 CSV, PNG or PDF; a command-line program does the same work from scripts and
 timers. An emulated logger stands in for the hardware; the maker's Windows
 device library runs under wine. English and French.")
-# Library dependencies come from dpkg-shlibdeps; the rest is what Qt loads at run time.
+# Library dependencies come from dpkg-shlibdeps (Qt SQL, libpq for COPY); the rest is what Qt loads
+# at run time: the platform plugins, and the SQLite driver of the archive every download goes to
+# unless the user chooses another (without it each download would end "not archived").
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6sql6-sqlite")
 # wine runs a maker's Windows device library (64-bit); a 32-bit one needs wine32 from i386.
 # What the programs use when it is there: the windows' font metrics, Qt's own French texts, wine
-# for a maker's Windows device library. xdg-utils only hands Help to a web browser (the manual has
+# for a maker's Windows device library, the PostgreSQL driver for an archive a site's PCs share
+# (chosen by the user; the SQLite archive needs none of it). xdg-utils only hands Help to a web browser (the manual has
 # its own viewer otherwise), and wine32 only serves a 32-bit device library.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, qt6-translations-l10n, wine64")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, qt6-translations-l10n, wine64, libqt6sql6-psql")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xdg-utils, wine32")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)

@@ -15,6 +15,13 @@ if dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -Eq '(postinst|postrm|preinst|
   echo "the package has maintainer scripts" >&2; exit 1
 fi
 
+# The archive every download goes to until the user chooses another is SQLite: its Qt driver comes
+# with the package; the PostgreSQL one, for an archive a site shares, is recommended.
+dpkg-deb -f "$deb" Depends | grep -q 'libqt6sql6-sqlite' ||
+  { echo "the package does not depend on the SQLite driver of the default archive" >&2; exit 1; }
+dpkg-deb -f "$deb" Recommends | grep -q 'libqt6sql6-psql' ||
+  { echo "the package does not recommend the PostgreSQL driver" >&2; exit 1; }
+
 unpacked=$(mktemp -d)
 cleanup() {
   rm -rf "$unpacked"
