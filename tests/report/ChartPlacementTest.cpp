@@ -26,6 +26,9 @@ const QColor kTemperatureAxis(0xC0, 0x39, 0x2B);
 const QColor kHumidityAxis(0x21, 0x61, 0x9C);
 const QColor kTemperatureMark(0xE6, 0x7E, 0x22);
 const QColor kHumidityMark(0x8E, 0x44, 0xAD);
+// The first added source's marks.
+const QColor kOverlayTemperatureMark(0xF1, 0xC4, 0x0F);
+const QColor kOverlayHumidityMark(0x48, 0xC9, 0xB0);
 
 // A sample inside the limits of FixtureHeader (21-25 °C, 45-55 %RH), and ones outside them, at
 // values between the axes' ticks: a mark on a tick would hide the tick from the search.
@@ -70,7 +73,8 @@ struct Ticks {
 };
 
 // The value ticks are those of the chart's axis, which labels them min, ..., max.
-void ExpectMarksInPlace(const QImage &image, const ReportChart &chart, const Expected &expected, const Ticks &time) {
+void ExpectMarksInPlace(const QImage &image, const ReportChart &chart, const Expected &expected, const Ticks &time,
+                        const QColor &temperatureFill = kTemperatureMark, const QColor &humidityFill = kHumidityMark) {
     const ChartPixels axes = FindChartAxes(image, kTemperatureAxis, kHumidityAxis);
     ASSERT_EQ(axes.timeTicks.size(), static_cast<std::size_t>(time.count));
     const QValueAxis *t = chart.TemperatureAxis();
@@ -87,8 +91,8 @@ void ExpectMarksInPlace(const QImage &image, const ReportChart &chart, const Exp
         double top;
         double step;
     } quantities[] = {
-        {"temperature", expected.temperature, kTemperatureMark, axes.temperatureTicks, t->max(), tStep},
-        {"humidity", expected.humidity, kHumidityMark, axes.humidityTicks, h->max(), hStep},
+        {"temperature", expected.temperature, temperatureFill, axes.temperatureTicks, t->max(), tStep},
+        {"humidity", expected.humidity, humidityFill, axes.humidityTicks, h->max(), hStep},
     };
     for (const auto &q : quantities) {
         SCOPED_TRACE(q.what);
@@ -222,6 +226,39 @@ TEST(ChartPlacement, MarksInTheWindowSitAtTheirTimesAndValuesAtItsSizeAndZoomedI
     const QImage zoomed = ShownChart(window);
     EXPECT_EQ(window.Chart()->TimeAxis()->categoriesLabels().front(), QStringLiteral("2026-06-01<br>10:08"));
     ExpectMarksInPlace(zoomed, *window.Chart(), MarksOf(segments), {k1000 + 8 * 60.0, 60, 8});
+}
+
+// A second file added to the chart: its marks, in colours of their own, sit at their own times and
+// values on the same axes, and the first file's stay where they were.
+TEST(ChartPlacement, MarksOfAnAddedFileSitAtTheirTimesAndValuesBesideTheFirstFiles) {
+    const TimeZone zone("UTC");
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto write = [&folder](const QString &name, const std::vector<FixtureSegment> &segments) {
+        const std::vector<uint8_t> bytes = FixtureFile(segments);
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) &&
+                    file.write(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size())) ==
+                        static_cast<qsizetype>(bytes.size()));
+        return file.fileName();
+    };
+    const PlacementCase first = Cases()[0];
+    // Between the first file's samples and within its values, so the axes stay as they were.
+    const std::vector<FixtureSegment> second = {
+        {k1000 + 150, 300, {{28.4f, 50, 0}, kInside, {18.6f, 61.2f, 0}, kInside, {23, 46, 0}}}};
+    ReportWindow window;
+    ASSERT_TRUE(window.OpenFile(write(QStringLiteral("fridge-1.dat"), first.segments)));
+    ASSERT_TRUE(window.AddFile(write(QStringLiteral("fridge-2.dat"), second)));
+    const QImage shown = ShownChart(window);
+    {
+        SCOPED_TRACE("the first file");
+        ExpectMarksInPlace(shown, *window.Chart(), MarksOf(first.segments), first.ticks);
+    }
+    {
+        SCOPED_TRACE("the added file");
+        ExpectMarksInPlace(shown, *window.Chart(), MarksOf(second), first.ticks, kOverlayTemperatureMark,
+                           kOverlayHumidityMark);
+    }
 }
 
 }  // namespace
