@@ -80,7 +80,8 @@ TEST_F(ArchiveWindow, ShowsALoggersWholeHistoryAcrossDownloadsAsOnePeriodAndSays
     ASSERT_TRUE(window.OpenHistory(ReadFromArchive(*opened.archive, logger, {})));
     const int64_t last = kStart + 60 * (3 * kDay - 1);
     EXPECT_EQ(window.SampleView()->model()->rowCount(), 3 * kDay);
-    EXPECT_EQ(window.SampleView()->model()->index(0, 0).data().toString(), QStringLiteral("2026-12-14 08:00:00 +00:00"));
+    EXPECT_EQ(window.SampleView()->model()->index(0, 0).data().toString(),
+              QStringLiteral("2026-12-14 08:00:00 +00:00"));
     EXPECT_EQ(window.SampleView()->model()->index(3 * kDay - 1, 0).data().toString(),
               QStringLiteral("2026-12-17 07:59:00 +00:00"));
     EXPECT_LE(window.Chart()->TimeAxis()->min(), kStart * 1000.0);
