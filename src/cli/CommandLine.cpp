@@ -23,7 +23,8 @@ CommandLine ParseCommandLine(const std::vector<std::string> &args) {
     DefineProgram(program, QM471_VERSION, kDetails);
     CommandLine line;
     for (const auto define : {DefineStatusCommand, DefineWatchCommand, DefineDownloadCommand, DefineEraseCommand,
-                              DefineConfigCommand, DefineExportCommand, DefineSummaryCommand, DefineDeviceCommand})
+                              DefineConfigCommand, DefineExportCommand, DefineSummaryCommand, DefineDeviceCommand,
+                              DefineArchiveCommand})
         define(program, line.run);
     line.parsed = ParseArguments(program, args);
     return line;

@@ -2,6 +2,9 @@
 #include <memory>
 #include <variant>
 
+#include "archive/AuditEvents.h"
+#include "archive/Provenance.h"
+#include "cli/AuditRecord.h"
 #include "cli/CliLogger.h"
 #include "cli/Commands.h"
 #include "cli/ConfigEdits.h"
@@ -53,6 +56,9 @@ int Set(const ConfigEdits &edits, bool dryRun) {
     const int32_t written = WriteLoggerConfig(device, after);
     device.LoggerClose();
     if (written == 0) return Fail(kExitFailed, "the logger did not take the configuration");
+    RecordInAuditTrail([&before, &after](const Archive &archive) {
+        return RecordConfigurationWrite(archive, before, after, CurrentProvenance());
+    });
     return kExitSuccess;
 }
 
@@ -72,7 +78,8 @@ void DefineSet(CLI::App &config, CommandRun &chosen) {
     CLI::App *command = config.add_subcommand(
         "set", "change settings: description, interval, unit, high-rh, low-rh,\nhigh-temp, low-temp, alarm, clock");
     command->footer(R"(Reads the settings, changes the keys given, checks them as the qm471 setup window does and
-writes them back; a refused value writes nothing and ends with status 2.
+writes them back; a refused value writes nothing and ends with status 2. Unless archiving is off,
+each changed field, old and new, is added to the archive's audit trail.
 
 Keys:
   description=TEXT          up to 18 characters (longer text is cut)

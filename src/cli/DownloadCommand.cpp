@@ -7,10 +7,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "archive/ChosenArchive.h"
+#include "cli/AuditRecord.h"
 #include "cli/CliLogger.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
 #include "cli/Interrupt.h"
+#include "cli/Output.h"
 #include "cli/ProgressLine.h"
 #include "convert/ConvertRecords.h"
 #include "datafile/CountSamples.h"
@@ -20,6 +23,7 @@
 #include "device/OpenLogger.h"
 #include "device/RecordTransfer.h"
 #include "files/WriteTarget.h"
+#include "platform/PathBytes.h"
 
 namespace {
 
@@ -83,7 +87,26 @@ int ReceiveRecords(Device &device, std::vector<uint8_t> &buffer, uint32_t total)
     return kExitSuccess;
 }
 
-int RunDownload(const fs::path &dataPath, const std::optional<fs::path> &csvPath, bool force) {
+// Archives the data file just written; whatever happens there, the download stays done (status 0).
+void Archive(const fs::path &dataPath, std::span<const uint8_t> fileBytes, const LoggerConfigRecord &config) {
+    const DownloadArchiving archiving =
+        ArchiveWrittenDownload(ProgramFolder(), fileBytes, PathFromBytes(fs::absolute(dataPath).string()), config);
+    switch (archiving.outcome) {
+    case DownloadArchiving::Outcome::kOff: return;
+    case DownloadArchiving::Outcome::kFailed:
+        PrintErr(QStringLiteral("qm471-cli: not archived: %1\nqm471-cli: `qm471-cli archive import %2` adds it later\n")
+                     .arg(archiving.problem, PathFromBytes(dataPath.string())));
+        return;
+    case DownloadArchiving::Outcome::kArchived: break;
+    }
+    const ArchivedDownload &added = archiving.details;
+    std::printf("archived: %zu new sample%s of %zu", added.added, added.added == 1 ? "" : "s", added.samples);
+    if (added.differing > 0)
+        std::printf(", %zu differing from the archived one at the same time (kept beside it)", added.differing);
+    std::printf("; audit chain head %s\n", added.chainHead.left(16).toStdString().c_str());
+}
+
+int RunDownload(const fs::path &dataPath, const std::optional<fs::path> &csvPath, bool force, bool archive) {
     // The CSV would replace the data file just written, --force or not.
     if (csvPath && SameWriteTarget(*csvPath, dataPath))
         return Fail(kExitFailed, "-o and --csv name the same file; nothing downloaded");
@@ -121,9 +144,12 @@ int RunDownload(const fs::path &dataPath, const std::optional<fs::path> &csvPath
     if (!force && PathTaken(dataPath)) return RefuseToReplace(dataPath);  // appeared while the records came in
     std::error_code error;
     if (!WriteDataFile(dataPath, data, error)) return CouldNotWrite(dataPath, error);
-    const DataFileContent content = ReadDataFile(DataFileBytes(data));
+    const std::vector<uint8_t> fileBytes = DataFileBytes(data);
+    const DataFileContent content = ReadDataFile(fileBytes);
     std::printf("saved %s: %zu segment%s, %zu record%s\n", dataPath.c_str(), content.segments.size(),
                 content.segments.size() == 1 ? "" : "s", count.samples, count.samples == 1 ? "" : "s");
+    std::fflush(stdout);
+    if (archive) Archive(dataPath, fileBytes, config);
     if (csvPath) {
         if (!force && PathTaken(*csvPath)) return RefuseToReplace(*csvPath);
         if (!WriteCsvFile(*csvPath, content, {}, error, {dataPath})) return CouldNotWrite(*csvPath, error);
@@ -136,6 +162,7 @@ struct DownloadOptions {
     std::string output;
     std::string csv;  // empty: no CSV file
     bool force = false;
+    bool noArchive = false;
 };
 
 }  // namespace
@@ -144,7 +171,11 @@ void DefineDownloadCommand(CLI::App &program, CommandRun &chosen) {
     CLI::App *command = program.add_subcommand("download", "the logger's records into a data file");
     command->footer(R"(Transfers the logger's records and writes them as a data file, the same bytes the qm471 download
 window writes. A progress bar shows on stderr when it is a terminal. Nothing is written when the
-transfer fails, and no file is written when the logger holds no records.)");
+transfer fails, and no file is written when the logger holds no records.
+Once the data file is written it is added to the archive (see `qm471-cli archive --help`), unless
+--no-archive is given or archiving is off. When that fails the data file stays written, one line
+says "not archived: REASON", `qm471-cli archive import FILE.dat` adds it later, and the status is
+still 0: the download itself succeeded.)");
     const auto options = std::make_shared<DownloadOptions>();
     command->add_option("-o,--output", options->output, "the data file")
         ->type_name("FILE.dat")
@@ -154,9 +185,10 @@ transfer fails, and no file is written when the logger holds no records.)");
         ->type_name("FILE.csv")
         ->check(FileNameCheck());
     command->add_flag("--force", options->force, "replace files that exist (never replaced otherwise)");
+    command->add_flag("--no-archive", options->noArchive, "do not add this download to the archive");
     RunWhenChosen(command, chosen, CommandRun([options] {
                       const std::optional<fs::path> csv =
                           options->csv.empty() ? std::nullopt : std::optional<fs::path>(options->csv);
-                      return RunDownload(options->output, csv, options->force);
+                      return RunDownload(options->output, csv, options->force, !options->noArchive);
                   }));
 }

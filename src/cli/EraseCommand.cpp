@@ -9,10 +9,17 @@
 #include <string>
 #include <thread>
 
+#include "archive/ArchiveChoice.h"
+#include "archive/AuditEvents.h"
+#include "archive/ChosenArchive.h"
+#include "archive/Provenance.h"
+#include "cli/AuditRecord.h"
 #include "cli/CliLogger.h"
 #include "cli/Commands.h"
+#include "cli/EraseWarning.h"
 #include "cli/ExitCode.h"
 #include "cli/Interrupt.h"
+#include "cli/Output.h"
 #include "device/LoggerErase.h"
 #include "device/OpenLogger.h"
 
@@ -20,8 +27,9 @@ namespace {
 
 constexpr std::chrono::milliseconds kPollPeriod{50};
 
-// Asked on the terminal; only "y" or "yes" erases.
-bool UserAgrees() {
+// Asked on the terminal, after `warning` when there is one; only "y" or "yes" erases.
+bool UserAgrees(const std::optional<QString> &warning) {
+    if (warning) PrintErr(*warning + QLatin1Char('\n'));
     std::fputs("Erase every record on the logger? Records not downloaded are lost. [y/N] ", stderr);
     std::string answer;
     if (!std::getline(std::cin, answer)) return false;
@@ -50,16 +58,30 @@ std::optional<char> WaitForErase(Device &device) {
     }
 }
 
-int RunErase(bool yes) {
-    if (!yes) {
-        if (isatty(STDIN_FILENO) != 1)
-            return UsageFailure("erase", "erase asks first, and there is no terminal to ask on; --yes erases without asking");
-        // A declined question is not success: a script that asked for an erase learns it did not happen.
-        if (!UserAgrees()) return Fail(kExitFailed, "nothing erased");
+// The line the question adds about records the archive lacks; nothing when archiving is off, as the
+// user then keeps no archive to compare with.
+std::optional<QString> ArchiveWarning(Device &device, const LoggerConfigRecord &config) {
+    const StoredArchiveChoice stored = ReadArchiveChoice(ProgramFolder());
+    if (stored.choice && !stored.choice->archiving) return std::nullopt;
+    uint32_t recordBytes = 0;
+    {
+        const OpenLogger open(device);
+        if (!open.IsOpen() || device.LoggerGetRecordSize(&recordBytes) == 0) recordBytes = 0;
     }
+    return EraseWarning(ArchivedUntilFor(ProgramFolder(), config), recordBytes, config.clock, config.intervalSeconds);
+}
+
+int RunErase(bool yes) {
+    if (!yes && isatty(STDIN_FILENO) != 1)
+        return UsageFailure("erase", "erase asks first, and there is no terminal to ask on; --yes erases without asking");
     CliLogger logger;
     if (const int refused = logger.Claim()) return refused;
     Device &device = logger.device();
+    // Read first: the question compares the logger with the archive, and the audit trail names it.
+    LoggerConfigRecord config{};
+    if (const int failed = logger.ReadConfig(config)) return failed;
+    // A declined question is not success: a script that asked for an erase learns it did not happen.
+    if (!yes && !UserAgrees(ArchiveWarning(device, config))) return Fail(kExitFailed, "nothing erased");
     switch (StartErase(device)) {
     case EraseStart::OpenFailed: return Fail(kExitFailed, "the logger could not be opened");
     case EraseStart::Refused: return Fail(kExitFailed, "the logger refused to start erasing");
@@ -70,6 +92,8 @@ int RunErase(bool yes) {
     if (!reply) return Fail(kExitInterrupted, "interrupted while the logger erases; it may finish on its own");
     if (*reply != kEraseDone) return Fail(kExitFailed, "the logger failed to erase its records");
     std::printf("erased\n");
+    std::fflush(stdout);
+    RecordInAuditTrail([&config](const Archive &archive) { return RecordErase(archive, config, CurrentProvenance()); });
     return kExitSuccess;
 }
 
@@ -78,7 +102,10 @@ int RunErase(bool yes) {
 void DefineEraseCommand(CLI::App &program, CommandRun &chosen) {
     CLI::App *command = program.add_subcommand("erase", "erase the logger's memory (asks first)");
     command->footer(R"(Erases every record in the logger's memory. Asks first on a terminal, where the default answer is
-no and a no ends with status 1, nothing erased; without a terminal it refuses unless --yes is given.)");
+no and a no ends with status 1, nothing erased; without a terminal it refuses unless --yes is given.
+The question says so when the logger holds records newer than the last one archived for it, or
+when the archive cannot be read. Unless archiving is off, the erase is added to the archive's audit
+trail; when that fails, one line says why and the erase stays done.)");
     const auto yes = std::make_shared<bool>(false);
     command->add_flag("--yes", *yes, "erase without asking");
     RunWhenChosen(command, chosen, CommandRun([yes] { return RunErase(*yes); }));

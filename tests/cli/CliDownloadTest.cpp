@@ -67,7 +67,8 @@ TEST_F(CliTest, DownloadGivesTheSameBytesAsTheDownloadWindow) {
     EXPECT_EQ(fromCli, fromWindow);  // same length, same bytes
     const DataFileContent content = ReadDataFileAt(File("cli.dat"));
     ASSERT_EQ(content.segments.size(), 1u);
-    EXPECT_EQ(result.out, "saved " + File("cli.dat") + ": 1 segment, 3000 records\n");
+    const std::string saved = "saved " + File("cli.dat") + ": 1 segment, 3000 records\n";
+    EXPECT_EQ(result.out.rfind(saved + "archived: 3000 new samples of 3000; audit chain head ", 0), 0u) << result.out;
 }
 
 TEST_F(CliTest, ExportAndSummaryReadTheDownloadedFileWithTheChartProgramsLibrary) {

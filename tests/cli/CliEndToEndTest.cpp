@@ -156,7 +156,7 @@ TEST_F(CliTest, EraseAsksAndWithoutATerminalRefusesUnlessYes) {
     EXPECT_EQ(Status(QStringLiteral("records")), records);
 
     // On a terminal it asks; a no is not success.
-    const ToolResult declined = RunOnTerminal("qm471-cli", {"erase"}, "n\n");
+    const ToolResult declined = RunOnTerminal(ProgramPath("qm471-cli"), {"erase"}, "n\n");
     EXPECT_EQ(declined.exitCode, 1);
     EXPECT_NE(declined.out.find("[y/N] "), std::string::npos) << declined.out;
     EXPECT_NE(declined.out.find("qm471-cli: nothing erased\r\n"), std::string::npos) << declined.out;

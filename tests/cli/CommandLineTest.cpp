@@ -75,6 +75,17 @@ TEST(CliCommandLine, EveryFormOfAGoodLineReachesItsCommand) {
         {"summary", "--", "--odd name.dat"},
         {"device", "use", "/opt/RH_Temp.dll"},
         {"device", "check"},
+        {"download", "-o", "a.dat", "--no-archive"},
+        {"archive", "list"},
+        {"archive", "show", "Fridge 3", "--from", "2026-06-01", "--to=2026-06-30T18:00+02:00"},
+        {"archive", "export", "2", "--csv", "h.csv", "--from", "2026-06-01 08:00", "--utc"},
+        {"archive", "export", "2", "--download", "5", "--dat", "d.dat", "--force"},
+        {"archive", "import", "a.dat", "b.dat"},
+        {"archive", "audit", "--json"},
+        {"archive", "use", "sqlite:/srv/archive.sqlite", "--on"},
+        {"archive", "use", "postgresql://ann@db:5433/logs"},
+        {"archive", "use", "--off"},
+        {"archive", "link", "3", "Fridge 3"},
     };
     for (const auto &args : lines) {
         SCOPED_TRACE(testing::PrintToString(args));
@@ -96,7 +107,7 @@ TEST(CliCommandLine, HelpForTheProgramAndEveryCommandAndTheVersion) {
     } commands[] = {
         {{"status"}, "status [--json]"},
         {{"watch"}, "watch [--every SECONDS] [--count N] [--csv]"},
-        {{"download"}, "download -o FILE.dat [--csv FILE.csv] [--force]"},
+        {{"download"}, "download -o FILE.dat [--csv FILE.csv] [--force] [--no-archive]"},
         {{"erase"}, "erase [--yes]"},
         {{"config", "show"}, "config show [--json]"},
         {{"config", "set"}, "config set [--dry-run] KEY=VALUE..."},
@@ -106,6 +117,16 @@ TEST(CliCommandLine, HelpForTheProgramAndEveryCommandAndTheVersion) {
         {{"device", "use"}, "device use PATH"},
         {{"device", "reset"}, "device reset"},
         {{"device", "check"}, "device check"},
+        {{"archive", "list"}, "archive list"},
+        {{"archive", "show"}, "archive show LOGGER [--from TIME] [--to TIME]"},
+        {{"archive", "export"},
+         "archive export LOGGER [--from TIME] [--to TIME] [--csv OUT.csv] [--dat OUT.dat] [--download ID] "
+         "[--fahrenheit] [--utc] [--force]"},
+        {{"archive", "import"}, "archive import FILE.dat..."},
+        {{"archive", "verify"}, "archive verify"},
+        {{"archive", "audit"}, "archive audit [--json]"},
+        {{"archive", "use"}, "archive use [LOCATION] [--on] [--off]"},
+        {{"archive", "link"}, "archive link FROM INTO"},
     };
     for (const auto &command : commands) {
         SCOPED_TRACE(command.usage);

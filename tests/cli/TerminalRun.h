@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// A program of the executable folder run on a terminal of its own (a pseudo-terminal), as a person
+// A program of the executable folder (or one named by its full path) run on a terminal of its own (a pseudo-terminal), as a person
 // runs it: what it asks is answered with `typed`; its output and errors come back together.
 #pragma once
 
@@ -24,7 +24,7 @@ inline ToolResult RunOnTerminal(const std::string &program, const std::vector<st
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     for (const int fd : {0, 1, 2}) posix_spawn_file_actions_adddup2(&actions, side, fd);
-    std::vector<std::string> words{std::string(QM471_EXE_FOLDER) + program};
+    std::vector<std::string> words{program.starts_with('/') ? program : std::string(QM471_EXE_FOLDER) + program};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char *> argv;
     for (std::string &word : words) argv.push_back(word.data());

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+// archive import: data files written earlier (a download not archived then, another PC's file) added
+// to the archive.
+#include <filesystem>
+#include <memory>
+
+#include "archive/ArchiveDownload.h"
+#include "archive/Provenance.h"
+#include "cli/ArchiveAccess.h"
+#include "cli/ArchiveCommands.h"
+#include "cli/CliLogger.h"
+#include "cli/ExitCode.h"
+#include "cli/Output.h"
+#include "datafile/DataFile.h"
+#include "datafile/DataFileReader.h"
+#include "files/WholeFile.h"
+#include "platform/PathBytes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One file: 0 when archived or already there, with its line on stdout; 1 with its line on stderr.
+int Import(const Archive &archive, const std::string &path) {
+    const WholeFile file = ReadWholeFile(path, kMaxDataFileBytes);
+    if (file.outcome != WholeFile::Outcome::kRead) return Fail(kExitFailed, path + ": " + WholeFileProblem(file));
+    DownloadToArchive download;
+    download.kind = DownloadKind::kImport;
+    download.fileBytes = std::span(reinterpret_cast<const uint8_t *>(file.bytes.data()), file.bytes.size());
+    download.fileName = PathFromBytes(fs::absolute(path).string());
+    download.provenance = CurrentProvenance();
+    const ArchivedDownload added = ArchiveDownload(archive, download);
+    if (!added.problem.isEmpty()) return Fail(kExitFailed, path + ": not archived: " + added.problem.toStdString());
+    if (added.alreadyArchived) {
+        std::printf("%s: already archived as download %lld\n", path.c_str(), static_cast<long long>(added.downloadId));
+        return kExitSuccess;
+    }
+    std::printf("%s: archived as download %lld of logger %lld: %zu new sample%s of %zu", path.c_str(),
+                static_cast<long long>(added.downloadId), static_cast<long long>(added.loggerId), added.added,
+                added.added == 1 ? "" : "s", added.samples);
+    if (added.differing > 0)
+        std::printf(", %zu differing from the archived one at the same time (kept beside it)", added.differing);
+    std::printf("\n");
+    std::fflush(stdout);
+    return kExitSuccess;
+}
+
+int RunImport(const std::vector<std::string> &files) {
+    std::unique_ptr<Archive> archive;
+    if (const int failed = OpenArchiveForCommand(archive)) return failed;
+    int status = kExitSuccess;
+    for (const std::string &file : files)
+        if (Import(*archive, file) != kExitSuccess) status = kExitFailed;
+    return status;
+}
+
+}  // namespace
+
+void DefineArchiveImportCommand(CLI::App &archive, CommandRun &chosen) {
+    CLI::App *command = archive.add_subcommand("import", "add data files written earlier to the archive");
+    command->footer(R"(Adds each data file to the archive as an import, whether or not archiving is on: a download
+that could not be archived when it was made, or a file from elsewhere. A data file does not name
+its model; it is filed under the one this program downloads, by the description it carries. A file
+the archive already holds is left as it is. Each file is one line; the status is 1 when any file
+could not be added, the others added all the same.)");
+    const auto files = std::make_shared<std::vector<std::string>>();
+    command->add_option("FILE.dat", *files, "data files")->required();
+    RunWhenChosen(command, chosen, CommandRun([files] { return RunImport(*files); }));
+}

@@ -1,0 +1,267 @@
+// SPDX-License-Identifier: MIT
+// qm471-cli and the archive, against the emulated logger: downloads over several days read back as
+// one history, files given back byte for byte, verify catching an edited sample, archiving skipped
+// or failing without losing the data file, the erase question, and the audit trail.
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include "cli/CliFixture.h"
+#include "cli/TerminalRun.h"
+#include "datafile/DataFileReader.h"
+
+namespace {
+
+constexpr int kDay = 86400;
+
+QJsonObject Json(const ToolResult &result) {
+    return QJsonDocument::fromJson(QByteArray::fromStdString(result.out)).object();
+}
+
+bool Has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+// The audit trail's actions, in order.
+std::vector<QString> Actions(const QJsonObject &audit) {
+    std::vector<QString> actions;
+    for (const QJsonValue &row : audit[QStringLiteral("rows")].toArray())
+        actions.push_back(row[QStringLiteral("action")].toString());
+    return actions;
+}
+
+class CliArchiveTest : public CliTest {
+protected:
+    // Downloads to `name`, expecting it archived.
+    void Download(const char *name) {
+        const ToolResult result = Cli({"download", "-o", File(name)});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        ASSERT_TRUE(Has(result.out, "\narchived: ")) << result.out;
+    }
+
+    // `sql` run on the test's archive by the sqlite3 shell, as anyone with the file can.
+    void EditArchive(const QString &sql) const {
+        QProcess shell;
+        shell.start(QStringLiteral("sqlite3"), {QString::fromStdString(ArchiveFile()), sql});
+        ASSERT_TRUE(shell.waitForFinished()) << "sqlite3 did not run";
+        ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+    }
+};
+
+// Three downloads on three days: one history, the same as the last download's file, whose samples
+// and files come back exactly; verify passes until one sample is edited in the database.
+TEST_F(CliArchiveTest, ThreeDaysOfDownloadsReadBackAsOneHistoryAndAnEditedSampleIsNamed) {
+    Emu({"set-config", "description=Fridge 3"});
+    Download("day1.dat");
+    Emu({"clock", "advance", std::to_string(kDay).c_str()});
+    Download("day2.dat");
+    Emu({"clock", "advance", std::to_string(kDay).c_str()});
+    const ToolResult third = Cli({"download", "-o", File("day3.dat")});
+    ASSERT_EQ(third.exitCode, 0) << third.err;
+    EXPECT_TRUE(Has(third.out, "\narchived: 288 new samples of ")) << third.out;  // a day at 300 s
+
+    const ToolResult list = Cli({"archive", "list"});
+    ASSERT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_TRUE(Has(list.out, "archive: sqlite:" + ArchiveFile() + " (archiving on)\n")) << list.out;
+    EXPECT_TRUE(Has(list.out, "\n1  QM471 \"Fridge 3\"  3 downloads, ")) << list.out;
+
+    // The history is the last download's file: the same segments, the same samples, the same CSV.
+    const DataFileContent last = ReadDataFileAt(File("day3.dat"));
+    const ToolResult shown = Cli({"archive", "show", "Fridge 3"});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_EQ(Cli({"archive", "show", "1"}).out, shown.out);
+    EXPECT_TRUE(Has(shown.out, "\nsamples:   " + std::to_string(last.samples.size()) +
+                                   "\nsegments:  " + std::to_string(last.segments.size()) + "\n"))
+        << shown.out;
+    EXPECT_TRUE(Has(shown.out, "\ndownloads: 3\n  1  download  ")) << shown.out;
+    ASSERT_EQ(Cli({"archive", "export", "1", "--csv", File("history.csv")}).exitCode, 0);
+    ASSERT_EQ(Cli({"export", File("day3.dat"), "--csv", File("day3.csv")}).exitCode, 0);
+    EXPECT_EQ(FileBytes(Path("history.csv")), FileBytes(Path("day3.csv")));
+
+    // One day of it: the second simulated day, whole, from midnight to midnight (TZ=UTC).
+    const ToolResult day = Cli({"archive", "show", "1", "--from", "2026-12-15", "--to", "2026-12-15"});
+    EXPECT_TRUE(Has(day.out,
+                    "\nsamples:   288\nsegments:  1\n  1: 2026-12-15T00:02:03+00:00 to "
+                    "2026-12-15T23:57:03+00:00, 288 samples every 300 s\n"))
+        << day.out;
+
+    for (const char *id : {"1", "2", "3"}) {
+        const std::string out = File("copy.dat");
+        const ToolResult exported = Cli({"archive", "export", "1", "--download", id, "--dat", out, "--force"});
+        ASSERT_EQ(exported.exitCode, 0) << exported.err;
+        EXPECT_EQ(FileBytes(QString::fromStdString(out)), FileBytes(Path(("day" + std::string(id) + ".dat").c_str())))
+            << id;
+    }
+
+    const ToolResult verified = Cli({"archive", "verify"});
+    EXPECT_EQ(verified.exitCode, 0) << verified.err;
+    EXPECT_TRUE(Has(verified.out, "all match\nchain head: ")) << verified.out;
+
+    const int64_t edited = last.segments.front().TimeOf(10);
+    EditArchive(
+        QStringLiteral("UPDATE samples SET temperature_c = temperature_c + 0.5 WHERE sample_time = %1").arg(edited));
+    const ToolResult caught = Cli({"archive", "verify"});
+    EXPECT_EQ(caught.exitCode, 1);
+    EXPECT_EQ(caught.err,
+              "qm471-cli: does not match: sample of logger 1 at 2026-12-11T09:32:03+00:00 (variant 0): "
+              "does not match sample 10 of download 1\n");
+
+    const QJsonObject audit = Json(Cli({"archive", "audit", "--json"}));
+    EXPECT_EQ(Actions(audit), (std::vector<QString>{"download", "download", "download", "verify", "verify"}));
+    QString previous(64, u'0');
+    for (const QJsonValue &row : audit[QStringLiteral("rows")].toArray()) {
+        EXPECT_EQ(row[QStringLiteral("previous-hash")].toString(), previous);
+        previous = row[QStringLiteral("hash")].toString();
+    }
+    EXPECT_EQ(audit[QStringLiteral("chain-head")].toString(), previous);
+    const QJsonObject failedCheck = audit[QStringLiteral("rows")].toArray().last().toObject();
+    EXPECT_TRUE(failedCheck[QStringLiteral("details")][QStringLiteral("mismatch")].toString().contains(
+        QStringLiteral("sample 10 of download 1")));
+}
+
+// Archiving never costs the data file: skipped on request, off by choice, or failing, the file is
+// written and the download succeeds; a failed one can be imported afterwards.
+TEST_F(CliArchiveTest, ADownloadNotArchivedStillWritesItsFileAndCanBeImportedLater) {
+    const ToolResult skipped = Cli({"download", "-o", File("skipped.dat"), "--no-archive"});
+    EXPECT_EQ(skipped.exitCode, 0);
+    EXPECT_EQ(skipped.out, "saved " + File("skipped.dat") + ": 2 segments, 842 records\n");
+    UseArchive("sqlite:" + ArchiveFile(), false);
+    const ToolResult off = Cli({"download", "-o", File("off.dat")});
+    EXPECT_EQ(off.out, "saved " + File("off.dat") + ": 2 segments, 842 records\n");
+    EXPECT_EQ(off.err, "");
+
+    // Something that is not an archive where the archive should be: refused, and left as it was.
+    std::ofstream(File("not-an-archive")) << "my notes, not a database";
+    UseArchive("sqlite:" + File("not-an-archive"));
+    const ToolResult failed = Cli({"download", "-o", File("failed.dat")});
+    EXPECT_EQ(failed.exitCode, 0) << "the download itself succeeded";
+    EXPECT_EQ(failed.out, "saved " + File("failed.dat") + ": 2 segments, 842 records\n");
+    EXPECT_EQ(failed.err.rfind("qm471-cli: not archived: ", 0), 0u) << failed.err;
+    EXPECT_TRUE(Has(failed.err, "\nqm471-cli: `qm471-cli archive import " + File("failed.dat") + "` adds it later\n"))
+        << failed.err;
+    EXPECT_EQ(FileBytes(Path("failed.dat")), FileBytes(Path("skipped.dat")));
+    EXPECT_EQ(FileBytes(Path("not-an-archive")).size(), 24u);
+
+    UseArchive("sqlite:" + ArchiveFile());
+    const ToolResult imported = Cli({"archive", "import", File("failed.dat"), File("missing.dat"), File("off.dat")});
+    EXPECT_EQ(imported.exitCode, 1) << "one of the files could not be added";
+    EXPECT_EQ(imported.out, File("failed.dat") + ": archived as download 1 of logger 1: 842 new samples of 842\n" +
+                                File("off.dat") + ": already archived as download 1\n");
+    EXPECT_EQ(imported.err.rfind("qm471-cli: " + File("missing.dat") + ": ", 0), 0u) << imported.err;
+    EXPECT_EQ(Actions(Json(Cli({"archive", "audit", "--json"}))), std::vector<QString>{"import"});
+}
+
+// The erase question warns while the logger holds records the archive lacks, and only then; an erase
+// and a configuration write are added to the audit trail, with the fields the write changed.
+TEST_F(CliArchiveTest, TheEraseQuestionWarnsOfUnarchivedRecordsAndTheTrailKeepsErasesAndSettings) {
+    const auto question = [this] { return RunOnTerminal(ProgramPath("qm471-cli"), {"erase"}, "n\n").out; };
+    const std::string notArchived = "None of the logger's records are in the archive.\r\n";
+    const std::string newer = "The logger holds records newer than the archive's last one";
+    EXPECT_TRUE(Has(question(), notArchived)) << "nothing archived yet";
+    Download("all.dat");
+    const std::string after = question();
+    EXPECT_FALSE(Has(after, notArchived) || Has(after, newer)) << after;
+    EXPECT_TRUE(Has(after, "[y/N] ")) << after;
+    Emu({"clock", "advance", "299"});
+    EXPECT_FALSE(Has(question(), newer)) << "no record falls due before a whole interval";
+    Emu({"clock", "advance", "1"});
+    EXPECT_TRUE(Has(question(), newer + " (2026-12-14T08:42:03+00:00): they are not archived.\r\n"));
+    UseArchive("sqlite:" + ArchiveFile(), false);
+    EXPECT_FALSE(Has(question(), newer)) << "archiving off: no archive to compare with";
+    std::ofstream(File("junk.sqlite")) << "junk";
+    UseArchive("sqlite:" + File("junk.sqlite"));
+    EXPECT_TRUE(Has(question(), "The archive could not be read (")) << "an unreadable archive is said";
+    UseArchive("sqlite:" + ArchiveFile());
+
+    ASSERT_EQ(Cli({"config", "set", "alarm=off", "interval=10min"}).exitCode, 0);
+    const ToolResult erased = Cli({"erase", "--yes"});
+    EXPECT_EQ(erased.exitCode, 0) << erased.err;
+    EXPECT_EQ(erased.err, "");
+    const QJsonObject audit = Json(Cli({"archive", "audit", "--json"}));
+    EXPECT_EQ(Actions(audit), (std::vector<QString>{"download", "configuration", "erase"}));
+    const QJsonArray rows = audit[QStringLiteral("rows")].toArray();
+    EXPECT_EQ(rows[1][QStringLiteral("details")].toObject(),
+              (QJsonObject{{QStringLiteral("alarm"), QJsonArray{QStringLiteral("on"), QStringLiteral("off")}},
+                           {QStringLiteral("interval_seconds"), QJsonArray{300, 600}}}));
+    for (const QJsonValue &row : rows) EXPECT_EQ(row[QStringLiteral("logger")], 1);
+
+    // An archive that cannot take the row: one line, the erase done all the same.
+    UseArchive("sqlite:" + File("junk.sqlite"));
+    const ToolResult unrecorded = Cli({"erase", "--yes"});
+    EXPECT_EQ(unrecorded.exitCode, 0);
+    EXPECT_EQ(unrecorded.out, "erased\n");
+    EXPECT_EQ(unrecorded.err.rfind("qm471-cli: not in the audit trail: ", 0), 0u) << unrecorded.err;
+}
+
+TEST_F(CliArchiveTest, UseStoresTheChoiceWithoutAPasswordAndLinkJoinsTwoHistories) {
+    const ToolResult postgres = Cli({"archive", "use", "postgresql://ann:secret@db.example:5433/logs", "--off"});
+    ASSERT_EQ(postgres.exitCode, 0) << postgres.err;
+    EXPECT_EQ(postgres.err, "qm471-cli: the password is not stored: libpq reads it from ~/.pgpass or PGPASSWORD\n");
+    const std::vector<uint8_t> stored = FileBytes(QString::fromStdString(ProgramPath("archive")));
+    EXPECT_EQ(std::string(stored.begin(), stored.end()),
+              "location=postgresql://ann@db.example:5433/logs\narchiving=off\n");
+    // A relative SQLite path is kept whole, as every program reads it from its own working folder.
+    QProcess use;
+    use.setWorkingDirectory(files.path());
+    use.start(QString::fromStdString(ProgramPath("qm471-cli")), {"archive", "use", "sqlite:mine.sqlite"});
+    ASSERT_TRUE(use.waitForFinished());
+    EXPECT_EQ(
+        use.readAllStandardOutput().toStdString(),
+        "archive: sqlite:" + File("mine.sqlite") + " (archiving off), stored in " + ProgramPath("archive") + "\n");
+    ASSERT_EQ(Cli({"archive", "use", "--on"}).exitCode, 0);
+
+    Download("old.dat");
+    ASSERT_EQ(Cli({"config", "set", "description=Fridge 3 new door"}).exitCode, 0);
+    Emu({"clock", "advance", "3000"});
+    Download("new.dat");
+    EXPECT_TRUE(Has(Cli({"archive", "list"}).out, "\n2  QM471 \"Fridge 3 new door\"  1 download, 852 samples"));
+    const ToolResult linked = Cli({"archive", "link", "Fridge 3 new door", "1"});
+    ASSERT_EQ(linked.exitCode, 0) << linked.err;
+    EXPECT_EQ(linked.out, "linked 2 into 1: 10 samples moved, 842 already held, 0 differing kept beside others\n");
+    EXPECT_TRUE(Has(Cli({"archive", "show", "2"}).out, ", linked into 1\nperiod:    all\nsamples:   852\n"));
+}
+
+// What the archive commands refuse while reading the command line, or once they see the archive:
+// status 2, the reason and where to read more, nothing done.
+TEST_F(CliArchiveTest, UsageErrorsSayWhatIsWrong) {
+    Download("a.dat");
+    std::ofstream(File("dup.dat")) << "";
+    const struct {
+        std::vector<std::string> args;
+        const char *line;
+    } cases[] = {
+        {{"archive"}, "archive needs list, show, export, import, verify, audit, use or link"},
+        {{"archive", "show"}, "LOGGER is required"},
+        {{"archive", "show", "7"}, "the archive knows no logger with id 7; `qm471-cli archive list` shows them"},
+        {{"archive", "show", "Cellar"}, "the archive knows no logger described as Cellar; "},
+        {{"archive", "show", "1", "--from", "last june"}, "--from: takes a date or a date and time: 2026-06-01, "},
+        {{"archive", "show", "1", "--to", "2026-02-30"}, "--to: takes a date or a date and time"},
+        {{"archive", "export", "1"}, "--csv or --dat is required"},
+        {{"archive", "export", "1", "--dat", "x.dat"}, "--dat requires --download"},
+        {{"archive", "export", "1", "--csv", "x.csv", "--dat", "x.dat", "--download", "1"}, "--csv excludes --dat"},
+        {{"archive", "export", "1", "--dat", "x.dat", "--download", "1", "--from", "2026-12-14"},
+         "--from excludes --dat"},
+        {{"archive", "export", "1", "--dat", "x.dat", "--download", "9"}, "download 9 is not in that logger's history"},
+        {{"archive", "use"}, "give a LOCATION, --on or --off"},
+        {{"archive", "use", "ftp://db/logs"}, "LOCATION: takes sqlite:PATH or postgresql://"},
+        {{"archive", "use", "--on", "--off"}, "--on excludes --off"},
+        {{"archive", "link", "1"}, "INTO is required"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const ToolResult result = Cli(c.args);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err.rfind(std::string("qm471-cli: ") + c.line, 0), 0u) << result.err;
+        EXPECT_TRUE(Has(result.err, "\nTry 'qm471-cli archive")) << result.err;
+    }
+    EXPECT_FALSE(QFileInfo::exists(Path("x.dat")) || QFileInfo::exists(Path("x.csv")));
+
+    const ToolResult help = Cli({"archive", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char *word : {"list", "show", "export", "import", "verify", "audit", "use", "link", "LOGGER names"})
+        EXPECT_TRUE(Has(help.out, word)) << word;
+    EXPECT_TRUE(Has(Cli({"download", "--help"}).out, "--no-archive")) << "download offers to skip the archive";
+}
+
+}  // namespace
