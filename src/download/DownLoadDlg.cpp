@@ -134,6 +134,8 @@ void CDownLoadDlg::OnDownloadClicked() {
         {this, QStringLiteral("dat"), QStringLiteral("Temp & RH Data Logger"), QStringLiteral("Data File(*.dat)"),
          QStringLiteral("*.dat"), UserFileLocation(UserFile::DataFolder)});
     if (!chosen) return;
+    FinishArchiveWork();
+    SetItemText(kArchiveStatus, QString());  // the line tells of the last download only
     dataFilePath = *chosen;
     dataFileName = QFileInfo(*chosen).fileName();
 
@@ -234,8 +236,6 @@ void CDownLoadDlg::EndTransfer() {
 
 // The work captures copies of everything it needs: it may outlive the download's buffers.
 void CDownLoadDlg::StartArchiving() {
-    FinishArchiveWork();
-    SetItemText(kArchiveStatus, QString());
     std::vector<uint8_t> bytes = DataFileBytes(std::span(m_convertedData).first(m_totalBytes));  // as written
     m_archiveOutcomeShown = false;
     m_archiveWork = QtConcurrent::run(

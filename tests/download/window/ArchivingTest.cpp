@@ -100,6 +100,9 @@ TEST_F(ArchivingTest, ADownloadIsArchivedByteForByteAndTheLineSaysSoInTheLanguag
         ASSERT_EQ(downloads.downloads.size(), 2u);
         const QByteArray stored = ArchivedFile(*archive, downloads.downloads[0].id).bytes;
         EXPECT_EQ(std::vector<uint8_t>(stored.begin(), stored.end()), firstFile);
+
+        DownloadAndArchive({});  // an empty logger: no file, nothing to archive, no line left over
+        EXPECT_EQ(ArchiveLine(), "");
     }
 }
 
