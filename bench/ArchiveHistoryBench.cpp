@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
-// A year of one-minute samples (525,600) read back from an SQLite archive that holds them from
-// eight downloads, beside reading the same samples from one data file: the archive's share of
-// opening a history in the chart program.
+// A year of one-minute samples (525,600) from an SQLite archive that holds them from eight
+// downloads, beside the same samples in one data file: read back alone (the archive's share), and
+// opened in the chart program's window up to its first painted chart.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <cmath>
 #include <vector>
@@ -17,6 +20,9 @@
 #include "datafile/DataFileReader.h"
 #include "datafile/LoggerSample.h"
 #include "datafile/SegmentHeader.h"
+#include "report/ArchiveSource.h"
+#include "report/ReportChart.h"
+#include "report/ReportWindow.h"
 
 namespace {
 
@@ -98,10 +104,50 @@ void BM_OpenYearFromArchive(benchmark::State &state) {
 }
 BENCHMARK(BM_OpenYearFromArchive)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The window at a fixed chart size, its chart painted once the year is shown.
+struct ChartWindow {
+    ReportWindow window;
+    QImage image{QSize(1200, 600), QImage::Format_RGB32};
+
+    ChartWindow() { window.Chart()->setFixedSize(image.size()); }
+    void Paint() {
+        QPainter painter(&image);
+        window.Chart()->QWidget::render(&painter);
+    }
+};
+
+void BM_ChartOpensYearFromFile(benchmark::State &state) {
+    ChartWindow chart;
+    for (auto _ : state) {
+        if (!chart.window.OpenFile(TheYear().file)) state.SkipWithError("not opened");
+        chart.Paint();
+    }
+}
+BENCHMARK(BM_ChartOpensYearFromFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// As File > Open from archive does once the logger is chosen: open the archive, list its loggers,
+// read the history, show it.
+void BM_ChartOpensYearFromArchive(benchmark::State &state) {
+    ChartWindow chart;
+    for (auto _ : state) {
+        const OpenedArchive opened = OpenArchive(TheYear().archive);
+        const LoggerList list = ArchivedLoggers(*opened.archive);
+        if (list.loggers.size() != 1 ||
+            !chart.window.OpenHistory(ReadFromArchive(*opened.archive, list.loggers.front(), {})) ||
+            chart.window.SampleView()->model()->rowCount() != static_cast<int>(kYear))
+            state.SkipWithError("not one year");
+        chart.Paint();
+    }
+}
+BENCHMARK(BM_ChartOpensYearFromArchive)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication application(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Opening files adds them to the recent list: keep that out of the user's settings.
+    qputenv("XDG_CONFIG_HOME", QDir::tempPath().toUtf8() + "/qm471-bench-config");
+    QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -175,9 +175,15 @@ line archive_65536_samples_postgresql_ms "$(median "${postgres_ours[@]}")" 'refe
 # 525,600 one-minute samples archived in SQLite from eight downloads, read back as one history,
 # beside the same samples read from one data file: the archive's share of opening a year in the
 # chart program (whose own figure, with the chart drawn, is to be at most 2).
-gbench "$WORK/archive-history" "$BENCH/bench_archive_history"
+QT_QPA_PLATFORM=offscreen gbench "$WORK/archive-history" "$BENCH/bench_archive_history"
 line archive_read_year_vs_data_file \
   "$(divide "$(pick_real "$WORK/archive-history" BM_OpenYearFromArchive/real_time)" "$(pick_real "$WORK/archive-history" BM_OpenYearFromFile/real_time)")" 'reference'
+# The same year opened in the chart program's window to its first painted chart: from the archive
+# (opened, its loggers listed, the history read and shown) against the one data file.
+line chart_open_year_from_archive_vs_data_file \
+  "$(divide "$(pick_real "$WORK/archive-history" BM_ChartOpensYearFromArchive/real_time)" "$(pick_real "$WORK/archive-history" BM_ChartOpensYearFromFile/real_time)")" '<=2'
+line chart_open_year_from_archive_ms \
+  "$(divide "$(pick_real "$WORK/archive-history" BM_ChartOpensYearFromArchive/real_time)" 1000000)" 'reference'
 
 # ---- the download window, against 128 ticks of a 1 ms timer (wall time) -----------------------
 # Fresh processes, so that each one's first download is the first after start. Where it may, the

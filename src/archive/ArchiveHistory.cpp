@@ -83,12 +83,12 @@ private:
 
 DataFileContent Read(const Archive &archive, int64_t loggerId, const HistoryPeriod &period) {
     SourceFinder sources(SourceSegments(archive.Database(), loggerId));
-    std::vector<HistorySample> samples;
+    HistoryBuilder history;
     ReadHistoryRows(archive, loggerId, period.from.value_or(std::numeric_limits<int64_t>::min()),
                     period.to.value_or(std::numeric_limits<int64_t>::max()), [&](const HistoryRow &row) {
-                        samples.push_back({row.time, row.values, &sources.Header(row.downloadId, row.sourceIndex)});
+                        history.Add({row.time, row.values, &sources.Header(row.downloadId, row.sourceIndex)});
                     });
-    return HistoryContent(samples);
+    return history.Finish();
 }
 
 }  // namespace

@@ -50,7 +50,11 @@ private:
 
 void ReadFromSqlite(const QSqlDatabase &database, int64_t loggerId, int64_t first, int64_t last,
                     const std::function<void(const HistoryRow &)> &take) {
-    const Statement statement(Connection(database), kHistorySql);
+    sqlite3 *connection = Connection(database);
+    // Pages read in place rather than copied in by a system call each: a year's rows lie on
+    // thousands of them. A hint only; the read goes on without it.
+    sqlite3_exec(connection, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
+    const Statement statement(connection, kHistorySql);
     sqlite3_stmt *rows = statement.Get();
     sqlite3_bind_int64(rows, 1, loggerId);
     sqlite3_bind_int64(rows, 2, first);

@@ -62,11 +62,23 @@ private:
 
 }  // namespace
 
+class HistoryBuilder::Segments : public SegmentBuilder {
+    using SegmentBuilder::SegmentBuilder;
+};
+
+HistoryBuilder::HistoryBuilder() : m_segments(std::make_unique<Segments>(m_content)) {}
+
+HistoryBuilder::~HistoryBuilder() = default;
+
+void HistoryBuilder::Add(const HistorySample &sample) { m_segments->Add(sample); }
+
+DataFileContent HistoryBuilder::Finish() {
+    if (m_content.samples.empty()) m_content.problem = ReadProblem::kNoSamples;
+    return std::move(m_content);
+}
+
 DataFileContent HistoryContent(std::span<const HistorySample> samples) {
-    DataFileContent content;
-    content.samples.reserve(samples.size());
-    SegmentBuilder builder(content);
+    HistoryBuilder builder;
     for (const HistorySample &sample : samples) builder.Add(sample);
-    if (content.samples.empty()) content.problem = ReadProblem::kNoSamples;
-    return content;
+    return builder.Finish();
 }

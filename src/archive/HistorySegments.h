@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "datafile/DataFileReader.h"
@@ -21,3 +22,20 @@ struct HistorySample {
 // interval after the last; otherwise it opens a segment stamped from its source header. So every
 // sample's TimeOf is its own time, and one file read back whole gives that file's segments.
 DataFileContent HistoryContent(std::span<const HistorySample> samples);
+
+// The same, one sample at a time, for a reader that need not hold them all first.
+class HistoryBuilder {
+public:
+    HistoryBuilder();
+    HistoryBuilder(const HistoryBuilder &) = delete;
+    HistoryBuilder &operator=(const HistoryBuilder &) = delete;
+    ~HistoryBuilder();
+
+    void Add(const HistorySample &sample);
+    DataFileContent Finish();  // once
+
+private:
+    class Segments;
+    DataFileContent m_content;
+    std::unique_ptr<Segments> m_segments;
+};
