@@ -34,6 +34,8 @@ TEST_F(DownloadEndToEnd, DemoLoggerDownloadsIntoSegmentsOfItsRecordsThenErasesTo
     Download();
 
     EXPECT_EQ(LastLine(), QString::number(recordCount) + QStringLiteral(" records downloaded."));
+    window.FinishArchiveWork();  // into the archive beside the program, until the user chooses another
+    EXPECT_EQ(window.ItemText(1070), QStringLiteral("Archived: %1 new of %1 samples.").arg(recordCount));
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].arguments, QStringList{chosenPath});
 
