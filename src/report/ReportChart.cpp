@@ -338,6 +338,8 @@ void ReportChart::Show(std::shared_ptr<const DataFileContent> content, const Dis
     m_units = units;
     m_name = name;
     SetOverlays(m_content ? std::move(overlays) : std::vector<ChartOverlay>());
+    // Entries that name their sources are too long for one row under the plot: a column beside it.
+    chart()->legend()->setAlignment(m_overlays.empty() ? Qt::AlignBottom : Qt::AlignRight);
     ShowEmpty(!m_content);
     ApplyTexts();
     ResetZoom();

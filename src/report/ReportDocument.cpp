@@ -284,7 +284,7 @@ void AddArchiveIdentity(DocumentBuilder &builder, const ArchiveOrigin &origin, c
     builder.Labelled(Text(ReportText::kChainHead), {origin.chainHead, ReportFont(kFixedPoints, false, true), anywhere},
                      kBodyPoints);
     builder.Labelled(Text(ReportText::kToCheck),
-                     {Text(ReportText::kToCheckArchive), ReportFont(kFixedPoints, false, true), anywhere}, kBodyPoints);
+                     {Text(ReportText::kToCheckArchive), ReportFont(kFixedPoints, false, true)}, kBodyPoints);
 }
 
 }  // namespace

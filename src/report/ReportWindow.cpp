@@ -345,7 +345,7 @@ void ReportWindow::ShowContent() {
     const std::shared_ptr<const DataFileContent> shown = HasContent() ? m_content : nullptr;
     for (QAction *action : m_fileActions) action->setEnabled(HasContent());
     m_statisticsModel->SetUnits(m_units);
-    m_statisticsModel->SetContent(shown, SourceName(), m_overlays);
+    m_statisticsModel->SetContent(shown, SourceName(), m_overlays, m_archive.has_value());
     m_sampleModel->SetUnits(m_units);
     m_sampleModel->SetContent(shown);
     m_chart->Show(shown, m_units, SourceName(), m_overlays);

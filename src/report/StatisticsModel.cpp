@@ -4,10 +4,11 @@
 #include "report/ReportTexts.h"
 
 void StatisticsModel::SetContent(std::shared_ptr<const DataFileContent> content, const QString &name,
-                                 std::vector<ChartOverlay> overlays) {
+                                 std::vector<ChartOverlay> overlays, bool history) {
     beginResetModel();
     m_content = std::move(content);
     m_name = name;
+    m_history = history;
     m_overlays = m_content ? std::move(overlays) : std::vector<ChartOverlay>();
     m_statistics.clear();
     m_statistics.resize(m_content ? m_content->segments.size() + FirstSegmentColumn() : 0);
@@ -59,7 +60,9 @@ QVariant StatisticsModel::headerData(int section, Qt::Orientation orientation, i
     if (orientation == Qt::Vertical) return StatisticsLines(Statistics{}, m_units).at(section).label;
     const std::size_t at = static_cast<std::size_t>(section);
     if (m_overlays.empty())
-        return section == 0 ? Text(ReportText::kWholeFile) : Text(ReportText::kSegmentNumber).arg(section);
+        return section > 0 ? Text(ReportText::kSegmentNumber).arg(section)
+               : m_history ? Text(ReportText::kWholeHistory)
+                           : Text(ReportText::kWholeFile);
     if (at == 0) return m_name;
     if (at < FirstSegmentColumn()) return m_overlays[at - 1].name;
     return Text(ReportText::kSeriesOfSource)

@@ -16,9 +16,10 @@
 
 class StatisticsModel : public QAbstractTableModel {
 public:
-    // With overlays, the columns are headed by the sources' names.
+    // With overlays, the columns are headed by the sources' names; a `history` from the archive is
+    // headed as one rather than as a file.
     void SetContent(std::shared_ptr<const DataFileContent> content, const QString &name = {},
-                    std::vector<ChartOverlay> overlays = {});
+                    std::vector<ChartOverlay> overlays = {}, bool history = false);
     void SetUnits(const DisplayUnits &units);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -38,6 +39,7 @@ private:
     std::shared_ptr<const DataFileContent> m_content;
     QString m_name;
     std::vector<ChartOverlay> m_overlays;
+    bool m_history = false;
     DisplayUnits m_units;
     mutable std::vector<std::unique_ptr<Statistics>> m_statistics;
     mutable std::vector<QList<StatisticsLine>> m_lines;

@@ -87,6 +87,8 @@ TEST_F(ArchiveWindow, ShowsALoggersWholeHistoryAcrossDownloadsAsOnePeriodAndSays
     EXPECT_LE(window.Chart()->TimeAxis()->min(), kStart * 1000.0);
     EXPECT_GE(window.Chart()->TimeAxis()->max(), last * 1000.0);
     EXPECT_FALSE(window.ProblemLabel()->isVisible());
+    EXPECT_EQ(window.StatisticsView()->model()->headerData(0, Qt::Horizontal).toString(),
+              QStringLiteral("Whole history"));
     EXPECT_TRUE(window.windowTitle().startsWith(LoggerText(logger) + QStringLiteral(" from the archive - ")))
         << window.windowTitle().toStdString();
     EXPECT_TRUE(window.SummaryText().startsWith(LoggerText(logger) + QStringLiteral(" from the archive sqlite:") +

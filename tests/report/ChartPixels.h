@@ -78,10 +78,11 @@ inline ChartPixels FindChartAxes(const QImage &image, const QColor &temperatureA
     ChartPixels found;
     const int width = image.width(), height = image.height();
     // The time axis line is the lowest long grey line: the labels and legend below it are short.
+    // With sources added, the legend stands beside the plot, which then takes half the width.
     for (int y = height - 1; y >= 0 && found.bottom == 0; --y) {
         int grey = 0;
         for (int x = 0; x < width; ++x) grey += Grey(image.pixel(x, y), 0xF0);
-        if (grey > width / 2) found.bottom = y;
+        if (grey > width * 2 / 5) found.bottom = y;
     }
     // The grey ticks only: the value axes' lowest labels reach down beside them.
     found.timeTicks = RunCentres(
@@ -89,7 +90,7 @@ inline ChartPixels FindChartAxes(const QImage &image, const QColor &temperatureA
     const auto temperature = [&](QRgb p) { return BlendOf(p, temperatureAxis); };
     const auto humidity = [&](QRgb p) { return BlendOf(p, humidityAxis); };
     found.left = LongestColumn(image, 0, width / 4, found.bottom, temperature);
-    found.right = LongestColumn(image, width * 3 / 4, width, found.bottom, humidity);
+    found.right = LongestColumn(image, width / 2, width, found.bottom, humidity);
     // Ticks are about five pixels long; their middle is clear of the axis line and of its labels.
     found.temperatureTicks = RunCentres(
         found.bottom, [&](int y) { return image.pixel(found.left - 2, y); }, temperature);
