@@ -66,10 +66,15 @@ const std::string kPlainQuestion = "Erase all records in the logger? Records not
 TEST_F(ArchivingTest, ADownloadIsArchivedByteForByteAndTheLineSaysSoInTheLanguage) {
     const struct {
         int language;
-        std::string first, second;  // after a first download, then one overlapping it by two samples
+        // After a first download, one overlapping it by two samples, then one of other values.
+        std::string first, second, differing;
     } cases[] = {
-        {0, "Archived: 3 new of 3 samples.", "Archived: 2 new of 4 samples."},
-        {1, "Archiv\u00E9 : 3 nouveaux \u00E9chantillons sur 3.", "Archiv\u00E9 : 2 nouveaux \u00E9chantillons sur 4."},
+        {0, "Archived: 3 new of 3 samples.", "Archived: 2 new of 4 samples.",
+         "Archived: 0 new of 1 samples. 1 differ from the archived samples at the same times and are kept beside "
+         "them."},
+        {1, "Archiv\u00E9 : 3 nouveaux \u00E9chantillons sur 3.", "Archiv\u00E9 : 2 nouveaux \u00E9chantillons sur 4.",
+         "Archiv\u00E9 : 0 nouveaux \u00E9chantillons sur 1. 1 diff\u00E8rent des \u00E9chantillons archiv\u00E9s aux "
+         "m\u00EAmes instants et sont gard\u00E9s \u00E0 c\u00F4t\u00E9."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.language);
@@ -100,6 +105,11 @@ TEST_F(ArchivingTest, ADownloadIsArchivedByteForByteAndTheLineSaysSoInTheLanguag
         ASSERT_EQ(downloads.downloads.size(), 2u);
         const QByteArray stored = ArchivedFile(*archive, downloads.downloads[0].id).bytes;
         EXPECT_EQ(std::vector<uint8_t>(stored.begin(), stored.end()), firstFile);
+
+        std::vector<uint8_t> changed = Records(1, 5000, 60);  // the first sample again, of other values
+        changed[0] ^= 0x55;
+        DownloadAndArchive(changed);
+        EXPECT_EQ(ArchiveLine(), c.differing);
 
         DownloadAndArchive({});  // an empty logger: no file, nothing to archive, no line left over
         EXPECT_EQ(ArchiveLine(), "");
