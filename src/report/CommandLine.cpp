@@ -71,19 +71,21 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
         if (command.language < 0) return fail(QStringLiteral("--language takes en or fr"));
     }
     const QStringList files = parser.positionalArguments();
-    if (files.size() > 1) return fail(QStringLiteral("one data file at a time"));
     command.input = files.value(0);
     if (command.action == CommandLine::Action::kWindow) {
+        command.added = files.mid(1);
         if (command.fahrenheit || command.utc) return fail(QStringLiteral("--fahrenheit and --utc apply to exports"));
     } else if (command.input.isEmpty()) {
         return fail(QStringLiteral("the export needs a data file"));
+    } else if (files.size() > 1) {
+        return fail(QStringLiteral("an export takes one data file"));
     }
     return command;
 }
 
 QString Synopsis() {
     return QStringLiteral(
-               "usage: %1 [--language en|fr] [FILE.dat]\n"
+               "usage: %1 [--language en|fr] [FILE.dat...]\n"
                "       %1 --export-csv OUT.csv FILE.dat [--fahrenheit] [--utc]\n"
                "       %1 --export-pdf OUT.pdf FILE.dat [--fahrenheit] [--utc] [--language en|fr]\n"
                "       %1 --export-png OUT.png FILE.dat [--fahrenheit] [--utc] [--language en|fr]\n")
@@ -95,7 +97,9 @@ QString Synopsis() {
 QString HelpText() {
     const Options options;
     QString text =
-        Synopsis() + QStringLiteral("\nWithout an export, opens the window on FILE.dat, or asks for one.\n\n");
+        Synopsis() + QStringLiteral(
+                         "\nWithout an export, opens the window on FILE.dat, or asks for one; further files are "
+                         "drawn beside the first on the same time axis.\n\n");
     for (const QCommandLineOption &option : {options.help, options.version, options.exportCsv, options.exportPdf,
                                              options.exportPng, options.fahrenheit, options.utc, options.language}) {
         QStringList names;

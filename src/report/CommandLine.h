@@ -9,15 +9,16 @@
 struct CommandLine {
     enum class Action { kWindow, kExportCsv, kExportPdf, kExportPng, kHelp, kVersion, kUsageError };
     Action action = Action::kWindow;
-    QString input;   // the data file; may be empty for the window
-    QString output;  // the export's file
+    QString input;      // the data file; may be empty for the window
+    QStringList added;  // the window's further files, each added beside the first
+    QString output;     // the export's file
     bool fahrenheit = false;
     bool utc = false;
     int language = -1;  // 0 English, 1 French; -1 as Setup.ini says
     QString error;      // with kUsageError
 };
 
-// `arguments` without the program's name: [FILE], or --export-csv|--export-pdf|--export-png OUT
+// `arguments` without the program's name: [FILE...], or --export-csv|--export-pdf|--export-png OUT
 // FILE with --fahrenheit and --utc anywhere; --language en|fr with either; --help and --version
 // alone.
 CommandLine ParseCommandLine(const QStringList &arguments);

@@ -34,8 +34,8 @@ int main(int argc, char *argv[]) {
         window.show();
         if (command.input.isEmpty())
             QTimer::singleShot(0, &window, &ReportWindow::OnOpenClicked);
-        else
-            window.OpenFile(command.input);
+        else if (window.OpenFile(command.input))
+            for (const QString &path : command.added) window.AddFile(path);
         return application.exec();
     }
 

@@ -53,6 +53,14 @@ TEST(ParseCommandLine, WindowOrOneExportWithItsOptionsAnywhere) {
     }
 }
 
+TEST(ParseCommandLine, TheWindowTakesFurtherFilesToDrawBesideTheFirst) {
+    const CommandLine command = ParseCommandLine({"a.dat", "--language", "fr", "b.dat", "c d.dat"});
+    EXPECT_EQ(command.action, Action::kWindow);
+    EXPECT_EQ(command.input, "a.dat");
+    EXPECT_EQ(command.added, QStringList({"b.dat", "c d.dat"}));
+    EXPECT_TRUE(ParseCommandLine({"a.dat"}).added.isEmpty());
+}
+
 TEST(ParseCommandLine, UsageErrorsSayWhatIsWrong) {
     const struct {
         QStringList arguments;
@@ -62,7 +70,7 @@ TEST(ParseCommandLine, UsageErrorsSayWhatIsWrong) {
         {{"--export-csv", "o.csv"}, "the export needs a data file"},
         {{"--export-csv", "a.csv", "--export-pdf", "b.pdf", "in.dat"}, "only one export at a time"},
         {{"--export-csv", "a.csv", "--export-csv", "b.csv", "in.dat"}, "only one export at a time"},
-        {{"a.dat", "b.dat"}, "one data file at a time"},
+        {{"--export-csv", "o.csv", "a.dat", "b.dat"}, "an export takes one data file"},
         {{"--verbose", "a.dat"}, "Unknown option 'verbose'."},
         {{"--utc", "a.dat"}, "--fahrenheit and --utc apply to exports"},
         {{"--fahrenheit"}, "--fahrenheit and --utc apply to exports"},
@@ -78,7 +86,7 @@ TEST(ParseCommandLine, UsageErrorsSayWhatIsWrong) {
 
 TEST(ParseCommandLine, HelpNamesTheInstalledCommandAndEveryOption) {
     const QString help = HelpText();
-    EXPECT_TRUE(help.startsWith(QStringLiteral("usage: qm471-report [--language en|fr] [FILE.dat]\n")))
+    EXPECT_TRUE(help.startsWith(QStringLiteral("usage: qm471-report [--language en|fr] [FILE.dat...]\n")))
         << help.toStdString();
     EXPECT_TRUE(help.startsWith(Synopsis()));
     for (const char *option : {"--help", "--version", "--export-csv OUT", "--export-pdf OUT", "--export-png OUT",
