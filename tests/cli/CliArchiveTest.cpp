@@ -1,12 +1,20 @@
 // SPDX-License-Identifier: MIT
 // qm471-cli and the archive, against the emulated logger: downloads over several days read back as
 // one history, files given back byte for byte, verify catching an edited sample, archiving skipped
-// or failing without losing the data file, the erase question, and the audit trail.
+// or failing without losing the data file, the erase question, and the audit trail. On an SQLite
+// file, and again on a database of the PostgreSQL server the archive tests' ctest fixture starts.
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <cstdlib>
 
 #include "cli/CliFixture.h"
 #include "cli/TerminalRun.h"
@@ -30,8 +38,55 @@ std::vector<QString> Actions(const QJsonObject &audit) {
     return actions;
 }
 
+// Whether the tests run on the PostgreSQL server of the archive tests' fixture, as
+// tests/archive/ArchiveFixture.h names it; on an SQLite file otherwise.
+bool OnPostgres() {
+    const char *engine = std::getenv("QM471_TEST_ARCHIVE_ENGINE");
+    return engine && std::string(engine) == "postgresql";
+}
+
+// That server's socket folder, which the fixture wrote down; empty without one.
+QString PostgresSocketFolder() {
+    const char *state = std::getenv("QM471_TEST_POSTGRES_STATE");
+    QFile file(QString::fromLocal8Bit(state ? state : ""));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()).trimmed() : QString();
+}
+
+// A new database on that server, for one test.
+QString NewPostgresDatabase(const QString &socketFolder) {
+    static int made = 0;
+    const QString name = QStringLiteral("cli_archive_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("cli-admin"));
+        admin.setHostName(socketFolder);
+        admin.setDatabaseName(QStringLiteral("postgres"));
+        admin.setUserName(QStringLiteral("qm471"));
+        EXPECT_TRUE(admin.open()) << admin.lastError().text().toStdString();
+        QSqlQuery create(admin);
+        EXPECT_TRUE(create.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(name)))
+            << create.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("cli-admin"));
+    return name;
+}
+
 class CliArchiveTest : public CliTest {
 protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        if (OnPostgres()) {
+            socketFolder = PostgresSocketFolder();
+            ASSERT_FALSE(socketFolder.isEmpty()) << "no PostgreSQL server from the test fixture";
+            database = NewPostgresDatabase(socketFolder);
+            // Written as `archive list` shows it back: the folder percent-encoded.
+            location = "postgresql://qm471@/" + database.toStdString() +
+                       "?host=" + QUrl::toPercentEncoding(socketFolder).toStdString();
+        } else {
+            location = "sqlite:" + ArchiveFile();
+        }
+        UseArchive(location);
+    }
+
     // Downloads to `name`, expecting it archived.
     void Download(const char *name) {
         const ToolResult result = Cli({"download", "-o", File(name)});
@@ -39,13 +94,24 @@ protected:
         ASSERT_TRUE(Has(result.out, "\narchived: ")) << result.out;
     }
 
-    // `sql` run on the test's archive by the sqlite3 shell, as anyone with the file can.
+    // `sql` run on the test's archive by the engine's shell, sqlite3 or psql, as anyone with the file
+    // or the login can.
     void EditArchive(const QString &sql) const {
         QProcess shell;
-        shell.start(QStringLiteral("sqlite3"), {QString::fromStdString(ArchiveFile()), sql});
+        if (database.isEmpty())
+            shell.start(QStringLiteral("sqlite3"), {QString::fromStdString(ArchiveFile()), sql});
+        else
+            shell.start(QStringLiteral("psql"),
+                        {QStringLiteral("-h"), socketFolder, QStringLiteral("-U"), QStringLiteral("qm471"),
+                         QStringLiteral("-d"), database, QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                         QStringLiteral("-c"), sql});
         ASSERT_TRUE(shell.waitForFinished()) << "sqlite3 did not run";
         ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
     }
+
+    std::string location;  // the test's archive, as `archive use` takes it
+    QString socketFolder;  // PostgreSQL only
+    QString database;
 };
 
 // Three downloads on three days: one history, the same as the last download's file, whose samples
@@ -62,7 +128,7 @@ TEST_F(CliArchiveTest, ThreeDaysOfDownloadsReadBackAsOneHistoryAndAnEditedSample
 
     const ToolResult list = Cli({"archive", "list"});
     ASSERT_EQ(list.exitCode, 0) << list.err;
-    EXPECT_TRUE(Has(list.out, "archive: sqlite:" + ArchiveFile() + " (archiving on)\n")) << list.out;
+    EXPECT_TRUE(Has(list.out, "archive: " + location + " (archiving on)\n")) << list.out;
     EXPECT_TRUE(Has(list.out, "\n1  QM471 \"Fridge 3\"  3 downloads, ")) << list.out;
 
     // The history is the last download's file: the same segments, the same samples, the same CSV.
@@ -125,7 +191,7 @@ TEST_F(CliArchiveTest, ADownloadNotArchivedStillWritesItsFileAndCanBeImportedLat
     const ToolResult skipped = Cli({"download", "-o", File("skipped.dat"), "--no-archive"});
     EXPECT_EQ(skipped.exitCode, 0);
     EXPECT_EQ(skipped.out, "saved " + File("skipped.dat") + ": 2 segments, 842 records\n");
-    UseArchive("sqlite:" + ArchiveFile(), false);
+    UseArchive(location, false);
     const ToolResult off = Cli({"download", "-o", File("off.dat")});
     EXPECT_EQ(off.out, "saved " + File("off.dat") + ": 2 segments, 842 records\n");
     EXPECT_EQ(off.err, "");
@@ -142,7 +208,7 @@ TEST_F(CliArchiveTest, ADownloadNotArchivedStillWritesItsFileAndCanBeImportedLat
     EXPECT_EQ(FileBytes(Path("failed.dat")), FileBytes(Path("skipped.dat")));
     EXPECT_EQ(FileBytes(Path("not-an-archive")).size(), 24u);
 
-    UseArchive("sqlite:" + ArchiveFile());
+    UseArchive(location);
     const ToolResult imported = Cli({"archive", "import", File("failed.dat"), File("missing.dat"), File("off.dat")});
     EXPECT_EQ(imported.exitCode, 1) << "one of the files could not be added";
     EXPECT_EQ(imported.out, File("failed.dat") + ": archived as download 1 of logger 1: 842 new samples of 842\n" +
@@ -166,12 +232,12 @@ TEST_F(CliArchiveTest, TheEraseQuestionWarnsOfUnarchivedRecordsAndTheTrailKeepsE
     EXPECT_FALSE(Has(question(), newer)) << "no record falls due before a whole interval";
     Emu({"clock", "advance", "1"});
     EXPECT_TRUE(Has(question(), newer + " (2026-12-14T08:42:03+00:00): they are not archived.\r\n"));
-    UseArchive("sqlite:" + ArchiveFile(), false);
+    UseArchive(location, false);
     EXPECT_FALSE(Has(question(), newer)) << "archiving off: no archive to compare with";
     std::ofstream(File("junk.sqlite")) << "junk";
     UseArchive("sqlite:" + File("junk.sqlite"));
     EXPECT_TRUE(Has(question(), "The archive could not be read (")) << "an unreadable archive is said";
-    UseArchive("sqlite:" + ArchiveFile());
+    UseArchive(location);
 
     ASSERT_EQ(Cli({"config", "set", "alarm=off", "interval=10min"}).exitCode, 0);
     const ToolResult erased = Cli({"erase", "--yes"});
