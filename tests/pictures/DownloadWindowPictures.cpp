@@ -35,6 +35,7 @@ TEST_F(DownloadWindowPictures, TheArchiveLineInBothLanguages) {
         ChooseArchive(true, archived ? QString() : notAnArchive);
         for (const int language : {0, 1}) {
             SetLanguage(language);
+            QFile::remove(DefaultArchivePath());  // each picture's samples new to its archive
             statusLog.clear();
             window.OnInitDialog();
             window.show();
