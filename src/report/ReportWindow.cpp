@@ -294,11 +294,9 @@ bool ReportWindow::OpenHistory(const ArchiveRead &read) {
 
 bool ReportWindow::AddFile(const QString &path) {
     auto content = std::make_shared<const DataFileContent>(ReadDataFileAt(PathToBytes(path)));
-    if (!content->Usable()) {
-        ShowMessage(ProblemMessage(*content, QFileInfo(path).fileName()));
-        return false;
-    }
-    ShowProblem(*content);  // a file cut short is shown up to where it reads, and says so
+    // A file cut short is shown up to where it reads, and says so, as a file opened is.
+    ShowMessage(ProblemMessage(*content, QFileInfo(path).fileName()));
+    if (!content->Usable()) return false;
     m_overlays.push_back({std::move(content), QFileInfo(path).fileName()});
     ShowContent();
     return true;

@@ -157,6 +157,7 @@ TEST_F(ArchiveWindow, AnAddedSourceHasItsOwnTracesLegendEntriesAndStatisticsColu
     const QString added = WriteFile(QStringLiteral("fridge 2.dat"), FixtureFile(TwoSegmentsWithGap()));
     ASSERT_TRUE(window.AddFile(added));
     EXPECT_FALSE(window.AddFile(folder.filePath(QStringLiteral("missing.dat"))));
+    EXPECT_TRUE(window.ProblemLabel()->text().contains(QStringLiteral("missing.dat")));
     ASSERT_EQ(window.Overlays().size(), 1u);
 
     const QString history = LoggerText(logger) + QStringLiteral(" from the archive");
