@@ -37,7 +37,10 @@ std::vector<fs::path> Inputs(const Archive &archive) {
 }
 
 int ExportCsv(const Archive &archive, int64_t historyId, const ExportOptions &options) {
-    const LoggerHistory history = ReadHistory(archive, historyId, PeriodOf(options.period));
+    int refused = 0;
+    const std::optional<HistoryPeriod> period = PeriodOf(options.period, "archive export", refused);
+    if (!period) return refused;
+    const LoggerHistory history = ReadHistory(archive, historyId, *period);
     if (!history.problem.isEmpty())
         return Fail(kExitFailed, "the archive cannot be read: " + history.problem.toStdString());
     if (!history.content.Usable()) return Fail(kExitFailed, "no samples in that period; nothing written");

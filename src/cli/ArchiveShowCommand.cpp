@@ -44,13 +44,16 @@ QString DownloadLine(const DownloadSummary &download) {
 }
 
 int RunShow(const std::string &argument, const PeriodOptions &options) {
+    int refused = 0;
+    const std::optional<HistoryPeriod> chosenPeriod = PeriodOf(options, "archive show", refused);
+    if (!chosenPeriod) return refused;
+    const HistoryPeriod &period = *chosenPeriod;
     std::unique_ptr<Archive> archive;
     if (const int failed = OpenArchiveForCommand(archive)) return failed;
     ArchivedLogger logger;
     if (const int failed = FindLoggerForCommand(*archive, "archive show", argument, logger)) return failed;
     // A linked logger's samples live in the history it was linked into.
     const int64_t historyId = logger.linkedInto.value_or(logger.id);
-    const HistoryPeriod period = PeriodOf(options);
     const LoggerHistory history = ReadHistory(*archive, historyId, period);
     if (!history.problem.isEmpty())
         return Fail(kExitFailed, "the archive cannot be read: " + history.problem.toStdString());
