@@ -17,7 +17,8 @@ QString ModelCode(const LoggerConfigRecord &config) {
 }  // namespace
 
 QString DescriptionText(std::span<const uint16_t> units) {
-    QString text;
+    // Empty, never null: Qt SQL binds a null text as NULL, which neither fits the column nor matches.
+    QString text = QStringLiteral("");
     for (const uint16_t unit : units) {
         if (unit == 0) break;
         text += QChar(unit);
@@ -28,7 +29,8 @@ QString DescriptionText(std::span<const uint16_t> units) {
 LoggerIdentity IdentityOf(const std::optional<LoggerConfigRecord> &config, const DataFileContent &content) {
     LoggerIdentity identity;
     identity.modelCode = config ? ModelCode(*config) : QString::fromLatin1(kDownloadedModel);
-    if (!content.segments.empty()) identity.description = DescriptionText(content.segments.front().header.description);
+    identity.description =
+        content.segments.empty() ? DescriptionText({}) : DescriptionText(content.segments.front().header.description);
     return identity;
 }
 

@@ -60,6 +60,22 @@ TEST_F(ChosenArchiveTest, AWrittenDownloadIsArchivedUnlessArchivingIsOff) {
     EXPECT_FALSE(ArchivedUntilFor(ProgramFolder(), other).known) << "another logger's history";
 }
 
+// A logger whose description was never set has a history like any other.
+TEST_F(ChosenArchiveTest, ALoggerWithoutADescriptionIsArchivedAndFound) {
+    Choose(m_location, true);
+    SegmentHeader unnamed = FixtureHeader();
+    unnamed.description.fill(0);
+    LoggerConfigRecord config = Attached();
+    std::fill(std::begin(config.description), std::end(config.description), 0);
+    const std::vector<uint8_t> file = FixtureFile({Steady(kStart, 60, 4)}, unnamed);
+    const DownloadArchiving archived = ArchiveWrittenDownload(ProgramFolder(), file, QStringLiteral("a.dat"), config);
+    ASSERT_EQ(archived.outcome, DownloadArchiving::Outcome::kArchived) << archived.problem.toStdString();
+    const ArchivedUntil until = ArchivedUntilFor(ProgramFolder(), config);
+    EXPECT_TRUE(until.problem.isEmpty()) << until.problem.toStdString();
+    EXPECT_TRUE(until.known);
+    EXPECT_EQ(until.lastSample, std::optional<int64_t>(kStart + 3 * 60));
+}
+
 // The data file is written by then: a failure only says why it was not archived.
 TEST_F(ChosenArchiveTest, AnArchiveThatCannotBeOpenedOrAChoiceThatCannotBeReadIsAReason) {
     ArchiveLocation nowhere;
