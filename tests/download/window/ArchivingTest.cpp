@@ -206,7 +206,10 @@ TEST_F(ArchivingTest, TheEraseQuestionSaysWhatTheArchiveLacksBeforeAndNotAfterAD
     EXPECT_NE(Question(), kPlainQuestion);
 
     SetLanguage(1);
-    EXPECT_TRUE(Question().ends_with("(" + IsoTime(5060, false) + ") : ils ne sont pas archiv\u00E9s."));
+    std::string frenchEnd = "(";  // built in steps: GCC 12 at -O2 misreads "(" + string&& as overlapping copies
+    frenchEnd += IsoTime(5060, false);
+    frenchEnd += ") : ils ne sont pas archiv\u00E9s.";
+    EXPECT_TRUE(Question().ends_with(frenchEnd));
 
     SetLanguage(0);
     ChooseArchive(true, exeFolder.path() + QStringLiteral("/missing/archive.sqlite"));
