@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "archive/ChosenArchive.h"
 
+#include <algorithm>
+
 #include "archive/ArchiveChoice.h"
 #include "archive/ArchiveLoggers.h"
 #include "archive/LoggerIdentity.h"
@@ -37,4 +39,11 @@ ArchivedUntil ArchivedUntilFor(const std::string &programFolder, const LoggerCon
     if (!found.problem.isEmpty()) return {found.problem, false, std::nullopt};
     if (!found.logger) return {};
     return {{}, true, found.logger->last};
+}
+
+ArchiveCoverage CoverageOf(const ArchivedUntil &archived, int64_t loggerNow, uint32_t interval) {
+    if (!archived.problem.isEmpty()) return ArchiveCoverage::kUnreadable;
+    if (!archived.known || !archived.lastSample) return ArchiveCoverage::kLoggerUnknown;
+    const int64_t step = std::max<uint32_t>(interval, 1);
+    return loggerNow < *archived.lastSample + step ? ArchiveCoverage::kCovered : ArchiveCoverage::kNewerSamples;
 }

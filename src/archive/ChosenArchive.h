@@ -41,3 +41,14 @@ struct ArchivedUntil {
     std::optional<int64_t> lastSample;
 };
 ArchivedUntil ArchivedUntilFor(const std::string &programFolder, const LoggerConfigRecord &configuration);
+
+// What the archive holds of the attached logger's samples. The logger stamps a sample every
+// `interval` up to its clock, so it holds one newer than the archive's last once `loggerNow` has
+// run a whole interval past that sample.
+enum class ArchiveCoverage {
+    kUnreadable,     // the archive could not be read: `ArchivedUntil::problem` says why
+    kLoggerUnknown,  // the archive holds no sample of this logger
+    kNewerSamples,   // the logger holds samples after the archive's last one
+    kCovered,        // every sample the logger can hold is archived
+};
+ArchiveCoverage CoverageOf(const ArchivedUntil &archived, int64_t loggerNow, uint32_t interval);

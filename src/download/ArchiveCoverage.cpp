@@ -7,10 +7,16 @@
 #include "platform/StringTable.h"
 
 QString ArchiveCoverageSentence(const ArchivedUntil &archived, const LoggerConfigRecord &config, int64_t now) {
-    if (!archived.problem.isEmpty()) return Text(TextId::kEraseArchiveUnreadable).arg(archived.problem);
-    if (!archived.known || !archived.lastSample) return Text(TextId::kEraseLoggerNotArchived);
-    const int64_t loggerNow = std::max<int64_t>(config.clock, now);
-    const int64_t interval = std::max<uint32_t>(config.intervalSeconds, 1);
-    if (loggerNow < *archived.lastSample + interval) return {};
-    return Text(TextId::kEraseSamplesNotArchived).arg(QString::fromStdString(IsoTime(*archived.lastSample, false)));
+    switch (CoverageOf(archived, std::max<int64_t>(config.clock, now), config.intervalSeconds)) {
+        case ArchiveCoverage::kUnreadable:
+            return Text(TextId::kEraseArchiveUnreadable).arg(archived.problem);
+        case ArchiveCoverage::kLoggerUnknown:
+            return Text(TextId::kEraseLoggerNotArchived);
+        case ArchiveCoverage::kNewerSamples:
+            return Text(TextId::kEraseSamplesNotArchived)
+                .arg(QString::fromStdString(IsoTime(*archived.lastSample, false)));
+        case ArchiveCoverage::kCovered:
+            break;
+    }
+    return {};
 }
