@@ -10,6 +10,9 @@ namespace {
 
 // Long enough for another program's archiving of a full memory to finish.
 constexpr int kSqliteBusyMilliseconds = 30000;
+// An unreachable server fails an opening in this time instead of the system's minutes of TCP
+// retries, which would freeze the window waiting for it.
+constexpr int kPostgresConnectSeconds = 10;
 
 QString NewConnectionName() {
     static std::atomic<int> opened{0};
@@ -27,6 +30,7 @@ void Configure(QSqlDatabase &database, const ArchiveLocation &location) {
     database.setDatabaseName(location.database);
     database.setUserName(location.user);
     database.setPassword(location.password);
+    database.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(kPostgresConnectSeconds));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archive/AuditTrail.h"
+#include "archive/HistoryBlocks.h"
 #include "archive/HistoryMerge.h"
 #include "archive/LoggerIdentity.h"
 #include "archive/SampleRows.h"
@@ -89,6 +90,7 @@ ArchivedDownload Archived(const Archive &archive, const DownloadToArchive &downl
     const HistoryMerge merge =
         MergeIntoHistory(samples, RowsBetween(database, result.loggerId, samples.front().time, samples.back().time));
     InsertSampleRows(archive, result.loggerId, merge.added);
+    AddToHistoryBlocks(database, result.loggerId, merge.added);
     result.differing = merge.differing;
     result.added = merge.added.size() - merge.differing;
 

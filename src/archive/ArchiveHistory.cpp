@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "archive/AuditTrail.h"
-#include "archive/HistoryRows.h"
+#include "archive/HistoryBlocks.h"
 #include "archive/HistorySegments.h"
 #include "archive/ReadSnapshot.h"
 #include "archive/SqlStatements.h"
@@ -84,10 +84,11 @@ private:
 DataFileContent Read(const Archive &archive, int64_t loggerId, const HistoryPeriod &period) {
     SourceFinder sources(SourceSegments(archive.Database(), loggerId));
     HistoryBuilder history;
-    ReadHistoryRows(archive, loggerId, period.from.value_or(std::numeric_limits<int64_t>::min()),
-                    period.to.value_or(std::numeric_limits<int64_t>::max()), [&](const HistoryRow &row) {
-                        history.Add({row.time, row.values, &sources.Header(row.downloadId, row.sourceIndex)});
-                    });
+    HistoryBlockCursor rows(archive.Database(), loggerId, period.from.value_or(std::numeric_limits<int64_t>::min()),
+                            period.to.value_or(std::numeric_limits<int64_t>::max()));
+    history.Reserve(rows.RowsAtMost());
+    while (const HistoryRow *row = rows.Next())
+        history.Add({row->time, row->values, &sources.Header(row->downloadId, row->sourceIndex)});
     return history.Finish();
 }
 

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "archive/AuditTrail.h"
+#include "archive/HistoryBlocks.h"
 #include "archive/HistoryMerge.h"
 #include "archive/SampleRows.h"
 #include "archive/SqlStatements.h"
@@ -16,17 +17,17 @@ namespace {
 
 // Each logger with its counts; `where` picks them ("?" bound to `values`).
 std::vector<ArchivedLogger> Loggers(const QSqlDatabase &database, const QString &where, const QVariantList &values) {
-    QSqlQuery rows =
-        RunSql(database,
-               QStringLiteral("SELECT l.id, l.model_code, l.description, l.merged_into, "
-                              "(SELECT COUNT(*) FROM downloads d WHERE d.logger_id = l.id), "
-                              "(SELECT COUNT(*) FROM samples s WHERE s.logger_id = l.id AND s.variant = 0), "
-                              "(SELECT COUNT(*) FROM samples s WHERE s.logger_id = l.id AND s.variant > 0), "
-                              "(SELECT MIN(sample_time) FROM samples s WHERE s.logger_id = l.id), "
-                              "(SELECT MAX(sample_time) FROM samples s WHERE s.logger_id = l.id) "
-                              "FROM loggers l WHERE %1 ORDER BY l.id")
-                   .arg(where),
-               values);
+    QSqlQuery rows = RunSql(
+        database,
+        QStringLiteral("SELECT l.id, l.model_code, l.description, l.merged_into, "
+                       "(SELECT COUNT(*) FROM downloads d WHERE d.logger_id = l.id), "
+                       "(SELECT COALESCE(SUM(b.sample_count), 0) FROM history_blocks b WHERE b.logger_id = l.id), "
+                       "(SELECT COUNT(*) FROM samples s WHERE s.logger_id = l.id AND s.variant > 0), "
+                       "(SELECT MIN(b.first_time) FROM history_blocks b WHERE b.logger_id = l.id), "
+                       "(SELECT MAX(b.last_time) FROM history_blocks b WHERE b.logger_id = l.id) "
+                       "FROM loggers l WHERE %1 ORDER BY l.id")
+            .arg(where),
+        values);
     std::vector<ArchivedLogger> loggers;
     const auto optional = [](const QVariant &value) {
         return value.isNull() ? std::optional<int64_t>() : value.toLongLong();
@@ -70,7 +71,10 @@ LinkOutcome Link(const Archive &archive, int64_t fromId, int64_t intoId, const P
         const HistoryMerge merge =
             MergeIntoHistory(moving, RowsBetween(database, intoId, moving.front().time, moving.back().time));
         RunSql(database, QStringLiteral("DELETE FROM samples WHERE logger_id = ?"), {static_cast<qlonglong>(fromId)});
+        RunSql(database, QStringLiteral("DELETE FROM history_blocks WHERE logger_id = ?"),
+               {static_cast<qlonglong>(fromId)});
         InsertSampleRows(archive, intoId, merge.added);
+        AddToHistoryBlocks(database, intoId, merge.added);
         outcome.differing = merge.differing;
         outcome.moved = merge.added.size() - merge.differing;
         outcome.same = moving.size() - merge.added.size();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "archive/AuditTrail.h"
+#include "archive/HistoryBlocks.h"
 #include "archive/ReadSnapshot.h"
 #include "archive/SampleRows.h"
 #include "archive/Sha256.h"
@@ -131,10 +132,17 @@ private:
             RunSql(m_database, QStringLiteral("SELECT DISTINCT logger_id FROM samples ORDER BY logger_id"));
         std::vector<int64_t> withSamples;
         while (histories.next()) withSamples.push_back(histories.value(0).toLongLong());
+        QSqlQuery packed =
+            RunSql(m_database, QStringLiteral("SELECT DISTINCT logger_id FROM history_blocks ORDER BY logger_id"));
+        while (packed.next()) withSamples.push_back(packed.value(0).toLongLong());
         for (const auto &[loggerId, downloads] : downloadsOf)
             if (!std::binary_search(withSamples.begin(), withSamples.end(), loggerId)) withSamples.push_back(loggerId);
         std::sort(withSamples.begin(), withSamples.end());
-        for (const int64_t loggerId : withSamples) CheckHistory(loggerId, downloadsOf[loggerId]);
+        withSamples.erase(std::unique(withSamples.begin(), withSamples.end()), withSamples.end());
+        for (const int64_t loggerId : withSamples) {
+            CheckHistory(loggerId, downloadsOf[loggerId]);
+            CheckPackedHistory(loggerId);
+        }
     }
 
     struct Row {
@@ -209,6 +217,36 @@ private:
                                 .arg(loggerId)};
                 }
             }
+        }
+    }
+
+    // The packed history, which the chart program reads, against the samples table: the same first
+    // sample at each time, from the same file.
+    void CheckPackedHistory(int64_t loggerId) {
+        const QString name = QStringLiteral("the packed history of logger %1").arg(loggerId);
+        try {
+            HistoryBlockCursor packed(m_database, loggerId, std::numeric_limits<int64_t>::min(),
+                                      std::numeric_limits<int64_t>::max());
+            qlonglong lastTime = std::numeric_limits<qlonglong>::min();
+            for (;;) {
+                const std::vector<Row> batch =
+                    Rows(loggerId, QStringLiteral("variant = 0 AND sample_time > ?"), {lastTime}, 65536);
+                if (batch.empty()) break;
+                for (const Row &row : batch) {
+                    const HistoryRow *held = packed.Next();
+                    if (!held) throw Mismatch{name + QStringLiteral(" lacks the sample at %1").arg(TimeText(row.time))};
+                    if (held->time != row.time || AsStored(held->values) != row.values ||
+                        held->downloadId != row.downloadId || held->sourceIndex != row.sourceIndex)
+                        throw Mismatch{name + QStringLiteral(" does not match its samples at %1")
+                                                  .arg(TimeText(std::min(held->time, row.time)))};
+                }
+                lastTime = batch.back().time;
+            }
+            if (const HistoryRow *extra = packed.Next())
+                throw Mismatch{
+                    name + QStringLiteral(" holds a sample at %1 that its samples lack").arg(TimeText(extra->time))};
+        } catch (const ArchiveFailure &damaged) {
+            throw Mismatch{name + QStringLiteral(": ") + damaged.reason};
         }
     }
 

@@ -36,7 +36,9 @@ private:
     bool Continues(const HistorySample &sample) {
         if (m_content.segments.empty()) return false;
         SegmentHeader &current = m_content.segments.back().header;
-        if (!SameSetting(current, *sample.source)) return false;
+        // Settings compared once per source segment, not once per sample.
+        if (sample.source != m_source && !SameSetting(current, *sample.source)) return false;
+        m_source = sample.source;
         const std::optional<int32_t> sourceInterval = KnownInterval(*sample.source);
         if (m_interval && sourceInterval && *m_interval != *sourceInterval) return false;
         const std::optional<int32_t> interval = m_interval ? m_interval : sourceInterval;
@@ -52,11 +54,13 @@ private:
         header.sampleCount = 0;
         header.segmentIndex = static_cast<uint32_t>(m_content.segments.size());
         m_interval = KnownInterval(*sample.source);
+        m_source = sample.source;
         m_content.segments.push_back({header, m_content.samples.size()});
     }
 
     DataFileContent &m_content;
-    std::optional<int32_t> m_interval;  // of the current segment, once known
+    std::optional<int32_t> m_interval;        // of the current segment, once known
+    const SegmentHeader *m_source = nullptr;  // a source whose settings the current segment has
     int64_t m_lastTime = 0;
 };
 

@@ -31,6 +31,7 @@ public:
     HistoryBuilder &operator=(const HistoryBuilder &) = delete;
     ~HistoryBuilder();
 
+    void Reserve(std::size_t samples) { m_content.samples.reserve(samples); }
     void Add(const HistorySample &sample);
     DataFileContent Finish();  // once
 

@@ -4,16 +4,23 @@
 #include <QStringList>
 #include <array>
 
+#include "archive/HistoryBlocks.h"
 #include "archive/SqlStatements.h"
 #include "archive/WriteTransaction.h"
 
 namespace {
 
+// Statements, then what only code can do (filling a new table from the old ones).
+struct Migration {
+    QStringList statements;
+    void (*fill)(const QSqlDatabase &) = nullptr;
+};
+
 // kMigrations[v] brings version v to v + 1; version 0 is an empty database. Types that both
 // engines read alike: BIGINT, INTEGER, TEXT, DOUBLE PRECISION, and BYTEA (to SQLite a name whose
 // affinity leaves a BLOB as it is).
-const std::array<QStringList, kArchiveSchemaVersion> kMigrations = {
-    QStringList{
+const std::array<Migration, kArchiveSchemaVersion> kMigrations = {
+    Migration{{
         "CREATE TABLE archive_schema (version INTEGER NOT NULL)",
         "INSERT INTO archive_schema (version) VALUES (0)",
         // A logger is known by its model code and its description at the download; a history that
@@ -70,7 +77,20 @@ const std::array<QStringList, kArchiveSchemaVersion> kMigrations = {
         " details TEXT NOT NULL,"
         " previous_hash TEXT NOT NULL,"
         " hash TEXT NOT NULL)",
-    },
+    }},
+    // The history packed in blocks (HistoryBlocks.h), and the few differing samples indexed so
+    // that counting them reads no more than them.
+    Migration{{
+                  "CREATE TABLE history_blocks ("
+                  " logger_id BIGINT NOT NULL,"
+                  " first_time BIGINT NOT NULL,"
+                  " last_time BIGINT NOT NULL,"
+                  " sample_count INTEGER NOT NULL,"
+                  " sample_rows BYTEA NOT NULL,"
+                  " PRIMARY KEY (logger_id, first_time))",
+                  "CREATE INDEX samples_differing ON samples (logger_id, variant) WHERE variant > 0",
+              },
+              FillHistoryBlocks},
 };
 
 // The stored version; 0 for an empty database.
@@ -109,8 +129,11 @@ void PrepareSchema(const Archive &archive) {
     version = StoredVersion(database);
     RefuseNewer(version);
     if (version == kArchiveSchemaVersion) return;
-    for (int from = version; from < kArchiveSchemaVersion; ++from)
-        for (const QString &statement : kMigrations[static_cast<std::size_t>(from)]) RunSql(database, statement);
+    for (int from = version; from < kArchiveSchemaVersion; ++from) {
+        const Migration &migration = kMigrations[static_cast<std::size_t>(from)];
+        for (const QString &statement : migration.statements) RunSql(database, statement);
+        if (migration.fill) migration.fill(database);
+    }
     RunSql(database, QStringLiteral("UPDATE archive_schema SET version = ?"), {kArchiveSchemaVersion});
     transaction.Commit();
 }

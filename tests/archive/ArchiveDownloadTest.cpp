@@ -12,6 +12,8 @@
 #include "ContentMatchers.h"
 #include "archive/ArchiveDownloads.h"
 #include "archive/ArchiveHistory.h"
+#include "archive/ArchiveLoggers.h"
+#include "archive/ArchiveVerify.h"
 #include "archive/AuditTrail.h"
 
 namespace {
@@ -107,6 +109,47 @@ TEST_F(ArchiveDownloadTest, OverlappingDownloadsStoreEachSampleOnceAsOneContinuo
     const LoggerHistory read = ReadHistory(*archive, logger, {});
     EXPECT_EQ(read.chainHead, ReadAuditTrail(archive->Database()).back().hash);
     EXPECT_EQ(read.chainHead.size(), 64);
+}
+
+// Histories longer than a packed block: a download with a gap of 20,000 minutes, then one that
+// fills it, its new samples falling inside blocks already written.
+TEST_F(ArchiveDownloadTest, ADownloadThatFillsAGapJoinsTheBlocksAroundIt) {
+    const auto archive = Open();
+    const FixtureSegment before = Steady(kStart, 60, 10000);
+    const FixtureSegment after = Steady(kStart + 60 * 30000, 60, 10000);
+    const FixtureSegment filling = Steady(kStart + 60 * 5000, 60, 30000);
+    std::vector<uint8_t> withGap(kDataFileHeader.begin(), kDataFileHeader.end());
+    AppendSegment(withGap, before, 0);
+    AppendSegment(withGap, after, 1);
+    ASSERT_TRUE(Store(*archive, withGap).problem.isEmpty());
+    const ArchivedDownload filled = Store(*archive, FixtureFile({filling}));
+    ASSERT_TRUE(filled.problem.isEmpty()) << filled.problem.toStdString();
+    EXPECT_EQ(filled.added, 20000u);
+
+    // The first sample at each time: the first download's, and the second's in the gap.
+    FixtureSegment expected{kStart, 60, {}};
+    for (int k = 0; k < 40000; ++k)
+        expected.samples.push_back(k < 10000   ? before.samples[static_cast<std::size_t>(k)]
+                                   : k < 30000 ? filling.samples[static_cast<std::size_t>(k - 5000)]
+                                               : after.samples[static_cast<std::size_t>(k - 30000)]);
+    const DataFileContent whole = ReadDataFile(FixtureFile({expected}));
+    ExpectSameContent(History(*archive, filled.loggerId), whole);
+
+    // A period across the blocks' edges reads the same samples.
+    const DataFileContent period = History(*archive, filled.loggerId, {kStart + 60 * 9990, kStart + 60 * 30010});
+    ASSERT_EQ(period.samples.size(), 20021u);
+    for (std::size_t k = 0; k < period.samples.size(); ++k)
+        ASSERT_EQ(std::memcmp(&period.samples[k], &whole.samples[9990 + k], sizeof(LoggerSample)), 0) << k;
+
+    const LoggerList list = ArchivedLoggers(*archive);
+    ASSERT_EQ(list.loggers.size(), 1u);
+    EXPECT_EQ(list.loggers[0].samples, 40000);
+    EXPECT_EQ(list.loggers[0].differing, 5000 + 5000);
+    EXPECT_EQ(list.loggers[0].first, int64_t{kStart});
+    EXPECT_EQ(list.loggers[0].last, int64_t{kStart} + 60 * 39999);
+    const VerifyReport report = VerifyArchive(*archive, TestProvenance());
+    EXPECT_TRUE(report.mismatch.isEmpty() && report.problem.isEmpty())
+        << report.mismatch.toStdString() << report.problem.toStdString();
 }
 
 TEST_F(ArchiveDownloadTest, ASampleOfOtherValuesIsKeptBesideTheFirstNeverInItsPlace) {

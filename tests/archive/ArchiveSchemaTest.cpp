@@ -7,6 +7,9 @@
 #include <QVariant>
 
 #include "ArchiveFixture.h"
+#include "ContentMatchers.h"
+#include "archive/ArchiveHistory.h"
+#include "archive/ArchiveVerify.h"
 #include "archive/Schema.h"
 
 namespace {
@@ -31,6 +34,34 @@ TEST_F(ArchiveSchemaTest, AnEmptyDatabaseGetsTheSchemaOnceAndOpensAgain) {
     EXPECT_EQ(CountOf(*again, "SELECT COUNT(*) FROM archive_schema"), 1);
     EXPECT_EQ(CountOf(*again, "SELECT version FROM archive_schema"), kArchiveSchemaVersion);
     EXPECT_EQ(CountOf(*again, "SELECT COUNT(*) FROM samples"), 5);
+}
+
+// The first schema had no packed history: opening such an archive packs it, and it reads back
+// and verifies as before.
+TEST_F(ArchiveSchemaTest, AnArchiveOfTheFirstSchemaIsMigratedWithItsHistoryPacked) {
+    FixtureSegment changed = Steady(1797235200, 60, 30);
+    changed.samples[7].flags = 0;  // 3 in the first download
+    LoggerHistory before;
+    {
+        const auto archive = Open();
+        Store(*archive, FixtureFile({Steady(1797235200, 60, 20)}));
+        const ArchivedDownload second = Store(*archive, FixtureFile({changed}));
+        ASSERT_EQ(second.differing, 1u);
+        before = ReadHistory(*archive, second.loggerId, {});
+        RunOn(*archive, "DROP TABLE history_blocks");
+        RunOn(*archive, "DROP INDEX samples_differing");
+        RunOn(*archive, "UPDATE archive_schema SET version = 1");
+    }
+    const auto archive = Open();
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(CountOf(*archive, "SELECT version FROM archive_schema"), kArchiveSchemaVersion);
+    EXPECT_EQ(CountOf(*archive, "SELECT SUM(sample_count) FROM history_blocks"), 30);
+    const LoggerHistory after = ReadHistory(*archive, 1, {});
+    ASSERT_TRUE(after.problem.isEmpty()) << after.problem.toStdString();
+    ExpectSameContent(after.content, before.content);
+    const VerifyReport report = VerifyArchive(*archive, TestProvenance());
+    EXPECT_TRUE(report.mismatch.isEmpty() && report.problem.isEmpty())
+        << report.mismatch.toStdString() << report.problem.toStdString();
 }
 
 TEST_F(ArchiveSchemaTest, AnArchiveOfANewerProgramIsRefusedAndLeftAsItIs) {

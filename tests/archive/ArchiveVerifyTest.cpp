@@ -125,6 +125,22 @@ const Tamper kTampers[] = {
          Run(db, "UPDATE segments SET header = ? WHERE download_id = 2", {header});
      },
      "download 2: segment 0 does not match its file"},
+    // The packed history the chart program reads: one block of 20 rows from two downloads (a head
+    // of 16 bytes, two runs of 16, then rows of 16: time, temperature, humidity, flags).
+    {"a packed sample's humidity",
+     [](QSqlDatabase db) {
+         QSqlQuery query(db);
+         ASSERT_TRUE(query.exec("SELECT sample_rows FROM history_blocks") && query.next());
+         QByteArray rows = query.value(0).toByteArray();
+         ASSERT_EQ(rows.size(), 16 + 2 * 16 + 20 * 16);
+         rows[16 + 2 * 16 + 3 * 16 + 8] = static_cast<char>(rows[16 + 2 * 16 + 3 * 16 + 8] ^ 0x01);
+         Run(db, "UPDATE history_blocks SET sample_rows = ?", {rows});
+     },
+     "the packed history of logger 1 does not match its samples at 2026-12-14T08:03:00+00:00"},
+    {"a packed block deleted", [](QSqlDatabase db) { Run(db, "DELETE FROM history_blocks"); },
+     "the packed history of logger 1 lacks the sample at 2026-12-14T08:00:00+00:00"},
+    {"a packed block's count", [](QSqlDatabase db) { Run(db, "UPDATE history_blocks SET sample_count = 19"); },
+     "the packed history of logger 1: the block of its history from 2026-12-14T08:00:00+00:00 is damaged"},
     {"an audit row's details", [](QSqlDatabase db) { Run(db, "UPDATE audit SET details = '{}' WHERE seq = 2"); },
      "audit row 2 (download, 2027-01-13T08:00:00+00:00): its hash does not match its content and the row before it"},
     {"an audit row deleted", [](QSqlDatabase db) { Run(db, "DELETE FROM audit WHERE seq = 1"); },

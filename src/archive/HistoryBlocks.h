@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: MIT
+// A logger's history (the first archived sample at each time) also kept packed, consecutive rows
+// to a block, so that a year is read back in a few dozen blob reads rather than one row per
+// sample. The samples table stays the record: every write to it updates the blocks in the same
+// transaction, and verify checks the blocks against it.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QSqlDatabase>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "archive/SampleRows.h"
+#include "datafile/LoggerSample.h"
+
+struct HistoryRow {
+    int64_t time = 0;
+    LoggerSample values;
+    int64_t downloadId = 0;
+    int64_t sourceIndex = 0;  // the sample's index in that download's file
+
+    bool operator==(const HistoryRow &) const = default;
+};
+
+// The most rows a block holds (a quarter of a megabyte).
+constexpr std::size_t kHistoryBlockRows = 16384;
+
+// Rows in strictly increasing time, at most kHistoryBlockRows of them within 2^32 s, as a block
+// stores them (HistoryBlocks.cpp says how).
+QByteArray EncodeHistoryBlock(std::span<const HistoryRow> rows);
+// Throws ArchiveFailure for bytes that are not such a block.
+std::vector<HistoryRow> DecodeHistoryBlock(QByteArrayView bytes);
+
+// Adds rows just written to the samples table to the logger's blocks (those of variant 0; the
+// others are not part of the history), inside the caller's write transaction; throws ArchiveFailure.
+void AddToHistoryBlocks(const QSqlDatabase &database, int64_t loggerId, std::span<const SampleRow> added);
+
+// Makes the blocks of every logger from the samples table, for an archive that had none.
+void FillHistoryBlocks(const QSqlDatabase &database);
+
+class HistoryBlockReader;
+
+// A logger's history rows between two times (both included) in time order, a block at a time.
+class HistoryBlockCursor {
+public:
+    // Throws ArchiveFailure.
+    HistoryBlockCursor(const QSqlDatabase &database, int64_t loggerId, int64_t first, int64_t last);
+    HistoryBlockCursor(const HistoryBlockCursor &) = delete;
+    HistoryBlockCursor &operator=(const HistoryBlockCursor &) = delete;
+    ~HistoryBlockCursor();
+
+    // The next row, or nullptr after the last; throws ArchiveFailure for a damaged block.
+    const HistoryRow *Next();
+    // How many rows the blocks to read hold, those outside the two times included.
+    std::size_t RowsAtMost() const { return m_rowsAtMost; }
+
+private:
+    struct Block {
+        int64_t firstTime = 0;
+        int64_t lastTime = 0;
+        int64_t count = 0;
+        QByteArray bytes;
+    };
+
+    // Reads the next few blocks whole, so no query stays open while the caller runs others (on
+    // PostgreSQL a new query ends the one before).
+    bool FetchBlocks();
+    // Starts reading the next block; false after the last.
+    bool NextBlock();
+
+    QSqlDatabase m_database;
+    int64_t m_loggerId;
+    int64_t m_first;
+    int64_t m_last;
+    std::size_t m_rowsAtMost = 0;
+    std::deque<Block> m_fetched;
+    std::optional<int64_t> m_lastFetched;   // the first time of the last block fetched
+    std::optional<int64_t> m_previousTime;  // of the last row read
+    std::unique_ptr<HistoryBlockReader> m_block;
+    HistoryRow m_row;
+};
