@@ -8,35 +8,13 @@
 
 #include "archive/PostgresCopy.h"
 #include "archive/SqlStatements.h"
+#include "archive/SqliteInsert.h"
 
 namespace {
-
-QVariant Column(const std::optional<double> &value) {
-    return value ? QVariant(*value) : QVariant(QMetaType::fromType<double>());
-}
 
 std::optional<double> NumberFromColumn(const QVariant &column) {
     if (column.isNull()) return std::nullopt;
     return column.toDouble();
-}
-
-// SQLite: one prepared statement stepped per row, as its own shell imports.
-void InsertRowByRow(const QSqlDatabase &database, int64_t loggerId, std::span<const SampleRow> rows) {
-    QSqlQuery insert(database);
-    if (!insert.prepare(QStringLiteral("INSERT INTO samples (logger_id, sample_time, variant, temperature_c, humidity, "
-                                       "flags, download_id, source_index) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")))
-        throw ArchiveFailure{SqlProblem(insert.lastError())};
-    insert.bindValue(0, static_cast<qlonglong>(loggerId));
-    for (const SampleRow &row : rows) {
-        insert.bindValue(1, static_cast<qlonglong>(row.time));
-        insert.bindValue(2, row.variant);
-        insert.bindValue(3, Column(row.values.temperatureC));
-        insert.bindValue(4, Column(row.values.humidity));
-        insert.bindValue(5, static_cast<qlonglong>(row.values.flags));
-        insert.bindValue(6, static_cast<qlonglong>(row.downloadId));
-        insert.bindValue(7, static_cast<qlonglong>(row.sourceIndex));
-        if (!insert.exec()) throw ArchiveFailure{SqlProblem(insert.lastError())};
-    }
 }
 
 }  // namespace
@@ -62,7 +40,7 @@ void InsertSampleRows(const Archive &archive, int64_t loggerId, std::span<const 
     if (archive.Engine() == ArchiveEngine::kPostgresql)
         CopySampleRows(archive.Database(), loggerId, rows);
     else
-        InsertRowByRow(archive.Database(), loggerId, rows);
+        InsertSqliteSampleRows(archive.Database(), loggerId, rows);
 }
 
 std::vector<SampleRow> RowsBetween(const QSqlDatabase &database, int64_t loggerId, int64_t first, int64_t last) {
