@@ -227,10 +227,12 @@ void AddExcursions(DocumentBuilder &builder, const std::vector<Excursion> &excur
     builder.EndTable();
 }
 
-void AddSegmentStatistics(DocumentBuilder &builder, const DataFileContent &content, const DisplayUnits &units) {
+void AddSegmentStatistics(DocumentBuilder &builder, const DataFileContent &content, const DisplayUnits &units,
+                          bool history) {
     builder.Heading(Text(ReportText::kSegmentStatistics));
     if (content.segments.size() == 1) {
-        builder.Line({Text(ReportText::kSingleSegment), ReportFont(kBodyPoints)});
+        builder.Line(
+            {Text(history ? ReportText::kSingleSegmentHistory : ReportText::kSingleSegment), ReportFont(kBodyPoints)});
         return;
     }
     const std::vector<double> shares = {0.34, 0.33, 0.33};
@@ -307,12 +309,12 @@ void PaintReport(QPagedPaintDevice &device, const ReportSource &source, const Di
     for (const QString &warning : warnings) builder.Warning(warning);
     builder.Space(2);
     builder.Chart(source.content, units);
-    builder.Heading(Text(ReportText::kWholeFileStatistics));
+    builder.Heading(Text(source.archive ? ReportText::kWholeHistoryStatistics : ReportText::kWholeFileStatistics));
     builder.Labelled(StatisticsLines(FileStatistics(content), units), kBodyPoints);
 
     // Then as many pages as the rest takes.
     AddExcursions(builder, excursions, units);
-    AddSegmentStatistics(builder, content, units);
+    AddSegmentStatistics(builder, content, units, source.archive.has_value());
     if (source.archive)
         AddArchiveIdentity(builder, *source.archive, units);
     else

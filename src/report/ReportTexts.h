@@ -166,6 +166,8 @@ enum class ReportText {
     kAddDialogTitle = 189,
     kWholeHistory = 190,
     kNoSamplesInPeriod = 191,
+    kWholeHistoryStatistics = 192,
+    kSingleSegmentHistory = 193,
 };
 
 // 0 English, 1 French; any other index leaves English.

@@ -147,6 +147,10 @@ TEST_F(ArchiveWindow, AReportFromTheArchivePrintsTheAuditTrailsHead) {
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("from ") + LoggerText(logger) + QStringLiteral(" from the archive")));
     EXPECT_FALSE(text.contains(QStringLiteral("SHA-256"))) << "no file to identify";
+    // A history, not a file, is what its statistics cover.
+    EXPECT_TRUE(joined.contains(QStringLiteral("Statisticsofthewholehistory"))) << text.toStdString();
+    EXPECT_TRUE(joined.contains(QStringLiteral("Thehistoryisasinglesegment"))) << text.toStdString();
+    EXPECT_FALSE(joined.contains(QStringLiteral("wholefile"))) << text.toStdString();
 }
 
 // A data file added beside the history: two pairs of traces, each named in the legend, and a
