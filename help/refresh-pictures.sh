@@ -4,8 +4,9 @@
 # copies them into the manual, so its pictures always show the windows as they are. Commit what
 # changed.  Usage: help/refresh-pictures.sh [BUILD_FOLDER]   (default: build)
 set -euo pipefail
+# The build folder as given from where the script was started, the repository's by default.
+build=$(realpath -m "${1:-$(dirname "$0")/../build}")
 cd "$(dirname "$0")"
-build=$(realpath -m "${1:-../build}")
 cmake --build "$build" --target manual_pictures
 pictures=$build/manual-pictures
 missing=0
