@@ -18,6 +18,7 @@
 #include "datafile/Statistics.h"
 #include "datafile/TemperatureScale.h"
 #include "report/ChartDescription.h"
+#include "report/LimitSteps.h"
 #include "report/ReportTexts.h"
 #include "report/TimeTicks.h"
 
@@ -479,16 +480,20 @@ void ReportChart::Draw(ChartTraces traces) {
     m_temperatureMarks.drawings[0]->SetMarks(std::move(traces.temperature.marks));
     m_humidityMarks.drawings[0]->SetMarks(std::move(traces.humidity.marks));
 
-    // All headers of a file carry the same limits; the first segment's are drawn.
-    const double from = VisibleFirst() * kMillisecondsPerSecond;
-    const double to = VisibleLast() * kMillisecondsPerSecond;
-    const auto line = [from, to](QXYSeries *series, double value) { series->replace({{from, value}, {to, value}}); };
-    if (m_content->segments.empty()) return;
-    const SegmentHeader &header = m_content->segments.front().header;
-    line(m_temperatureLimits.series[0], ShownTemperature(header.highTemperatureLimitC, m_units));
-    line(m_temperatureLimits.series[1], ShownTemperature(header.lowTemperatureLimitC, m_units));
-    line(m_humidityLimits.series[0], header.highHumidityLimit);
-    line(m_humidityLimits.series[1], header.lowHumidityLimit);
+    // Each segment's limits while it held them: a history from the archive spans the logger's
+    // settings as they changed.
+    const double from = VisibleFirst();
+    const double to = VisibleLast();
+    const auto line = [&](QXYSeries *series, const std::function<double(const SegmentHeader &)> &limit) {
+        series->replace(LimitSteps(m_content->segments, from, to, limit));
+    };
+    const DisplayUnits units = m_units;
+    line(m_temperatureLimits.series[0],
+         [units](const SegmentHeader &h) { return ShownTemperature(h.highTemperatureLimitC, units); });
+    line(m_temperatureLimits.series[1],
+         [units](const SegmentHeader &h) { return ShownTemperature(h.lowTemperatureLimitC, units); });
+    line(m_humidityLimits.series[0], [](const SegmentHeader &h) { return static_cast<double>(h.highHumidityLimit); });
+    line(m_humidityLimits.series[1], [](const SegmentHeader &h) { return static_cast<double>(h.lowHumidityLimit); });
 }
 
 void ReportChart::ToggleGroup(Group &group) {

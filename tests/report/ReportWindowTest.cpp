@@ -12,6 +12,8 @@
 #include <QtCharts/QLegendMarker>
 #include <cmath>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "datafile/DataFileFixture.h"
 #include "platform/ExeFolder.h"
@@ -122,6 +124,37 @@ TEST_F(ReportWindowTest, ThePrintLineWidthWidensTracesAndLimitLines) {
         chart->Show(content, DisplayUnits{});
     }
     EXPECT_GT(HumidityPixels(print), HumidityPixels(screen) * 2);
+}
+
+// A logger set to other limits between two segments: each limit line steps where the second
+// segment starts, high and low each on their own line.
+TEST_F(ReportWindowTest, LimitLinesStepWhereTheLimitsChanged) {
+    const std::vector<FixtureSegment> segments = TwoSegmentsWithGap();
+    std::vector<uint8_t> file(kDataFileHeader.begin(), kDataFileHeader.end());
+    AppendSegment(file, segments[0], 0);
+    SegmentHeader stricter = FixtureHeader();
+    stricter.highHumidityLimit = 50;
+    stricter.lowTemperatureLimitC = 22;
+    AppendSegment(file, segments[1], 1, stricter);
+    ReportWindow window;
+    ASSERT_TRUE(window.OpenFile(Write(QStringLiteral("reset.dat"), file)));
+    const double step = 1797238800.0 * 1000;
+    // The lines drawn: each as its first value, the values either side of a step, its last value.
+    std::multiset<std::vector<double>> drawn;
+    for (QAbstractSeries *series : window.Chart()->chart()->series()) {
+        const auto *line = qobject_cast<QXYSeries *>(series);
+        if (!line || line->count() < 2 || series->type() != QAbstractSeries::SeriesTypeLine) continue;
+        const QList<QPointF> points = line->points();
+        std::vector<double> values{points.front().y()};
+        for (qsizetype k = 1; k + 1 < points.size(); ++k) {
+            EXPECT_EQ(points[k].x(), step);
+            values.push_back(points[k].y());
+        }
+        values.push_back(points.back().y());
+        drawn.insert(values);
+    }
+    const std::multiset<std::vector<double>> expected{{25, 25}, {21, 21, 22, 22}, {55, 55, 50, 50}, {45, 45}};
+    EXPECT_EQ(drawn, expected);
 }
 
 // The facts beside the chart are the report's lines, each in the row of its label; the period, on
