@@ -11,8 +11,11 @@
 #include <QWheelEvent>
 #include <QtCharts/QLegendMarker>
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <set>
 
 #include "datafile/Excursions.h"
 #include "datafile/Statistics.h"
@@ -56,6 +59,18 @@ constexpr int kPixelsPerTimeLabel = 100;  // room for each two-line date and tim
 constexpr int kMaxTimeTicks = 11;
 constexpr int kValueTicks = 6;
 constexpr double kWheelStep = 0.8;  // one notch shows 80 % of the window
+
+// Every set of limits a file's segments carry, compared bit for bit.
+std::set<std::array<uint32_t, 4>> LimitsOf(const DataFileContent &content) {
+    std::set<std::array<uint32_t, 4>> limits;
+    for (const DataSegment &segment : content.segments) {
+        const SegmentHeader &h = segment.header;
+        limits.insert({std::bit_cast<uint32_t>(h.highTemperatureLimitC),
+                       std::bit_cast<uint32_t>(h.lowTemperatureLimitC), static_cast<uint32_t>(h.highHumidityLimit),
+                       static_cast<uint32_t>(h.lowHumidityLimit)});
+    }
+    return limits;
+}
 
 // The file holds °C; only the few points drawn are converted.
 void ToFahrenheit(QuantityTrace &trace) {
@@ -213,17 +228,21 @@ void ReportChart::SetOverlays(std::vector<ChartOverlay> overlays) {
             ->SetMarkStyle(MarkShape::kCircle, style.temperatureMark, kMarkerSize);
         AddDrawing(overlay->humidityMarks, m_humidityAxis, style.humidityMark.darker(140))
             ->SetMarkStyle(MarkShape::kDiamond, style.humidityMark, kMarkerSize);
-        for (Group *group :
-             {&overlay->temperature, &overlay->humidity, &overlay->temperatureMarks, &overlay->humidityMarks})
-            ConnectLegend(*group);
+        // Another fridge may be kept within other limits: its own lines then, in its colours.
+        if (m_content && LimitsOf(*overlay->content) != LimitsOf(*m_content)) {
+            for (int line = 0; line < 2; ++line) {
+                AddLine(overlay->temperatureLimits, style.temperature, Qt::DashLine, m_temperatureAxis);
+                AddLine(overlay->humidityLimits, style.humidity, Qt::DashDotLine, m_humidityAxis);
+            }
+        }
+        for (Group *group : overlay->Groups()) ConnectLegend(*group);
         m_overlays.push_back(std::move(overlay));
     }
 }
 
 void ReportChart::RemoveOverlays() {
     for (const std::unique_ptr<Overlay> &overlay : m_overlays) {
-        for (Group *group :
-             {&overlay->temperature, &overlay->humidity, &overlay->temperatureMarks, &overlay->humidityMarks}) {
+        for (Group *group : overlay->Groups()) {
             for (QXYSeries *series : group->series) {
                 chart()->removeSeries(series);
                 delete series;
@@ -284,6 +303,10 @@ void ReportChart::ApplyTexts() {
         overlay->humidity.series.front()->setName(name(ReportText::kHumidity, overlay->name));
         overlay->temperatureMarks.series.front()->setName(name(ReportText::kTemperatureOutOfLimits, overlay->name));
         overlay->humidityMarks.series.front()->setName(name(ReportText::kHumidityOutOfLimits, overlay->name));
+        if (!overlay->temperatureLimits.series.empty()) {
+            overlay->temperatureLimits.series.front()->setName(name(ReportText::kTemperatureLimits, overlay->name));
+            overlay->humidityLimits.series.front()->setName(name(ReportText::kHumidityLimits, overlay->name));
+        }
     }
     const auto plain = [](QString text) { return text.remove(QLatin1Char('&')).remove(QStringLiteral("...")); };
     setAccessibleName(Text(ReportText::kChartName));
@@ -417,8 +440,12 @@ double ReportChart::VisibleLast() const { return m_timeAxis->max() / kMillisecon
 void ReportChart::FitValueAxes() {
     float temperatureLow = m_fileRanges.temperature.low, temperatureHigh = m_fileRanges.temperature.high;
     float humidityLow = m_fileRanges.humidity.low, humidityHigh = m_fileRanges.humidity.high;
-    if (m_content) {
-        for (const DataSegment &segment : m_content->segments) {
+    std::vector<const DataFileContent *> sources;
+    if (m_content) sources.push_back(m_content.get());
+    for (const std::unique_ptr<Overlay> &overlay : m_overlays)
+        if (!overlay->temperatureLimits.series.empty()) sources.push_back(overlay->content.get());
+    for (const DataFileContent *source : sources) {
+        for (const DataSegment &segment : source->segments) {
             temperatureLow = std::min(temperatureLow, segment.header.lowTemperatureLimitC);
             temperatureHigh = std::max(temperatureHigh, segment.header.highTemperatureLimitC);
             humidityLow = std::min(humidityLow, static_cast<float>(segment.header.lowHumidityLimit));
@@ -460,6 +487,8 @@ void ReportChart::DrawOverlays(std::vector<ChartTraces> traces) {
         overlay.humidity.drawings[0]->SetRuns(std::move(traces[i].humidity.runs));
         overlay.temperatureMarks.drawings[0]->SetMarks(std::move(traces[i].temperature.marks));
         overlay.humidityMarks.drawings[0]->SetMarks(std::move(traces[i].humidity.marks));
+        if (!overlay.temperatureLimits.series.empty())
+            DrawLimits(*overlay.content, overlay.temperatureLimits, overlay.humidityLimits);
     }
 }
 
@@ -480,20 +509,24 @@ void ReportChart::Draw(ChartTraces traces) {
     m_temperatureMarks.drawings[0]->SetMarks(std::move(traces.temperature.marks));
     m_humidityMarks.drawings[0]->SetMarks(std::move(traces.humidity.marks));
 
-    // Each segment's limits while it held them: a history from the archive spans the logger's
-    // settings as they changed.
+    DrawLimits(*m_content, m_temperatureLimits, m_humidityLimits);
+}
+
+// Each segment's limits while it held them: a history from the archive spans the logger's settings
+// as they changed.
+void ReportChart::DrawLimits(const DataFileContent &content, Group &temperatureLimits, Group &humidityLimits) {
     const double from = VisibleFirst();
     const double to = VisibleLast();
     const auto line = [&](QXYSeries *series, const std::function<double(const SegmentHeader &)> &limit) {
-        series->replace(LimitSteps(m_content->segments, from, to, limit));
+        series->replace(LimitSteps(content.segments, from, to, limit));
     };
     const DisplayUnits units = m_units;
-    line(m_temperatureLimits.series[0],
+    line(temperatureLimits.series[0],
          [units](const SegmentHeader &h) { return ShownTemperature(h.highTemperatureLimitC, units); });
-    line(m_temperatureLimits.series[1],
+    line(temperatureLimits.series[1],
          [units](const SegmentHeader &h) { return ShownTemperature(h.lowTemperatureLimitC, units); });
-    line(m_humidityLimits.series[0], [](const SegmentHeader &h) { return static_cast<double>(h.highHumidityLimit); });
-    line(m_humidityLimits.series[1], [](const SegmentHeader &h) { return static_cast<double>(h.lowHumidityLimit); });
+    line(humidityLimits.series[0], [](const SegmentHeader &h) { return static_cast<double>(h.highHumidityLimit); });
+    line(humidityLimits.series[1], [](const SegmentHeader &h) { return static_cast<double>(h.lowHumidityLimit); });
 }
 
 void ReportChart::ToggleGroup(Group &group) {

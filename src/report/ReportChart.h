@@ -68,6 +68,14 @@ private:
         Group humidity;
         Group temperatureMarks;
         Group humidityMarks;
+        // Drawn only when its limits are not those of the first source.
+        Group temperatureLimits;
+        Group humidityLimits;
+        std::vector<Group *> Groups() {
+            std::vector<Group *> groups{&temperature, &humidity, &temperatureMarks, &humidityMarks};
+            if (!temperatureLimits.series.empty()) groups.insert(groups.end(), {&temperatureLimits, &humidityLimits});
+            return groups;
+        }
     };
 
     QLineSeries *AddLine(Group &group, const QColor &color, Qt::PenStyle style, QValueAxis *axis);
@@ -75,6 +83,8 @@ private:
     ChartDrawing *AddDrawing(Group &group, const QValueAxis *axis, const QColor &color);
     std::vector<Group *> Groups();
     void ShowEmpty(bool empty);
+    // Each limit line of `content`'s segments within the visible window.
+    void DrawLimits(const DataFileContent &content, Group &temperatureLimits, Group &humidityLimits);
     void PlaceInvitation();
     int MaxTimeTicks() const;  // for the plot's present width
     void UpdateTimeTicks();

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtCharts/QLegendMarker>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -155,6 +156,26 @@ TEST_F(ReportWindowTest, LimitLinesStepWhereTheLimitsChanged) {
     }
     const std::multiset<std::vector<double>> expected{{25, 25}, {21, 21, 22, 22}, {55, 55, 50, 50}, {45, 45}};
     EXPECT_EQ(drawn, expected);
+}
+
+// Files drawn beside the first: one kept within other limits brings its own limit lines, named
+// for it; one within the same limits adds none.
+TEST_F(ReportWindowTest, AnAddedFileWithOtherLimitsHasItsOwnLimitLines) {
+    SegmentHeader other = FixtureHeader();
+    other.highHumidityLimit = 60;
+    ReportWindow window;
+    ASSERT_TRUE(window.OpenFile(Write(QStringLiteral("first.dat"), FixtureFile(TwoSegmentsWithGap()))));
+    ASSERT_TRUE(window.AddFile(Write(QStringLiteral("other.dat"), FixtureFile(TwoSegmentsWithGap(), other))));
+    ASSERT_TRUE(window.AddFile(Write(QStringLiteral("same.dat"), FixtureFile(TwoSegmentsWithGap()))));
+    std::map<QString, const QXYSeries *> named;
+    for (const QAbstractSeries *series : window.Chart()->chart()->series())
+        if (!series->name().isEmpty()) named[series->name()] = qobject_cast<const QXYSeries *>(series);
+    ASSERT_TRUE(named.count(QStringLiteral("Humidity limits, other.dat")));
+    EXPECT_TRUE(named.count(QStringLiteral("Temperature limits, other.dat")));
+    EXPECT_EQ(named[QStringLiteral("Humidity limits, other.dat")]->points().front().y(), 60);
+    EXPECT_EQ(named[QStringLiteral("Humidity limits, first.dat")]->points().front().y(), 55);
+    EXPECT_FALSE(named.count(QStringLiteral("Humidity limits, same.dat")));
+    EXPECT_FALSE(named.count(QStringLiteral("Temperature limits, same.dat")));
 }
 
 // The facts beside the chart are the report's lines, each in the row of its label; the period, on
