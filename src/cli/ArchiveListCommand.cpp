@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // archive list: where the archive is, and the loggers it knows.
+#include <QJsonArray>
+#include <QJsonObject>
 #include <memory>
 
 #include "archive/ArchiveChoice.h"
@@ -31,13 +33,41 @@ QString LoggerLine(const ArchivedLogger &logger) {
     return line + QLatin1Char('\n');
 }
 
-int RunList() {
+QJsonValue OptionalNumber(const std::optional<int64_t> &value) {
+    return value ? QJsonValue(static_cast<qint64>(*value)) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonValue OptionalTime(const std::optional<int64_t> &seconds) {
+    return seconds ? QJsonValue(QString::fromStdString(IsoTime(*seconds, true))) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonObject LoggerJson(const ArchivedLogger &logger) {
+    return {{QStringLiteral("id"), static_cast<qint64>(logger.id)},
+            {QStringLiteral("model"), logger.modelCode},
+            {QStringLiteral("description"), logger.description},
+            {QStringLiteral("downloads"), static_cast<qint64>(logger.downloads)},
+            {QStringLiteral("samples"), static_cast<qint64>(logger.samples)},
+            {QStringLiteral("first"), OptionalTime(logger.first)},
+            {QStringLiteral("last"), OptionalTime(logger.last)},
+            {QStringLiteral("differing"), static_cast<qint64>(logger.differing)},
+            {QStringLiteral("linked-into"), OptionalNumber(logger.linkedInto)}};
+}
+
+int RunList(bool json) {
     const StoredArchiveChoice stored = ReadArchiveChoice(ProgramFolder());
     if (!stored.choice) return Fail(kExitFailed, stored.problem.toStdString());
     std::unique_ptr<Archive> archive;
     if (const int failed = OpenArchiveForCommand(archive)) return failed;
     const LoggerList list = ArchivedLoggers(*archive);
     if (!list.problem.isEmpty()) return Fail(kExitFailed, "the archive cannot be read: " + list.problem.toStdString());
+    if (json) {
+        QJsonArray loggers;
+        for (const ArchivedLogger &logger : list.loggers) loggers.append(LoggerJson(logger));
+        PrintJson({{QStringLiteral("archive"), ArchiveLocationText(stored.choice->location)},
+                   {QStringLiteral("archiving"), stored.choice->archiving},
+                   {QStringLiteral("loggers"), loggers}});
+        return kExitSuccess;
+    }
     PrintOut(QStringLiteral("archive: %1 (archiving %2)\n")
                  .arg(ArchiveLocationText(stored.choice->location), stored.choice->archiving ? "on" : "off"));
     if (list.loggers.empty()) PrintOut(QStringLiteral("no logger archived yet\n"));
@@ -51,6 +81,12 @@ void DefineArchiveListCommand(CLI::App &archive, CommandRun &chosen) {
     CLI::App *command = archive.add_subcommand("list", "the archive's place and the loggers it knows");
     command->footer(R"(One line per logger: its id, model and description, how many downloads and samples its history
 holds, from when to when, how many samples differ from another archived at the same time (kept
-beside it), and the logger it is linked into.)");
-    RunWhenChosen(command, chosen, CommandRun([] { return RunList(); }));
+beside it), and the logger it is linked into.
+
+--json prints one object: "archive" (where it is), "archiving" (true or false) and "loggers", each
+with "id", "model", "description", "downloads", "samples", "first" and "last" (ISO 8601, UTC, or
+null), "differing" and "linked-into" (an id, or null).)");
+    const auto json = std::make_shared<bool>(false);
+    command->add_flag("--json", *json, "one JSON object");
+    RunWhenChosen(command, chosen, CommandRun([json] { return RunList(*json); }));
 }

@@ -19,6 +19,7 @@
 #include "cli/CliFixture.h"
 #include "cli/TerminalRun.h"
 #include "datafile/DataFileReader.h"
+#include "datafile/IsoTime.h"
 
 namespace {
 
@@ -130,6 +131,24 @@ TEST_F(CliArchiveTest, ThreeDaysOfDownloadsReadBackAsOneHistoryAndAnEditedSample
     ASSERT_EQ(list.exitCode, 0) << list.err;
     EXPECT_TRUE(Has(list.out, "archive: " + location + " (archiving on)\n")) << list.out;
     EXPECT_TRUE(Has(list.out, "\n1  QM471 \"Fridge 3\"  3 downloads, ")) << list.out;
+    const ToolResult listed = Cli({"archive", "list", "--json"});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(listed.out)).object();
+    EXPECT_EQ(json["archive"].toString().toStdString(), location);
+    EXPECT_EQ(json["archiving"], true);
+    ASSERT_EQ(json["loggers"].toArray().size(), 1) << listed.out;
+    const QJsonObject logger = json["loggers"].toArray()[0].toObject();
+    EXPECT_EQ(logger["id"], 1);
+    EXPECT_EQ(logger["model"], "QM471");
+    EXPECT_EQ(logger["description"], "Fridge 3");
+    EXPECT_EQ(logger["downloads"], 3);
+    const DataFileContent day3 = ReadDataFileAt(File("day3.dat"));
+    EXPECT_EQ(logger["samples"].toInteger(), static_cast<qint64>(day3.samples.size()));
+    EXPECT_EQ(logger["first"].toString().toStdString(), IsoTime(day3.segments.front().TimeOf(0), true));
+    const DataSegment &end = day3.segments.back();
+    EXPECT_EQ(logger["last"].toString().toStdString(), IsoTime(end.TimeOf(end.SampleCount() - 1), true));
+    EXPECT_EQ(logger["differing"], 0);
+    EXPECT_TRUE(logger["linked-into"].isNull());
 
     // The history is the last download's file: the same segments, the same samples, the same CSV.
     const DataFileContent last = ReadDataFileAt(File("day3.dat"));

@@ -117,7 +117,7 @@ TEST(CliCommandLine, HelpForTheProgramAndEveryCommandAndTheVersion) {
         {{"device", "use"}, "device use PATH"},
         {{"device", "reset"}, "device reset"},
         {{"device", "check"}, "device check"},
-        {{"archive", "list"}, "archive list"},
+        {{"archive", "list"}, "archive list [--json]"},
         {{"archive", "show"}, "archive show LOGGER [--from TIME] [--to TIME]"},
         {{"archive", "export"},
          "archive export LOGGER [--from TIME] [--to TIME] [--csv OUT.csv] [--dat OUT.dat] [--download ID] "
