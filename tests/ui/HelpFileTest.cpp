@@ -56,8 +56,8 @@ TEST_F(HelpFileTest, CompiledHelpBesideTheProgramFirstThenTheManualOfTheLanguage
         bool compiledPresent;
         const char *opened;  // nullptr: nothing
     } cases[] = {
-        {0, true, "help_english.chm"},   {1, true, "help_french.chm"},   {0, false, "help/en/setup.html"},
-        {1, false, "help/fr/setup.html"}, {2, true, nullptr},             {-1, false, nullptr},
+        {0, true, "help_english.chm"},    {1, true, "help_french.chm"}, {0, false, "help/en/setup.html"},
+        {1, false, "help/fr/setup.html"}, {2, true, nullptr},           {-1, false, nullptr},
     };
     RecordShell();
     for (const auto &c : cases) {
@@ -172,7 +172,13 @@ TEST_F(HelpFileTest, TheManualGoesToTheDesktopOnlyWhenItsHtmlHandlerIsAWebBrowse
         OpenManual(0, QStringLiteral("download.html"));
         const bool browser = handler == std::string("browser.desktop");
         if (browser) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(opened); }, 10000));
+            // The fake xdg-open creates its log before it writes the line: wait for the whole line.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    QFile written(opened);
+                    return written.open(QIODevice::ReadOnly) && written.readAll().endsWith('\n');
+                },
+                10000));
             QFile log(opened);
             ASSERT_TRUE(log.open(QIODevice::ReadOnly));
             EXPECT_EQ(log.readAll().trimmed(),
