@@ -135,14 +135,10 @@ private:
         QSqlQuery packed =
             RunSql(m_database, QStringLiteral("SELECT DISTINCT logger_id FROM history_blocks ORDER BY logger_id"));
         while (packed.next()) withSamples.push_back(packed.value(0).toLongLong());
-        for (const auto &[loggerId, downloads] : downloadsOf)
-            if (!std::binary_search(withSamples.begin(), withSamples.end(), loggerId)) withSamples.push_back(loggerId);
+        for (const auto &[loggerId, downloads] : downloadsOf) withSamples.push_back(loggerId);
         std::sort(withSamples.begin(), withSamples.end());
         withSamples.erase(std::unique(withSamples.begin(), withSamples.end()), withSamples.end());
-        for (const int64_t loggerId : withSamples) {
-            CheckHistory(loggerId, downloadsOf[loggerId]);
-            CheckPackedHistory(loggerId);
-        }
+        for (const int64_t loggerId : withSamples) CheckHistory(loggerId, downloadsOf[loggerId]);
     }
 
     struct Row {
@@ -175,14 +171,19 @@ private:
     }
 
     void CheckHistory(int64_t loggerId, const std::vector<int64_t> &downloads) {
-        // Every row against the file it names, a batch at a time, each after the last one seen.
+        // Every row against the file it names, a batch at a time, each after the last one seen; the
+        // first samples also against the packed history, in the same pass.
+        PackedHistoryCheck packed(m_database, loggerId);
         const QString after = QStringLiteral("(sample_time > ? OR (sample_time = ? AND variant > ?))");
         qlonglong lastTime = std::numeric_limits<qlonglong>::min();
         int lastVariant = -1;
         for (;;) {
             const std::vector<Row> batch = Rows(loggerId, after, {lastTime, lastTime, lastVariant}, 65536);
             if (batch.empty()) break;
-            for (const Row &row : batch) CheckRow(loggerId, row);
+            for (const Row &row : batch) {
+                CheckRow(loggerId, row);
+                if (row.variant == 0) packed.See(row);
+            }
             m_report.samples += batch.size();
             lastTime = batch.back().time;
             lastVariant = batch.back().variant;
@@ -218,37 +219,57 @@ private:
                 }
             }
         }
+        // A fault of the packed copy only once the samples themselves are known sound.
+        packed.Finish();
     }
 
-    // The packed history, which the chart program reads, against the samples table: the same first
-    // sample at each time, from the same file.
-    void CheckPackedHistory(int64_t loggerId) {
-        const QString name = QStringLiteral("the packed history of logger %1").arg(loggerId);
-        try {
-            HistoryBlockCursor packed(m_database, loggerId, std::numeric_limits<int64_t>::min(),
-                                      std::numeric_limits<int64_t>::max());
-            qlonglong lastTime = std::numeric_limits<qlonglong>::min();
-            for (;;) {
-                const std::vector<Row> batch =
-                    Rows(loggerId, QStringLiteral("variant = 0 AND sample_time > ?"), {lastTime}, 65536);
-                if (batch.empty()) break;
-                for (const Row &row : batch) {
-                    const HistoryRow *held = packed.Next();
-                    if (!held) throw Mismatch{name + QStringLiteral(" lacks the sample at %1").arg(TimeText(row.time))};
-                    if (held->time != row.time || AsStored(held->values) != row.values ||
-                        held->downloadId != row.downloadId || held->sourceIndex != row.sourceIndex)
-                        throw Mismatch{name + QStringLiteral(" does not match its samples at %1")
-                                                  .arg(TimeText(std::min(held->time, row.time)))};
-                }
-                lastTime = batch.back().time;
-            }
-            if (const HistoryRow *extra = packed.Next())
-                throw Mismatch{
-                    name + QStringLiteral(" holds a sample at %1 that its samples lack").arg(TimeText(extra->time))};
-        } catch (const ArchiveFailure &damaged) {
-            throw Mismatch{name + QStringLiteral(": ") + damaged.reason};
+    // The packed history, which the chart program reads, against the samples table's first samples
+    // as they are read: the same sample at each time, from the same file. Its first difference is
+    // kept until Finish, so a fault of the samples themselves is named first.
+    class PackedHistoryCheck {
+    public:
+        PackedHistoryCheck(const QSqlDatabase &database, int64_t loggerId)
+            : m_name(QStringLiteral("the packed history of logger %1").arg(loggerId)),
+              m_cursor(database, loggerId, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()) {}
+
+        void See(const Row &row) {
+            Guarded([&] {
+                const HistoryRow *held = m_cursor.Next();
+                if (!held)
+                    m_mismatch = m_name + QStringLiteral(" lacks the sample at %1").arg(TimeText(row.time));
+                else if (held->time != row.time || AsStored(held->values) != row.values ||
+                         held->downloadId != row.downloadId || held->sourceIndex != row.sourceIndex)
+                    m_mismatch = m_name + QStringLiteral(" does not match its samples at %1")
+                                              .arg(TimeText(std::min(held->time, row.time)));
+            });
         }
-    }
+
+        void Finish() {
+            Guarded([&] {
+                if (const HistoryRow *extra = m_cursor.Next())
+                    m_mismatch =
+                        m_name +
+                        QStringLiteral(" holds a sample at %1 that its samples lack").arg(TimeText(extra->time));
+            });
+            if (m_mismatch) throw Mismatch{*m_mismatch};
+        }
+
+    private:
+        // Runs `step` until the first difference; a damaged block is one.
+        template <typename Step>
+        void Guarded(Step step) {
+            if (m_mismatch) return;
+            try {
+                step();
+            } catch (const ArchiveFailure &damaged) {
+                m_mismatch = m_name + QStringLiteral(": ") + damaged.reason;
+            }
+        }
+
+        QString m_name;
+        HistoryBlockCursor m_cursor;
+        std::optional<QString> m_mismatch;
+    };
 
     void CheckRow(int64_t loggerId, const Row &row) {
         const QString name = QStringLiteral("sample of logger %1 at %2 (variant %3)")

@@ -233,12 +233,14 @@ void FillHistoryBlocks(const QSqlDatabase &database) {
 }
 
 HistoryBlockCursor::HistoryBlockCursor(const QSqlDatabase &database, int64_t loggerId, int64_t first, int64_t last)
-    : m_database(database), m_loggerId(loggerId), m_first(first), m_last(last) {
-    m_rowsAtMost = SqlValue(database,
-                            QStringLiteral("SELECT COALESCE(SUM(sample_count), 0) FROM history_blocks WHERE %1")
-                                .arg(QLatin1StringView(kOverlapping)),
-                            Overlap(loggerId, first, last))
-                       .toULongLong();
+    : m_database(database), m_loggerId(loggerId), m_first(first), m_last(last) {}
+
+std::size_t HistoryBlockCursor::RowsAtMost() const {
+    return SqlValue(m_database,
+                    QStringLiteral("SELECT COALESCE(SUM(sample_count), 0) FROM history_blocks WHERE %1")
+                        .arg(QLatin1StringView(kOverlapping)),
+                    Overlap(m_loggerId, m_first, m_last))
+        .toULongLong();
 }
 
 HistoryBlockCursor::~HistoryBlockCursor() = default;

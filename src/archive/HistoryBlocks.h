@@ -24,8 +24,6 @@ struct HistoryRow {
     LoggerSample values;
     int64_t downloadId = 0;
     int64_t sourceIndex = 0;  // the sample's index in that download's file
-
-    bool operator==(const HistoryRow &) const = default;
 };
 
 // The most rows a block holds (a quarter of a megabyte).
@@ -49,7 +47,6 @@ class HistoryBlockReader;
 // A logger's history rows between two times (both included) in time order, a block at a time.
 class HistoryBlockCursor {
 public:
-    // Throws ArchiveFailure.
     HistoryBlockCursor(const QSqlDatabase &database, int64_t loggerId, int64_t first, int64_t last);
     HistoryBlockCursor(const HistoryBlockCursor &) = delete;
     HistoryBlockCursor &operator=(const HistoryBlockCursor &) = delete;
@@ -57,8 +54,9 @@ public:
 
     // The next row, or nullptr after the last; throws ArchiveFailure for a damaged block.
     const HistoryRow *Next();
-    // How many rows the blocks to read hold, those outside the two times included.
-    std::size_t RowsAtMost() const { return m_rowsAtMost; }
+    // How many rows the blocks to read hold, those outside the two times included; throws
+    // ArchiveFailure.
+    std::size_t RowsAtMost() const;
 
 private:
     struct Block {
@@ -78,7 +76,6 @@ private:
     int64_t m_loggerId;
     int64_t m_first;
     int64_t m_last;
-    std::size_t m_rowsAtMost = 0;
     std::deque<Block> m_fetched;
     std::optional<int64_t> m_lastFetched;   // the first time of the last block fetched
     std::optional<int64_t> m_previousTime;  // of the last row read

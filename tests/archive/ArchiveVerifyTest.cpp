@@ -12,6 +12,7 @@
 #include "archive/ArchiveVerify.h"
 #include "archive/AuditTrail.h"
 #include "archive/Sha256.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -147,10 +148,7 @@ const Tamper kTampers[] = {
      "audit row 2: the row before it (1) is missing"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Edits, VerifyNamesTheEdit, testing::ValuesIn(kTampers), [](const auto &info) {
-    std::string name;
-    for (const char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Edits, VerifyNamesTheEdit, testing::ValuesIn(kTampers),
+                         [](const auto &info) { return CaseName(info.param.name); });
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "archive/HistoryBlocks.h"
 #include "archive/SqlStatements.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -70,11 +71,7 @@ TEST_P(DamagedHistoryBlock, IsRefused) {
     EXPECT_THROW(DecodeHistoryBlock(block), ArchiveFailure);
 }
 
-INSTANTIATE_TEST_SUITE_P(Edits, DamagedHistoryBlock, testing::ValuesIn(kDamages), [](const auto &info) {
-    std::string name;
-    for (const char c : std::string(info.param.name))
-        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Edits, DamagedHistoryBlock, testing::ValuesIn(kDamages),
+                         [](const auto &info) { return CaseName(info.param.name); });
 
 }  // namespace

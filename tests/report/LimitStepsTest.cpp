@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "report/LimitSteps.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -60,11 +61,7 @@ TEST_P(LimitStepsCase, DrawsEachLimitWhileItHeld) {
               c.points);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LimitStepsCase, testing::ValuesIn(kCases), [](const auto &info) {
-    std::string name;
-    for (const char c : std::string(info.param.name))
-        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, LimitStepsCase, testing::ValuesIn(kCases),
+                         [](const auto &info) { return CaseName(info.param.name); });
 
 }  // namespace
