@@ -10,49 +10,21 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <cmath>
 #include <vector>
 
+#include "MinuteSamples.h"
 #include "archive/Archive.h"
 #include "archive/ArchiveDownload.h"
 #include "archive/ArchiveHistory.h"
-#include "datafile/DataFile.h"
 #include "datafile/DataFileReader.h"
-#include "datafile/LoggerSample.h"
-#include "datafile/SegmentHeader.h"
 #include "report/ArchiveSource.h"
 #include "report/ReportChart.h"
 #include "report/ReportWindow.h"
 
 namespace {
 
-constexpr uint32_t kYear = 525600;
+constexpr uint32_t kYear = kYearOfMinutes;
 constexpr uint32_t kDownloads = 8;
-constexpr uint32_t kStart = 1797235200;
-
-// Samples [first, first + count) of the year, one segment, with a daily swing.
-std::vector<uint8_t> YearPart(uint32_t first, uint32_t count) {
-    std::vector<uint8_t> converted(kSegmentHeaderSize + std::size_t{count} * kSampleSize);
-    SegmentHeader header;
-    header.descriptionMarker = {u' ', u' '};
-    header.description = {u'F', u'r', u'i', u'd', u'g', u'e', u' ', u'2'};
-    header.startTime = kStart + 60 * first;
-    header.interval = 60;
-    header.sampleCount = count;
-    header.highTemperatureLimitC = 8;
-    header.lowTemperatureLimitC = 2;
-    header.highHumidityLimit = 70;
-    header.lowHumidityLimit = 30;
-    header.temperatureUnit = 1;
-    WriteSegmentHeader(std::span(converted).first<kSegmentHeaderSize>(), header);
-    for (uint32_t k = 0; k < count; ++k) {
-        const double day = (first + k) * 2 * M_PI / 1440;
-        EncodeLoggerSample(
-            std::span(converted).subspan(kSegmentHeaderSize + std::size_t{k} * kSampleSize).first<kSampleSize>(),
-            {static_cast<float>(5 + 1.5 * std::sin(day)), static_cast<float>(45 + 5 * std::cos(day)), 0});
-    }
-    return DataFileBytes(converted);
-}
 
 struct Year {
     QTemporaryDir folder;
@@ -62,13 +34,13 @@ struct Year {
     Year() {
         file = folder.filePath("year.dat");
         QFile out(file);
-        const std::vector<uint8_t> bytes = YearPart(0, kYear);
+        const std::vector<uint8_t> bytes = MinuteSamplesFile(0, kYear);
         out.open(QIODevice::WriteOnly);
         out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<qint64>(bytes.size()));
         archive.path = folder.filePath("archive.sqlite");
         const OpenedArchive opened = OpenArchive(archive);
         for (uint32_t part = 0; part < kDownloads; ++part) {
-            const std::vector<uint8_t> download = YearPart(part * (kYear / kDownloads), kYear / kDownloads);
+            const std::vector<uint8_t> download = MinuteSamplesFile(part * (kYear / kDownloads), kYear / kDownloads);
             DownloadToArchive toArchive;
             toArchive.kind = DownloadKind::kImport;
             toArchive.fileBytes = download;

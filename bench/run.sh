@@ -20,7 +20,7 @@ BUILD=${BENCH_BUILD:-build-release}
 # RH_Temp_wine and windows_parts: the wine bridge, its host and the emulated logger as a Windows DLL.
 TARGETS=(qm471 RH_Temp qm471-emu RH_Temp_wine windows_parts bench_convert_records bench_library_call
          bench_download_window bench_process_probe bench_minimal_dialog bench_report_chart bench_archive
-         bench_archive_history)
+         bench_archive_history bench_archive_verify)
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$BUILD" -j "${JOBS:-$(nproc)}" --target "${TARGETS[@]}" >/dev/null
 BIN=$BUILD/bin
@@ -184,6 +184,44 @@ line chart_open_year_from_archive_vs_data_file \
   "$(divide "$(pick_real "$WORK/archive-history" BM_ChartOpensYearFromArchive/real_time)" "$(pick_real "$WORK/archive-history" BM_ChartOpensYearFromFile/real_time)")" '<=2'
 line chart_open_year_from_archive_ms \
   "$(divide "$(pick_real "$WORK/archive-history" BM_ChartOpensYearFromArchive/real_time)" 1000000)" 'reference'
+
+# ---- verifying a year, against the engine's shell reading every sample row and hashing it -------
+# A year of one logger's one-minute samples from eight downloads, and two years: verify (which reads
+# every row, file and packed block and checks them) beside `sqlite3` or `psql` writing every row of
+# the samples table into `sha256sum`; and how verify grows with the archive.
+"${psql[@]}" -d postgres -c "CREATE DATABASE verify_one" -c "CREATE DATABASE verify_two"
+"$BENCH/bench_archive_verify" fill "sqlite:$ARCHIVE/verify-one.sqlite" 1
+"$BENCH/bench_archive_verify" fill "sqlite:$ARCHIVE/verify-two.sqlite" 2
+"$BENCH/bench_archive_verify" fill "postgresql://qm471@/verify_one?host=$socket" 1
+"$BENCH/bench_archive_verify" fill "postgresql://qm471@/verify_two?host=$socket" 2
+shell_hash_ms() {  # shell_hash_ms sqlite|postgresql one|two
+  local start
+  start=$(now_ms)
+  if [ "$1" = sqlite ]; then
+    sqlite3 "$ARCHIVE/verify-$2.sqlite" "SELECT * FROM samples" | sha256sum >/dev/null
+  else
+    "${psql[@]}" -d "verify_$2" -c "\copy samples TO STDOUT" | sha256sum >/dev/null
+  fi
+  awk -v a="$(now_ms)" -v b="$start" 'BEGIN { print a - b }'
+}
+verify_ms() {  # verify_ms sqlite|postgresql one|two
+  if [ "$1" = sqlite ]; then
+    "$BENCH/bench_archive_verify" verify "sqlite:$ARCHIVE/verify-$2.sqlite" 2>>"$LOG"
+  else
+    "$BENCH/bench_archive_verify" verify "postgresql://qm471@/verify_$2?host=$socket" 2>>"$LOG"
+  fi
+}
+for engine in sqlite postgresql; do
+  ours=() shell=() twice=()
+  for round in 1 2 3; do
+    shell+=("$(shell_hash_ms "$engine" one)")
+    ours+=("$(verify_ms "$engine" one)")
+    twice+=("$(verify_ms "$engine" two)")
+  done
+  line "archive_verify_year_${engine}_vs_shell_sha256sum" "$(divide "$(median "${ours[@]}")" "$(median "${shell[@]}")")" '<=2'
+  line "archive_verify_two_years_vs_one_${engine}" "$(divide "$(median "${twice[@]}")" "$(median "${ours[@]}")")" '<=2.2'
+  line "archive_verify_year_${engine}_ms" "$(median "${ours[@]}")" 'reference'
+done
 
 # ---- the download window, against 128 ticks of a 1 ms timer (wall time) -----------------------
 # Fresh processes, so that each one's first download is the first after start. Where it may, the

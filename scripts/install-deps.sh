@@ -18,6 +18,8 @@ run+=(qt6-translations-l10n)
 run+=(libqt6sql6-sqlite libqt6sql6-psql libpq-dev)
 # SQLite's headers for its bulk insert on Qt's SQLite connection with the engine's own calls.
 run+=(libsqlite3-dev)
+# The archive's sealed checkpoints: Ed25519 signatures of the audit trail's head.
+run+=(libsodium-dev)
 # The Windows parts (the host that runs a maker's RH_Temp.dll under wine, the emulated logger as such
 # a DLL), cross-compiled for 64- and 32-bit Windows.
 run+=(gcc-mingw-w64-x86-64-win32 g++-mingw-w64-x86-64-win32 gcc-mingw-w64-i686-win32 g++-mingw-w64-i686-win32)

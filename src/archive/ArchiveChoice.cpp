@@ -17,6 +17,7 @@ constexpr std::size_t kLongestChoice = 64 * 1024;
 
 const QString kLocationKey = QStringLiteral("location=");
 const QString kArchivingKey = QStringLiteral("archiving=");
+const QString kSealingKey = QStringLiteral("seal=");
 
 ArchiveChoice DefaultChoice(const std::string &programFolder) {
     ArchiveChoice choice;
@@ -24,7 +25,7 @@ ArchiveChoice DefaultChoice(const std::string &programFolder) {
     return choice;
 }
 
-// "location=TEXT" and "archiving=on|off", one per line, either may be missing.
+// "location=TEXT", "archiving=on|off" and "seal=auto|manual", one per line, any may be missing.
 std::optional<ArchiveChoice> ParseChoice(const QString &text, ArchiveChoice choice) {
     for (const QString &line : text.split(u'\n', Qt::SkipEmptyParts)) {
         if (line.startsWith(kLocationKey)) {
@@ -33,6 +34,8 @@ std::optional<ArchiveChoice> ParseChoice(const QString &text, ArchiveChoice choi
             choice.location = *location;
         } else if (line == kArchivingKey + QStringLiteral("on") || line == kArchivingKey + QStringLiteral("off")) {
             choice.archiving = line.endsWith(QStringLiteral("on"));
+        } else if (line == kSealingKey + QStringLiteral("auto") || line == kSealingKey + QStringLiteral("manual")) {
+            choice.sealing = line.endsWith(QStringLiteral("auto"));
         } else {
             return std::nullopt;
         }
@@ -56,7 +59,8 @@ StoredArchiveChoice ReadArchiveChoice(const std::string &programFolder) {
 
 bool WriteArchiveChoice(const ArchiveChoice &choice, const std::string &programFolder, std::error_code &error) {
     const std::string text = PathToBytes(kLocationKey + ArchiveLocationText(choice.location) + u'\n' + kArchivingKey +
-                                         (choice.archiving ? QStringLiteral("on") : QStringLiteral("off")) + u'\n');
+                                         (choice.archiving ? QStringLiteral("on") : QStringLiteral("off")) + u'\n' +
+                                         (choice.sealing ? kSealingKey + QStringLiteral("auto\n") : QString()));
     return WriteFileAtomically(UserFilePath(UserFile::ArchiveChoice, programFolder),
                                std::span(reinterpret_cast<const uint8_t *>(text.data()), text.size()), error);
 }

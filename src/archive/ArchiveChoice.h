@@ -14,6 +14,7 @@
 struct ArchiveChoice {
     ArchiveLocation location;
     bool archiving = true;  // downloads are archived as they are saved
+    bool sealing = false;   // each archiving is followed by a seal with the user's key (ArchiveSeal.h)
 };
 
 struct StoredArchiveChoice {

@@ -64,7 +64,7 @@ ArchivedDownload Archived(const Archive &archive, const DownloadToArchive &downl
             result.downloadId = same.toLongLong();
             result.loggerId =
                 SqlValue(database, QStringLiteral("SELECT logger_id FROM downloads WHERE id = ?"), {same}).toLongLong();
-            result.chainHead = AuditChainHead(database);
+            result.chainHead = AuditChainHead(database).Text();
             return result;
         }
     }
@@ -103,7 +103,7 @@ ArchivedDownload Archived(const Archive &archive, const DownloadToArchive &downl
     entry.loggerId = result.loggerId;
     entry.downloadId = result.downloadId;
     entry.details = DetailsText(details);
-    result.chainHead = AppendAudit(database, entry).hash;
+    result.chainHead = HeadOf(AppendAudit(database, entry)).Text();
     transaction.Commit();
     return result;
 }

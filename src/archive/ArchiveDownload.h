@@ -35,7 +35,7 @@ struct ArchivedDownload {
     std::size_t samples = 0;    // in the file
     std::size_t added = 0;      // not archived before
     std::size_t differing = 0;  // at a time the logger has an archived sample of other values: kept beside it
-    QString chainHead;          // the audit trail's head hash afterwards
+    QString chainHead;          // the audit trail's head afterwards, "ROW:HASH"
 };
 
 // A sample the logger's history already holds with the same values is stored once; one whose values

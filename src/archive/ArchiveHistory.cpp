@@ -100,7 +100,7 @@ LoggerHistory ReadHistory(const Archive &archive, int64_t loggerId, const Histor
         // segments were not read, or move the chain head past what the samples show.
         const ReadSnapshot snapshot(archive);
         DataFileContent content = Read(archive, loggerId, period);
-        return {{}, std::move(content), AuditChainHead(archive.Database())};
+        return {{}, std::move(content), AuditChainHead(archive.Database()).Text()};
     } catch (const ArchiveFailure &failure) {
         return {failure.reason, {}, {}};
     }

@@ -18,7 +18,7 @@ struct HistoryPeriod {
 struct LoggerHistory {
     QString problem;  // empty when read; the content then says kNoSamples for an empty period
     DataFileContent content;
-    QString chainHead;  // the audit trail's head hash as the history was read, for reports
+    QString chainHead;  // the audit trail's head as the history was read ("ROW:HASH"), for reports
 };
 
 // The first archived sample at each time (a later one of other values is left out here).

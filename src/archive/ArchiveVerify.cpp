@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <map>
@@ -15,7 +16,9 @@
 #include <vector>
 
 #include "archive/AuditTrail.h"
+#include "archive/ArchiveSeal.h"
 #include "archive/HistoryBlocks.h"
+#include "archive/LoggerIdentity.h"
 #include "archive/ReadSnapshot.h"
 #include "archive/SampleRows.h"
 #include "archive/Sha256.h"
@@ -40,11 +43,33 @@ std::span<const uint8_t> Span(const QByteArray &bytes) {
 struct DownloadFacts {
     int64_t loggerId = 0;   // as archived
     int64_t historyId = 0;  // the logger whose history holds its samples (after a link)
+    int64_t auditRow = 0;   // the row that added it
+    int64_t added = 0;      // its samples new to the history then, as that row says
+    int64_t differing = 0;  // and those kept beside one of other values
 };
+
+struct LoggerRow {
+    QString modelCode;
+    QString description;
+    std::optional<int64_t> mergedInto;
+
+    int64_t History(int64_t id) const { return mergedInto.value_or(id); }
+};
+
+// What the samples table holds from one download.
+struct NamedSamples {
+    int64_t first = 0;      // variant 0
+    int64_t differing = 0;  // variants after it
+};
+
+QString LoggerText(const QString &modelCode, const QString &description) {
+    return QStringLiteral("%1 \"%2\"").arg(modelCode, description);
+}
 
 class Verifier {
 public:
-    Verifier(const QSqlDatabase &database, VerifyReport &report) : m_database(database), m_report(report) {}
+    Verifier(const QSqlDatabase &database, const VerifyOptions &options, VerifyReport &report)
+        : m_database(database), m_options(options), m_report(report) {}
 
     void Run() {
         CheckAuditChain();
@@ -56,38 +81,80 @@ private:
     void CheckAuditChain() {
         const std::vector<AuditEntry> trail = ReadAuditTrail(m_database);
         m_report.auditRows = trail.size();
+        if (!trail.empty()) m_report.head = HeadOf(trail.back());
         if (const std::optional<QString> broken = FirstBrokenRow(trail)) throw Mismatch{*broken};
-        for (const AuditEntry &entry : trail)
-            if (entry.downloadId && (entry.action == u"download" || entry.action == u"import"))
-                m_downloadRows.emplace(*entry.downloadId, entry);
+        if (m_options.head) CheckHeadGiven(trail, *m_options.head);
+        if (m_options.sealKey)
+            if (const std::optional<QString> unsealed = FirstUnsealedRow(trail, *m_options.sealKey))
+                throw Mismatch{*unsealed};
+        for (const AuditEntry &entry : trail) {
+            if (entry.action == u"link" && entry.loggerId) m_links.push_back(entry);
+            if (!entry.downloadId || (entry.action != u"download" && entry.action != u"import")) continue;
+            const auto [added, fresh] = m_downloadRows.emplace(*entry.downloadId, entry);
+            if (!fresh)
+                throw Mismatch{RowName(entry) + QStringLiteral(" adds download %1, which row %2 added already")
+                                                    .arg(*entry.downloadId)
+                                                    .arg(added->second.seq)};
+        }
+    }
+
+    // The head a report or a line printed earlier: the trail still ends at or after that row, and
+    // that row still has that hash.
+    static void CheckHeadGiven(const std::vector<AuditEntry> &trail, const AuditHead &given) {
+        const int64_t last = trail.empty() ? 0 : trail.back().seq;
+        if (given.row > last)
+            throw Mismatch{QStringLiteral("audit row %1 of the head given is missing: the trail ends at row %2")
+                               .arg(given.row)
+                               .arg(last)};
+        const QString held = given.row == 0 ? kAuditGenesisHash : trail[static_cast<std::size_t>(given.row - 1)].hash;
+        if (held != given.hash)
+            throw Mismatch{QStringLiteral("audit row %1 is not the row of the head given: the trail was rewritten "
+                                          "up to it")
+                               .arg(given.row)};
+    }
+
+    static QString RowName(const AuditEntry &entry) {
+        return QStringLiteral("audit row %1 (%2, %3)")
+            .arg(entry.seq)
+            .arg(entry.action, QString::fromStdString(IsoTime(entry.provenance.time, false)));
     }
 
     void CheckDownloads() {
+        QSqlQuery loggers =
+            RunSql(m_database, QStringLiteral("SELECT id, model_code, description, merged_into FROM loggers"));
+        while (loggers.next())
+            m_loggers[loggers.value(0).toLongLong()] = {
+                loggers.value(1).toString(), loggers.value(2).toString(),
+                loggers.value(3).isNull() ? std::nullopt : std::optional<int64_t>(loggers.value(3).toLongLong())};
         std::vector<int64_t> ids;
         QSqlQuery list = RunSql(m_database, QStringLiteral("SELECT id FROM downloads ORDER BY id"));
         while (list.next()) ids.push_back(list.value(0).toLongLong());
+        // Every download the trail added is still here: a deleted one leaves its row behind.
+        for (const auto &[id, entry] : m_downloadRows)
+            if (!std::binary_search(ids.begin(), ids.end(), id))
+                throw Mismatch{RowName(entry) + QStringLiteral(" adds download %1, which the archive lacks").arg(id)};
         for (const int64_t id : ids) CheckDownload(id);
     }
 
     void CheckDownload(int64_t id) {
         ++m_report.downloads;
-        QSqlQuery row =
-            RunSql(m_database,
-                   QStringLiteral("SELECT d.logger_id, COALESCE(l.merged_into, l.id), d.kind, d.archived_at, "
-                                  "d.os_user, d.host, d.sha256, d.file_bytes, d.configuration FROM downloads d "
-                                  "JOIN loggers l ON l.id = d.logger_id WHERE d.id = ?"),
-                   {static_cast<qlonglong>(id)});
-        if (!row.next()) throw Mismatch{QStringLiteral("download %1: its logger is missing").arg(id)};
-        const DownloadFacts facts{row.value(0).toLongLong(), row.value(1).toLongLong()};
-        const QString kind = row.value(2).toString();
-        const Provenance by{row.value(3).toLongLong(), row.value(4).toString(), row.value(5).toString()};
-        const QString sha256 = row.value(6).toString();
-        const QByteArray file = row.value(7).toByteArray();
-        const QVariant configuration = row.value(8);
+        QSqlQuery row = RunSql(m_database,
+                               QStringLiteral("SELECT logger_id, kind, archived_at, os_user, host, sha256, file_bytes, "
+                                              "configuration, file_name FROM downloads WHERE id = ?"),
+                               {static_cast<qlonglong>(id)});
+        row.next();
+        const int64_t loggerId = row.value(0).toLongLong();
+        const QString kind = row.value(1).toString();
+        const Provenance by{row.value(2).toLongLong(), row.value(3).toString(), row.value(4).toString()};
+        const QString sha256 = row.value(5).toString();
+        const QByteArray file = row.value(6).toByteArray();
+        const QVariant configuration = row.value(7);
+        const QString fileName = row.value(8).toString();
         row.finish();
-        m_downloads[id] = facts;
 
         const QString name = QStringLiteral("download %1").arg(id);
+        const auto logger = m_loggers.find(loggerId);
+        if (logger == m_loggers.end()) throw Mismatch{name + QStringLiteral(": its logger is missing")};
         if (Sha256Hex(file) != sha256)
             throw Mismatch{name + QStringLiteral(": its stored file does not match its SHA-256")};
         const auto audit = m_downloadRows.find(id);
@@ -95,11 +162,43 @@ private:
         const AuditEntry &entry = audit->second;
         const QJsonObject details = QJsonDocument::fromJson(entry.details.toUtf8()).object();
         const QString configurationHash = configuration.isNull() ? QString() : Sha256Hex(configuration.toByteArray());
-        if (entry.action != kind || entry.loggerId != facts.loggerId || entry.provenance.time != by.time ||
+        const DataFileContent content = ReadDataFile(Span(file));
+        if (entry.action != kind || entry.loggerId != loggerId || entry.provenance.time != by.time ||
             entry.provenance.osUser != by.osUser || entry.provenance.host != by.host ||
-            details["sha256"].toString() != sha256 || details["configuration_sha256"].toString() != configurationHash)
+            details["file"].toString() != fileName || details["sha256"].toString() != sha256 ||
+            details["configuration_sha256"].toString() != configurationHash ||
+            details["samples"].toInteger(-1) != static_cast<qint64>(content.samples.size()))
             throw Mismatch{name + QStringLiteral(" does not match its audit row %1").arg(entry.seq)};
-        CheckSegments(id, ReadDataFile(Span(file)));
+        CheckIdentity(id, loggerId, configuration, content);
+        m_downloads[id] = {loggerId, logger->second.History(loggerId), entry.seq, details["added"].toInteger(-1),
+                           details["differing"].toInteger(-1)};
+        CheckSegments(id, content);
+    }
+
+    // The logger a download is filed under is the one its own record names: the model code of the
+    // configuration read with it, and the description its file carries. Both are under the audit
+    // row's hashes; the loggers table is not.
+    void CheckIdentity(int64_t downloadId, int64_t loggerId, const QVariant &configuration,
+                       const DataFileContent &content) const {
+        std::optional<LoggerConfigRecord> record;
+        const QByteArray bytes = configuration.toByteArray();
+        if (!configuration.isNull() && bytes.size() == static_cast<qsizetype>(kLoggerConfigSize)) {
+            record.emplace();
+            std::memcpy(&*record, bytes.constData(), kLoggerConfigSize);
+        }
+        const LoggerIdentity identity = IdentityOf(record, content);
+        const LoggerRow &filed = m_loggers.at(loggerId);
+        for (const auto &[id, logger] : m_loggers) {
+            if (logger.modelCode != identity.modelCode || logger.description != identity.description) continue;
+            // A download made before its logger's history was linked into another keeps the logger it
+            // was made from; one made after is filed under the history it joined.
+            if (id == loggerId || (logger.mergedInto && logger.History(id) == filed.History(loggerId))) return;
+        }
+        throw Mismatch{QStringLiteral("download %1 is of the logger %2, not of logger %3 (%4)")
+                           .arg(downloadId)
+                           .arg(LoggerText(identity.modelCode, identity.description))
+                           .arg(loggerId)
+                           .arg(LoggerText(filed.modelCode, filed.description))};
     }
 
     void CheckSegments(int64_t downloadId, const DataFileContent &content) {
@@ -177,12 +276,22 @@ private:
         const QString after = QStringLiteral("(sample_time > ? OR (sample_time = ? AND variant > ?))");
         qlonglong lastTime = std::numeric_limits<qlonglong>::min();
         int lastVariant = -1;
+        std::vector<StoredValues> atTime;  // the variants seen at the current time
         for (;;) {
             const std::vector<Row> batch = Rows(loggerId, after, {lastTime, lastTime, lastVariant}, 65536);
             if (batch.empty()) break;
             for (const Row &row : batch) {
-                CheckRow(loggerId, row);
-                if (row.variant == 0) packed.See(row);
+                if (atTime.empty() || row.time != lastTime) atTime.clear();
+                CheckRow(loggerId, row, atTime);
+                atTime.push_back(row.values);
+                lastTime = row.time;
+                NamedSamples &named = m_named[row.downloadId];
+                if (row.variant == 0) {
+                    ++named.first;
+                    packed.See(row);
+                } else {
+                    ++named.differing;
+                }
             }
             m_report.samples += batch.size();
             lastTime = batch.back().time;
@@ -219,8 +328,44 @@ private:
                 }
             }
         }
+        CheckCounts(loggerId, downloads);
         // A fault of the packed copy only once the samples themselves are known sound.
         packed.Finish();
+    }
+
+    // The samples that name each download are as many as its audit row says it added. A download
+    // made before its history was linked into another may have lost samples to the merge (the same
+    // sample held already) or seen them become variants, so for a linked history the whole is
+    // checked: every row is one its downloads added and no link dropped.
+    void CheckCounts(int64_t loggerId, const std::vector<int64_t> &downloads) {
+        int64_t held = 0;
+        int64_t accounted = 0;
+        for (const int64_t id : downloads) {
+            const DownloadFacts &facts = m_downloads.at(id);
+            const NamedSamples named = m_named[id];
+            held += named.first + named.differing;
+            accounted += facts.added + facts.differing;
+            if (facts.loggerId == loggerId && (named.first != facts.added || named.differing != facts.differing))
+                throw Mismatch{QStringLiteral("download %1: the archive holds %2 samples from it as new and %3 as "
+                                              "differing; its audit row %4 says %5 and %6")
+                                   .arg(id)
+                                   .arg(named.first)
+                                   .arg(named.differing)
+                                   .arg(facts.auditRow)
+                                   .arg(facts.added)
+                                   .arg(facts.differing)};
+        }
+        for (const AuditEntry &link : m_links) {
+            const auto into = m_loggers.find(*link.loggerId);
+            if (into != m_loggers.end() && into->second.History(into->first) == loggerId)
+                accounted -= QJsonDocument::fromJson(link.details.toUtf8()).object()["same"].toInteger();
+        }
+        if (held != accounted)
+            throw Mismatch{QStringLiteral("the history of logger %1 holds %2 samples; its downloads and links "
+                                          "account for %3")
+                               .arg(loggerId)
+                               .arg(held)
+                               .arg(accounted)};
     }
 
     // The packed history, which the chart program reads, against the samples table's first samples
@@ -271,7 +416,8 @@ private:
         std::optional<QString> m_mismatch;
     };
 
-    void CheckRow(int64_t loggerId, const Row &row) {
+    // `before`: the variants before this row at its time.
+    void CheckRow(int64_t loggerId, const Row &row, const std::vector<StoredValues> &before) {
         const QString name = QStringLiteral("sample of logger %1 at %2 (variant %3)")
                                  .arg(loggerId)
                                  .arg(TimeText(row.time))
@@ -287,6 +433,12 @@ private:
             row.values != AsStored(file.samples[static_cast<std::size_t>(index)]))
             throw Mismatch{name +
                            QStringLiteral(": does not match sample %1 of download %2").arg(index).arg(row.downloadId)};
+        // A variant is kept only beside samples of other values, numbered from 0 without a gap.
+        if (static_cast<std::size_t>(row.variant) != before.size())
+            throw Mismatch{name + QStringLiteral(": variant %1 before it is missing").arg(before.size())};
+        for (std::size_t k = 0; k < before.size(); ++k)
+            if (before[k] == row.values)
+                throw Mismatch{name + QStringLiteral(": the same values as variant %1 at that time").arg(k)};
     }
 
     static int64_t TimeOfSample(const DataFileContent &file, std::size_t index) {
@@ -310,9 +462,13 @@ private:
 
     static constexpr std::size_t kParsedKept = 4;
     QSqlDatabase m_database;
+    const VerifyOptions &m_options;
     VerifyReport &m_report;
     std::map<int64_t, AuditEntry> m_downloadRows;
+    std::vector<AuditEntry> m_links;
+    std::map<int64_t, LoggerRow> m_loggers;
     std::map<int64_t, DownloadFacts> m_downloads;
+    std::map<int64_t, NamedSamples> m_named;
     std::deque<std::pair<int64_t, std::unique_ptr<DataFileContent>>> m_parsed;
 };
 
@@ -329,9 +485,9 @@ QString VerifyDetails(const VerifyReport &report) {
     return DetailsText(details);
 }
 
-void Check(const QSqlDatabase &database, VerifyReport &report) {
+void Check(const QSqlDatabase &database, const VerifyOptions &options, VerifyReport &report) {
     try {
-        Verifier(database, report).Run();
+        Verifier(database, options, report).Run();
     } catch (const Mismatch &mismatch) {
         report.mismatch = mismatch.text;
     } catch (const ArchiveFailure &failure) {
@@ -341,7 +497,7 @@ void Check(const QSqlDatabase &database, VerifyReport &report) {
 
 }  // namespace
 
-VerifyReport VerifyArchive(const Archive &archive, const Provenance &provenance) {
+VerifyReport VerifyArchive(const Archive &archive, const Provenance &provenance, const VerifyOptions &options) {
     VerifyReport report;
     const QSqlDatabase database = archive.Database();
     // As a writer, so nothing changes under the check and its row follows what it saw; an archive
@@ -355,21 +511,23 @@ VerifyReport VerifyArchive(const Archive &archive, const Provenance &provenance)
     if (!writing) {
         try {
             ReadSnapshot snapshot(archive);
-            Check(database, report);
+            Check(database, options, report);
         } catch (const ArchiveFailure &failure) {
             report.problem = failure.reason;
         }
         return report;
     }
-    Check(database, report);
+    Check(database, options, report);
     try {
         AuditEntry entry;
         entry.provenance = provenance;
         entry.action = QStringLiteral("verify");
         entry.details = VerifyDetails(report);
-        report.chainHead = AppendAudit(database, entry).hash;
+        const AuditHead head = HeadOf(AppendAudit(database, entry));
         writing->Commit();
+        report.head = head;
     } catch (const ArchiveFailure &failure) {
+        // The head stays the one the check read.
         report.recordProblem = failure.reason;
     }
     return report;

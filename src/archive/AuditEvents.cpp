@@ -21,14 +21,16 @@ QJsonValue Alarm(int32_t state) {
     return state;
 }
 
-QString Append(const Archive &archive, const LoggerConfigRecord &logger, const QString &action,
-               const QJsonObject &details, const Provenance &provenance) {
+// `details` may add what the archive holds of the logger, read in the same transaction.
+QString Append(const Archive &archive, const LoggerConfigRecord &logger, const QString &action, QJsonObject details,
+               const Provenance &provenance, void (*addHeld)(const QSqlDatabase &, int64_t, QJsonObject &) = nullptr) {
     try {
         WriteTransaction transaction(archive);
         AuditEntry entry;
         entry.provenance = provenance;
         entry.action = action;
         entry.loggerId = LoggerFor(archive.Database(), IdentityOfConfiguration(logger));
+        if (addHeld) addHeld(archive.Database(), *entry.loggerId, details);
         entry.details = DetailsText(details);
         AppendAudit(archive.Database(), entry);
         transaction.Commit();
@@ -59,8 +61,18 @@ QJsonObject ConfigurationChanges(const LoggerConfigRecord &before, const LoggerC
     return changes;
 }
 
-QString RecordErase(const Archive &archive, const LoggerConfigRecord &config, const Provenance &provenance) {
-    return Append(archive, config, QStringLiteral("erase"), {}, provenance);
+QString RecordErase(const Archive &archive, const LoggerConfigRecord &config, std::optional<uint32_t> recordsHeld,
+                    const Provenance &provenance) {
+    const QJsonObject details{{"records", recordsHeld ? QJsonValue(static_cast<qint64>(*recordsHeld)) : QJsonValue()}};
+    return Append(archive, config, QStringLiteral("erase"), details, provenance,
+                  [](const QSqlDatabase &database, int64_t loggerId, QJsonObject &held) {
+                      const QVariant newest = SqlValue(
+                          database, QStringLiteral("SELECT MAX(last_time) FROM history_blocks WHERE logger_id = ?"),
+                          {static_cast<qlonglong>(loggerId)});
+                      held["newest_archived_sample"] =
+                          newest.isNull() ? QJsonValue()
+                                          : QJsonValue(QString::fromStdString(IsoTime(newest.toLongLong(), true)));
+                  });
 }
 
 QString RecordConfigurationWrite(const Archive &archive, const LoggerConfigRecord &before,

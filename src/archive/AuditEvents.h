@@ -5,6 +5,8 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <cstdint>
+#include <optional>
 
 #include "archive/Archive.h"
 #include "archive/Provenance.h"
@@ -16,8 +18,12 @@
 // user's and are left out.
 QJsonObject ConfigurationChanges(const LoggerConfigRecord &before, const LoggerConfigRecord &after);
 
-// Appends an "erase" row for the logger `config` was read from; empty, or why it could not.
-QString RecordErase(const Archive &archive, const LoggerConfigRecord &config, const Provenance &provenance);
+// Appends an "erase" row for the logger `config` was read from, with how many records it held
+// ("records", null when the caller did not ask the logger) and the newest sample the archive held
+// of it then ("newest_archived_sample", ISO 8601 UTC, null when none): what the erase may have
+// lost is the difference. Empty, or why it could not.
+QString RecordErase(const Archive &archive, const LoggerConfigRecord &config, std::optional<uint32_t> recordsHeld,
+                    const Provenance &provenance);
 
 // Appends a "configuration" row for the logger as `before` names it, with ConfigurationChanges;
 // empty, or why it could not.

@@ -7,7 +7,7 @@ AuditListing ListAuditTrail(const Archive &archive) {
     AuditListing listing;
     try {
         listing.rows = ReadAuditTrail(archive.Database());
-        listing.chainHead = listing.rows.empty() ? kAuditGenesisHash : listing.rows.back().hash;
+        if (!listing.rows.empty()) listing.chainHead = HeadOf(listing.rows.back());
     } catch (const ArchiveFailure &failure) {
         listing.problem = failure.reason;
         listing.rows.clear();

@@ -11,7 +11,7 @@
 struct AuditListing {
     QString problem;               // empty when read
     std::vector<AuditEntry> rows;  // in order
-    QString chainHead;             // the last row's hash, the genesis hash while there is none
+    AuditHead chainHead;           // the last row
 };
 
 // Lists the rows as stored; checking them is VerifyArchive's job.

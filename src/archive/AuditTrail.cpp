@@ -3,7 +3,9 @@
 
 #include <QJsonDocument>
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <QVariant>
+#include <limits>
 
 #include "archive/Sha256.h"
 #include "archive/SqlStatements.h"
@@ -41,6 +43,20 @@ std::optional<int64_t> OptionalId(const QVariant &value) {
 
 }  // namespace
 
+QString AuditHead::Text() const { return QStringLiteral("%1:%2").arg(row).arg(hash); }
+
+AuditHead HeadOf(const AuditEntry &entry) { return {entry.seq, entry.hash}; }
+
+std::optional<AuditHead> ParseAuditHead(const QString &text) {
+    static const QRegularExpression form(QStringLiteral("^([0-9]{1,19}):([0-9a-fA-F]{64})$"));
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch()) return std::nullopt;
+    bool fits = false;
+    const qlonglong row = match.captured(1).toLongLong(&fits);
+    if (!fits) return std::nullopt;
+    return AuditHead{row, match.captured(2).toLower()};
+}
+
 QByteArray AuditRowBytes(const AuditEntry &entry) {
     QByteArray bytes;
     AppendField(bytes, QString::number(entry.seq));
@@ -62,7 +78,12 @@ AuditEntry AppendAudit(const QSqlDatabase &database, AuditEntry entry) {
     {
         QSqlQuery last = RunSql(database, QStringLiteral("SELECT seq, hash FROM audit ORDER BY seq DESC LIMIT 1"));
         if (last.next()) {
-            entry.seq = last.value(0).toLongLong() + 1;
+            const qlonglong lastSeq = last.value(0).toLongLong();
+            // A row number past the largest would wrap to a negative one.
+            if (lastSeq == std::numeric_limits<qlonglong>::max())
+                throw ArchiveFailure{QStringLiteral("the audit trail's last row is numbered %1, and no row can follow it")
+                                         .arg(lastSeq)};
+            entry.seq = lastSeq + 1;
             entry.previousHash = last.value(1).toString();
         } else {
             entry.seq = 1;
@@ -115,9 +136,10 @@ std::optional<QString> FirstBrokenRow(const std::vector<AuditEntry> &trail) {
     return std::nullopt;
 }
 
-QString AuditChainHead(const QSqlDatabase &database) {
-    const QVariant head = SqlValue(database, QStringLiteral("SELECT hash FROM audit ORDER BY seq DESC LIMIT 1"));
-    return head.isNull() ? kAuditGenesisHash : head.toString();
+AuditHead AuditChainHead(const QSqlDatabase &database) {
+    QSqlQuery last = RunSql(database, QStringLiteral("SELECT seq, hash FROM audit ORDER BY seq DESC LIMIT 1"));
+    if (!last.next()) return {};
+    return {last.value(0).toLongLong(), last.value(1).toString()};
 }
 
 QString DetailsText(const QJsonObject &details) {

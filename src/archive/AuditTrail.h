@@ -19,7 +19,7 @@
 struct AuditEntry {
     int64_t seq = 0;  // 1, 2, 3, ...
     Provenance provenance;
-    QString action;  // "download", "import", "link", "erase", "configuration", "verify"
+    QString action;  // "download", "import", "link", "erase", "configuration", "verify", "seal"
     std::optional<int64_t> loggerId;
     std::optional<int64_t> downloadId;
     QString details;  // a JSON object, stored and hashed as this exact text
@@ -30,12 +30,27 @@ struct AuditEntry {
 // The hash before the first row.
 extern const QString kAuditGenesisHash;
 
+// Where the trail ends: its last row and that row's hash (row 0 and the genesis hash while it is
+// empty). Written "ROW:HASH", the form reports and lines print and `archive verify --head` takes back.
+struct AuditHead {
+    int64_t row = 0;
+    QString hash = kAuditGenesisHash;
+
+    QString Text() const;
+    friend bool operator==(const AuditHead &, const AuditHead &) = default;
+};
+
+AuditHead HeadOf(const AuditEntry &entry);
+// "ROW:HASH" with ROW a whole number from 0 and HASH 64 hexadecimal digits (either case); nothing otherwise.
+std::optional<AuditHead> ParseAuditHead(const QString &text);
+
 // seq, time, user, host, action, logger, download and details in this order, each as a byte 1, its
 // length as 4 bytes little-endian and its UTF-8 text (numbers in decimal), or as a byte 0 when null.
 QByteArray AuditRowBytes(const AuditEntry &entry);
 QString AuditRowHash(const QString &previousHash, const AuditEntry &entry);
 
-// Appends a row inside the caller's write transaction and gives it back as stored; throws ArchiveFailure.
+// Appends a row inside the caller's write transaction and gives it back as stored; throws
+// ArchiveFailure, also when the last row's number leaves no next one.
 AuditEntry AppendAudit(const QSqlDatabase &database, AuditEntry entry);
 
 // Every row in order; throws ArchiveFailure.
@@ -45,7 +60,7 @@ std::vector<AuditEntry> ReadAuditTrail(const QSqlDatabase &database);
 // every row holds.
 std::optional<QString> FirstBrokenRow(const std::vector<AuditEntry> &trail);
 
-// The last row's hash (the genesis hash while the trail is empty); throws ArchiveFailure.
-QString AuditChainHead(const QSqlDatabase &database);
+// The trail's head as stored; throws ArchiveFailure.
+AuditHead AuditChainHead(const QSqlDatabase &database);
 
 QString DetailsText(const QJsonObject &details);

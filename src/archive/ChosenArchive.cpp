@@ -5,6 +5,7 @@
 
 #include "archive/ArchiveChoice.h"
 #include "archive/ArchiveLoggers.h"
+#include "archive/ArchiveSeal.h"
 #include "archive/LoggerIdentity.h"
 #include "archive/Provenance.h"
 
@@ -17,10 +18,10 @@ OpenedArchive OpenChosenArchive(const std::string &programFolder) {
 DownloadArchiving ArchiveWrittenDownload(const std::string &programFolder, std::span<const uint8_t> fileBytes,
                                          const QString &fileName, const LoggerConfigRecord &configuration) {
     const StoredArchiveChoice stored = ReadArchiveChoice(programFolder);
-    if (!stored.choice) return {DownloadArchiving::Outcome::kFailed, stored.problem, {}};
-    if (!stored.choice->archiving) return {DownloadArchiving::Outcome::kOff, {}, {}};
+    if (!stored.choice) return {DownloadArchiving::Outcome::kFailed, stored.problem, {}, {}};
+    if (!stored.choice->archiving) return {DownloadArchiving::Outcome::kOff, {}, {}, {}};
     const OpenedArchive opened = OpenArchive(stored.choice->location);
-    if (!opened.archive) return {DownloadArchiving::Outcome::kFailed, opened.problem, {}};
+    if (!opened.archive) return {DownloadArchiving::Outcome::kFailed, opened.problem, {}, {}};
     DownloadToArchive download;
     download.kind = DownloadKind::kDownload;
     download.fileBytes = fileBytes;
@@ -28,8 +29,12 @@ DownloadArchiving ArchiveWrittenDownload(const std::string &programFolder, std::
     download.configuration = configuration;
     download.provenance = CurrentProvenance();
     ArchivedDownload details = ArchiveDownload(*opened.archive, download);
-    if (!details.problem.isEmpty()) return {DownloadArchiving::Outcome::kFailed, details.problem, {}};
-    return {DownloadArchiving::Outcome::kArchived, {}, std::move(details)};
+    if (!details.problem.isEmpty())
+        return {DownloadArchiving::Outcome::kFailed,
+                QStringLiteral("%1 (%2)").arg(details.problem, ArchiveLocationText(opened.archive->Location())), {}, {}};
+    const SealOutcome sealed = SealIfChosen(*opened.archive, stored.choice->sealing, download.provenance);
+    if (sealed.problem.isEmpty() && stored.choice->sealing) details.chainHead = sealed.head.Text();
+    return {DownloadArchiving::Outcome::kArchived, {}, std::move(details), sealed.problem};
 }
 
 ArchivedUntil ArchivedUntilFor(const std::string &programFolder, const LoggerConfigRecord &configuration) {

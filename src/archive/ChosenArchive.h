@@ -26,6 +26,7 @@ struct DownloadArchiving {
     Outcome outcome = Outcome::kFailed;
     QString problem;
     ArchivedDownload details;
+    QString sealProblem;  // archived, but the seal chosen after each archiving failed: why
 };
 
 // Archives a data file a download has just written (`fileBytes` exactly as written to `fileName`),

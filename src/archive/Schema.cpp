@@ -100,7 +100,13 @@ int StoredVersion(const QSqlDatabase &database) {
         const QVariant version = SqlValue(database, QStringLiteral("SELECT version FROM archive_schema"));
         if (version.isNull())
             throw ArchiveFailure{QStringLiteral("damaged: its schema version is missing; left as it is")};
-        return version.toInt();
+        // SQLite keeps whatever text was written there; read as 0 it would start the migrations over.
+        bool number = false;
+        const int stored = version.toString().toInt(&number);
+        if (!number || stored < 0)
+            throw ArchiveFailure{QStringLiteral("damaged: its schema version \"%1\" is not a version; left as it is")
+                                     .arg(version.toString())};
+        return stored;
     }
     // A failed listing says nothing about the tables: see what the engine says.
     if (database.lastError().isValid()) throw ArchiveFailure{SqlProblem(database.lastError())};

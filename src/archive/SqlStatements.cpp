@@ -37,7 +37,13 @@ QString SqlProblem(const QSqlError &error) {
     static const QRegularExpression context(QStringLiteral("\\nCONTEXT:.*"),
                                             QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression code(QStringLiteral(" \\([0-9A-Z]{5}\\)$"));
-    return text.remove(context).simplified().remove(severity).remove(code);
+    text = text.remove(context).simplified().remove(severity).remove(code);
+    // A lost connection may come with no words at all; an empty reason must never read as success.
+    if (text.isEmpty())
+        return error.type() == QSqlError::ConnectionError
+                   ? QStringLiteral("the connection to the archive was lost")
+                   : QStringLiteral("the archive's engine failed without giving a reason");
+    return text;
 }
 
 QSqlQuery RunSql(const QSqlDatabase &database, const QString &sql, const QVariantList &values) {

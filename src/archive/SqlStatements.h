@@ -13,7 +13,7 @@ struct ArchiveFailure {
     QString reason;  // one line a user can read
 };
 
-// The engine's own words for what went wrong, on one line.
+// The engine's own words for what went wrong, on one line; never empty.
 QString SqlProblem(const QSqlError &error);
 
 // Runs `sql` with `values` bound to its "?" in order, forward only; throws ArchiveFailure.

@@ -44,6 +44,6 @@ void DefineArchiveCommand(CLI::App &program, CommandRun &chosen) {
     archive->footer(kArchiveDetails);
     for (const auto define :
          {DefineArchiveListCommand, DefineArchiveShowCommand, DefineArchiveExportCommand, DefineArchiveImportCommand,
-          DefineArchiveVerifyCommand, DefineArchiveAuditCommand, DefineArchiveUseCommand, DefineArchiveLinkCommand})
+          DefineArchiveVerifyCommand, DefineArchiveAuditCommand, DefineArchiveUseCommand, DefineArchiveLinkCommand, DefineArchiveSealCommand})
         define(*archive, chosen);
 }

@@ -12,6 +12,7 @@ void DefineArchiveVerifyCommand(CLI::App &archive, CommandRun &chosen);
 void DefineArchiveAuditCommand(CLI::App &archive, CommandRun &chosen);
 void DefineArchiveUseCommand(CLI::App &archive, CommandRun &chosen);
 void DefineArchiveLinkCommand(CLI::App &archive, CommandRun &chosen);
+void DefineArchiveSealCommand(CLI::App &archive, CommandRun &chosen);
 
 // A --from or --to option of `command` taking a moment as TimeInput.h reads it.
 struct PeriodOptions {

@@ -4,10 +4,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "archive/ArchiveChoice.h"
 #include "archive/ArchiveDownload.h"
+#include "archive/ArchiveSeal.h"
 #include "archive/Provenance.h"
 #include "cli/ArchiveAccess.h"
 #include "cli/ArchiveCommands.h"
+#include "cli/AuditRecord.h"
 #include "cli/CliLogger.h"
 #include "cli/ExitCode.h"
 #include "cli/Output.h"
@@ -21,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // One file: 0 when archived or already there, with its line on stdout; 1 with its line on stderr.
-int Import(const Archive &archive, const std::string &path) {
+int Import(const Archive &archive, bool sealing, const std::string &path) {
     const WholeFile file = ReadWholeFile(path, kMaxDataFileBytes);
     if (file.outcome != WholeFile::Outcome::kRead) return Fail(kExitFailed, path + ": " + WholeFileProblem(file));
     DownloadToArchive download;
@@ -30,7 +33,9 @@ int Import(const Archive &archive, const std::string &path) {
     download.fileName = PathFromBytes(fs::absolute(path).string());
     download.provenance = CurrentProvenance();
     const ArchivedDownload added = ArchiveDownload(archive, download);
-    if (!added.problem.isEmpty()) return Fail(kExitFailed, path + ": not archived: " + added.problem.toStdString());
+    if (!added.problem.isEmpty())
+        return Fail(kExitFailed, path + ": not archived: " + added.problem.toStdString() + " (" +
+                                     ArchiveLocationText(archive.Location()).toStdString() + ")");
     if (added.alreadyArchived) {
         std::printf("%s: already archived as download %lld\n", path.c_str(), static_cast<long long>(added.downloadId));
         return kExitSuccess;
@@ -42,15 +47,19 @@ int Import(const Archive &archive, const std::string &path) {
         std::printf(", %zu differing from the archived one at the same time (kept beside it)", added.differing);
     std::printf("\n");
     std::fflush(stdout);
+    const SealOutcome sealed = SealIfChosen(archive, sealing, download.provenance);
+    if (!sealed.problem.isEmpty()) return Fail(kExitFailed, path + ": " + sealed.problem.toStdString());
     return kExitSuccess;
 }
 
 int RunImport(const std::vector<std::string> &files) {
     std::unique_ptr<Archive> archive;
     if (const int failed = OpenArchiveForCommand(archive)) return failed;
+    const StoredArchiveChoice choice = ReadArchiveChoice(ProgramFolder());
+    const bool sealing = choice.choice && choice.choice->sealing;
     int status = kExitSuccess;
     for (const std::string &file : files)
-        if (Import(*archive, file) != kExitSuccess) status = kExitFailed;
+        if (Import(*archive, sealing, file) != kExitSuccess) status = kExitFailed;
     return status;
 }
 

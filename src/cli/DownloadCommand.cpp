@@ -103,7 +103,8 @@ void Archive(const fs::path &dataPath, std::span<const uint8_t> fileBytes, const
     std::printf("archived: %zu new sample%s of %zu", added.added, added.added == 1 ? "" : "s", added.samples);
     if (added.differing > 0)
         std::printf(", %zu differing from the archived one at the same time (kept beside it)", added.differing);
-    std::printf("; audit chain head %s\n", added.chainHead.left(16).toStdString().c_str());
+    std::printf("; audit chain head %s\n", added.chainHead.toStdString().c_str());
+    if (!archiving.sealProblem.isEmpty()) PrintErr(QStringLiteral("qm471-cli: %1\n").arg(archiving.sealProblem));
 }
 
 int RunDownload(const fs::path &dataPath, const std::optional<fs::path> &csvPath, bool force, bool archive) {

@@ -20,6 +20,7 @@
 #include "cli/ExitCode.h"
 #include "cli/Interrupt.h"
 #include "cli/Output.h"
+#include "datafile/RawRecord.h"
 #include "device/LoggerErase.h"
 #include "device/OpenLogger.h"
 
@@ -60,15 +61,18 @@ std::optional<char> WaitForErase(Device &device) {
 
 // The line the question adds about records the archive lacks; nothing when archiving is off, as the
 // user then keeps no archive to compare with.
-std::optional<QString> ArchiveWarning(Device &device, const LoggerConfigRecord &config) {
+std::optional<QString> ArchiveWarning(uint32_t recordBytes, const LoggerConfigRecord &config) {
     const StoredArchiveChoice stored = ReadArchiveChoice(ProgramFolder());
     if (stored.choice && !stored.choice->archiving) return std::nullopt;
-    uint32_t recordBytes = 0;
-    {
-        const OpenLogger open(device);
-        if (!open.IsOpen() || device.LoggerGetRecordSize(&recordBytes) == 0) recordBytes = 0;
-    }
     return EraseWarning(ArchivedUntilFor(ProgramFolder(), config), recordBytes, config.clock, config.intervalSeconds);
+}
+
+// How many bytes of records the logger holds; nothing when it does not say.
+std::optional<uint32_t> RecordBytesHeld(Device &device) {
+    uint32_t recordBytes = 0;
+    const OpenLogger open(device);
+    if (!open.IsOpen() || device.LoggerGetRecordSize(&recordBytes) == 0) return std::nullopt;
+    return recordBytes;
 }
 
 int RunErase(bool yes) {
@@ -80,8 +84,10 @@ int RunErase(bool yes) {
     // Read first: the question compares the logger with the archive, and the audit trail names it.
     LoggerConfigRecord config{};
     if (const int failed = logger.ReadConfig(config)) return failed;
+    // What it holds goes into the question and, once erased, into the audit trail.
+    const std::optional<uint32_t> recordBytes = RecordBytesHeld(device);
     // A declined question is not success: a script that asked for an erase learns it did not happen.
-    if (!yes && !UserAgrees(ArchiveWarning(device, config))) return Fail(kExitFailed, "nothing erased");
+    if (!yes && !UserAgrees(ArchiveWarning(recordBytes.value_or(0), config))) return Fail(kExitFailed, "nothing erased");
     switch (StartErase(device)) {
     case EraseStart::OpenFailed: return Fail(kExitFailed, "the logger could not be opened");
     case EraseStart::Refused: return Fail(kExitFailed, "the logger refused to start erasing");
@@ -93,7 +99,10 @@ int RunErase(bool yes) {
     if (*reply != kEraseDone) return Fail(kExitFailed, "the logger failed to erase its records");
     std::printf("erased\n");
     std::fflush(stdout);
-    RecordInAuditTrail([&config](const Archive &archive) { return RecordErase(archive, config, CurrentProvenance()); });
+    std::optional<uint32_t> records;
+    if (recordBytes) records = *recordBytes / static_cast<uint32_t>(kRawRecordSize);
+    RecordInAuditTrail(
+        [&config, records](const Archive &archive) { return RecordErase(archive, config, records, CurrentProvenance()); });
     return kExitSuccess;
 }
 

@@ -260,7 +260,7 @@ void CDownLoadDlg::StartRecordingErase() {
         work.eraseProblem = problem;
         if (!problem.isEmpty()) return work;
         const OpenedArchive opened = OpenChosenArchive(folder);
-        work.eraseProblem = opened.archive ? RecordErase(*opened.archive, config, CurrentProvenance()) : opened.problem;
+        work.eraseProblem = opened.archive ? RecordErase(*opened.archive, config, std::nullopt, CurrentProvenance()) : opened.problem;
         return work;
     });
     m_archiveWatcher.setFuture(m_archiveWork);

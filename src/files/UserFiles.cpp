@@ -101,6 +101,7 @@ std::string UserFilePath(UserFile file, const std::string &programFolder) {
         MakeFolders(folder, 0700);
         return folder + "/emulated-logger";
     }
+    case UserFile::SealKey: return ConfigFile("seal-key");
     case UserFile::ArchiveChoice: return beside ? programFolder + "archive" : ConfigFile("archive");
     case UserFile::DefaultArchive: {
         if (beside) return programFolder + "archive.sqlite";

@@ -14,6 +14,7 @@ enum class UserFile {
     EmulatedLoggerState,  // the emulated logger's state folder
     ArchiveChoice,        // where the archive lives and whether downloads are archived
     DefaultArchive,       // the SQLite archive used until the user chooses another
+    SealKey,              // the key that seals the archive's audit trail; never beside the program
 };
 
 // `programFolder` is the folder of the running program (or of the device library), ending with
@@ -28,6 +29,8 @@ enum class UserFile {
 // program nothing is created: the build makes "data".
 // The archive's choice is "archive" beside the program or $XDG_CONFIG_HOME/qm471/archive; the
 // default archive "archive.sqlite" beside the program or $XDG_DATA_HOME/qm471/archive.sqlite.
+// The seal key is always $XDG_CONFIG_HOME/qm471/seal-key: it must not travel with a copy of the
+// program's folder and the archive beside it.
 std::string UserFilePath(UserFile file, const std::string &programFolder);
 
 // The documents folder: $XDG_DOCUMENTS_DIR, else its line in $XDG_CONFIG_HOME/user-dirs.dirs,

@@ -43,6 +43,7 @@ int Verify(const Archive &archive) {
     else
         std::printf("%s\n", report.mismatch.isEmpty() ? "all match" : qPrintable(report.mismatch));
     if (!report.recordProblem.isEmpty()) std::printf("not in the audit trail: %s\n", qPrintable(report.recordProblem));
+    std::printf("chain head: %s\n", qPrintable(report.head.Text()));
     return report.problem.isEmpty() && report.mismatch.isEmpty() ? 0 : 1;
 }
 

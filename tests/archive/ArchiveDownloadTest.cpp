@@ -107,8 +107,9 @@ TEST_F(ArchiveDownloadTest, OverlappingDownloadsStoreEachSampleOnceAsOneContinuo
 
     // The history names the audit trail's head as it was read: the third download's row.
     const LoggerHistory read = ReadHistory(*archive, logger, {});
-    EXPECT_EQ(read.chainHead, ReadAuditTrail(archive->Database()).back().hash);
-    EXPECT_EQ(read.chainHead.size(), 64);
+    const AuditEntry last = ReadAuditTrail(archive->Database()).back();
+    EXPECT_EQ(read.chainHead, QStringLiteral("3:") + last.hash);
+    EXPECT_EQ(ParseAuditHead(read.chainHead), HeadOf(last));
 }
 
 // Histories longer than a packed block: a download with a gap of 20,000 minutes, then one that

@@ -123,7 +123,10 @@ TEST_F(ArchiveFaultTest, AnArchiveTheUserMayOnlyReadRefusesArchivingAndIsStillVe
         EXPECT_EQ(imported.out, "not archived: attempt to write a readonly database\n");
         const ToolResult verified = AsReader(m_location.path, m_folder.path(), {"verify", location});
         EXPECT_EQ(verified.exitCode, 0) << verified.err;
-        EXPECT_EQ(verified.out, "all match\nnot in the audit trail: attempt to write a readonly database\n");
+        const QString head = AuditChainHead(Open()->Database()).Text();
+        EXPECT_EQ(verified.out, "all match\nnot in the audit trail: attempt to write a readonly database\nchain head: " +
+                                    head.toStdString() + "\n");
+        EXPECT_TRUE(head.startsWith("1:")) << head.toStdString();
         QFile(m_location.path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     } else {
         const QString reader = m_location.database + "_reader";
@@ -139,6 +142,8 @@ TEST_F(ArchiveFaultTest, AnArchiveTheUserMayOnlyReadRefusesArchivingAndIsStillVe
         EXPECT_TRUE(report.mismatch.isEmpty() && report.problem.isEmpty()) << report.mismatch.toStdString();
         EXPECT_EQ(report.samples, 10u);
         EXPECT_EQ(report.recordProblem, "permission denied for table audit");
+        EXPECT_EQ(report.head, AuditChainHead(Open()->Database()));
+        EXPECT_EQ(report.head.row, 1);
     }
     const auto archive = Open();
     EXPECT_EQ(CountOf(*archive, "SELECT COUNT(*) FROM samples"), 10);

@@ -98,10 +98,10 @@ TEST_F(ArchiveLoggersTest, ErasesAndConfigurationWritesJoinTheTrailUnderTheirLog
     after.alarmState = 1;
 
     EXPECT_EQ(RecordConfigurationWrite(*archive, before, after, TestProvenance()), "");
-    EXPECT_EQ(RecordErase(*archive, after, TestProvenance()), "");
+    EXPECT_EQ(RecordErase(*archive, after, 42, TestProvenance()), "");
     LoggerConfigRecord unknown = before;
     unknown.description[0] = u'K';
-    EXPECT_EQ(RecordErase(*archive, unknown, TestProvenance()), "");
+    EXPECT_EQ(RecordErase(*archive, unknown, std::nullopt, TestProvenance()), "");
 
     const std::vector<AuditEntry> trail = ReadAuditTrail(archive->Database());
     ASSERT_EQ(trail.size(), 4u);
@@ -110,6 +110,8 @@ TEST_F(ArchiveLoggersTest, ErasesAndConfigurationWritesJoinTheTrailUnderTheirLog
     EXPECT_EQ(trail[1].details, R"({"alarm":["on","off"],"high_temperature_limit":[0,8]})");
     EXPECT_EQ(trail[2].action, "erase");
     EXPECT_EQ(trail[2].loggerId, 1);
+    EXPECT_EQ(trail[2].details, R"({"newest_archived_sample":"2026-12-14T08:09:00Z","records":42})");
+    EXPECT_EQ(trail[3].details, R"({"newest_archived_sample":null,"records":null})");
     EXPECT_EQ(trail[3].loggerId, 2);  // a logger the archive had not met is added to it
     EXPECT_EQ(trail[3].provenance.osUser, TestProvenance().osUser);
     const VerifyReport report = VerifyArchive(*archive, TestProvenance());

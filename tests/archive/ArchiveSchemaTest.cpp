@@ -85,6 +85,22 @@ TEST_F(ArchiveSchemaTest, AnArchiveOfANewerProgramIsRefusedAndLeftAsItIs) {
     EXPECT_EQ(Count(RawConnection(), "SELECT COUNT(*) FROM samples"), 5);
 }
 
+TEST_F(ArchiveSchemaTest, ASchemaVersionThatIsNotANumberIsRefusedAndLeftAsItIs) {
+    if (m_location.engine != ArchiveEngine::kSqlite) GTEST_SKIP() << "PostgreSQL keeps the version an integer";
+    for (const char *version : {"'two'", "-1", "''"}) {
+        SCOPED_TRACE(version);
+        {
+            const auto archive = Open();
+            RunOn(*archive, QStringLiteral("UPDATE archive_schema SET version = %1").arg(version));
+        }
+        const OpenedArchive opened = OpenArchive(m_location);
+        EXPECT_FALSE(opened.archive);
+        EXPECT_TRUE(opened.problem.contains(": damaged: its schema version ")) << opened.problem.toStdString();
+        EXPECT_TRUE(opened.problem.endsWith(" is not a version; left as it is")) << opened.problem.toStdString();
+        QSqlQuery(RawConnection()).exec(QStringLiteral("UPDATE archive_schema SET version = %1").arg(kArchiveSchemaVersion));
+    }
+}
+
 TEST_F(ArchiveSchemaTest, ADatabaseThatHoldsSomethingElseIsRefusedAndLeftAsItIs) {
     QSqlQuery(RawConnection()).exec("CREATE TABLE invoices (id INTEGER)");
     const OpenedArchive opened = OpenArchive(m_location);

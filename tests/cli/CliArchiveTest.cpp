@@ -20,6 +20,7 @@
 #include "cli/TerminalRun.h"
 #include "datafile/DataFileReader.h"
 #include "datafile/IsoTime.h"
+#include "support/ScopedVariable.h"
 
 namespace {
 
@@ -269,6 +270,10 @@ TEST_F(CliArchiveTest, TheEraseQuestionWarnsOfUnarchivedRecordsAndTheTrailKeepsE
               (QJsonObject{{QStringLiteral("alarm"), QJsonArray{QStringLiteral("on"), QStringLiteral("off")}},
                            {QStringLiteral("interval_seconds"), QJsonArray{300, 600}}}));
     for (const QJsonValue &row : rows) EXPECT_EQ(row[QStringLiteral("logger")], 1);
+    // The erase row says what the logger held and the newest sample the archive had of it.
+    const QJsonObject erase = rows[2][QStringLiteral("details")].toObject();
+    EXPECT_GT(erase[QStringLiteral("records")].toInteger(), 0);
+    EXPECT_EQ(erase[QStringLiteral("newest_archived_sample")].toString(), "2026-12-14T08:42:03Z");
 
     // An archive that cannot take the row: one line, the erase done all the same.
     UseArchive("sqlite:" + File("junk.sqlite"));
@@ -276,6 +281,53 @@ TEST_F(CliArchiveTest, TheEraseQuestionWarnsOfUnarchivedRecordsAndTheTrailKeepsE
     EXPECT_EQ(unrecorded.exitCode, 0);
     EXPECT_EQ(unrecorded.out, "erased\n");
     EXPECT_EQ(unrecorded.err.rfind("qm471-cli: not in the audit trail: ", 0), 0u) << unrecorded.err;
+}
+
+// The head a download line prints is what `verify --head` takes back; a seal made with a key kept
+// outside the archive catches what re-chaining the trail by a script hides from the chain alone.
+TEST_F(CliArchiveTest, AHeadPrintedAndASealCatchWhatTheChainAloneCannot) {
+    const ScopedVariable config("XDG_CONFIG_HOME", files.path().toStdString() + "/config");
+    const ToolResult first = Cli({"download", "-o", File("a.dat")});
+    const std::string marker = "; audit chain head ";
+    const std::size_t at = first.out.find(marker);
+    ASSERT_NE(at, std::string::npos) << first.out;
+    const std::string head = first.out.substr(at + marker.size(), 2 + 64);
+    EXPECT_EQ(head.substr(0, 2), "1:");
+    EXPECT_TRUE(Has(Cli({"archive", "audit"}).out, "chain head: " + head + "\n"));
+    EXPECT_EQ(Cli({"archive", "verify", "--head", head}).exitCode, 0);
+    const ToolResult beyond = Cli({"archive", "verify", "--head", "7" + head.substr(1)});
+    EXPECT_EQ(beyond.exitCode, 1);
+    EXPECT_EQ(beyond.err, "qm471-cli: does not match: audit row 7 of the head given is missing: the trail ends at row 2\n");
+    EXPECT_EQ(Cli({"archive", "verify", "--head", "1:abc"}).exitCode, 2);
+
+    const ToolResult keyless = Cli({"archive", "seal"});
+    EXPECT_EQ(keyless.exitCode, 1);
+    EXPECT_TRUE(Has(keyless.err, "no seal key; `qm471-cli archive seal --new-key` makes one")) << keyless.err;
+    const ToolResult made = Cli({"archive", "seal", "--new-key", "--auto"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::size_t keyAt = made.out.find("public key: ");
+    ASSERT_NE(keyAt, std::string::npos) << made.out;
+    const std::string publicKey = made.out.substr(keyAt + 12, 64);
+    EXPECT_TRUE(Has(made.out, "\nsealed 3:")) << made.out;
+    EXPECT_EQ(QFile::permissions(files.path() + "/config/qm471/seal-key") & (QFile::ReadGroup | QFile::ReadOther), 0);
+    Emu({"clock", "advance", "3600"});
+    const ToolResult second = Cli({"download", "-o", File("b.dat")});
+    EXPECT_TRUE(Has(second.out, marker + "6:")) << "sealed after the archiving: " << second.out;
+    const ToolResult sealed = Cli({"archive", "verify", "--key", publicKey});
+    EXPECT_EQ(sealed.exitCode, 0) << sealed.err;
+    EXPECT_EQ(Cli({"archive", "verify", "--key", std::string(64, 'a')}).exitCode, 1);
+
+    if (!database.isEmpty()) return;  // the script re-chains an SQLite file
+    EditArchive("UPDATE downloads SET os_user = 'intruder' WHERE id = 1; "
+                "UPDATE audit SET os_user = 'intruder' WHERE seq = 1");
+    const ToolResult rechain = RunProgram(QM471_TEST_SCRIPTS "rechain-audit.py", {ArchiveFile()});
+    ASSERT_EQ(rechain.exitCode, 0) << rechain.err;
+    EXPECT_EQ(Cli({"archive", "verify"}).exitCode, 0) << "the chain alone cannot tell";
+    const ToolResult caught = Cli({"archive", "verify", "--key", publicKey});
+    EXPECT_EQ(caught.exitCode, 1);
+    EXPECT_EQ(caught.err,
+              "qm471-cli: does not match: audit row 4 (seal): audit row 3 is not the row it sealed; the trail was "
+              "rewritten\n");
 }
 
 TEST_F(CliArchiveTest, UseStoresTheChoiceWithoutAPasswordAndLinkJoinsTwoHistories) {
@@ -315,7 +367,7 @@ TEST_F(CliArchiveTest, UsageErrorsSayWhatIsWrong) {
         std::vector<std::string> args;
         const char *line;
     } cases[] = {
-        {{"archive"}, "archive needs list, show, export, import, verify, audit, use or link"},
+        {{"archive"}, "archive needs list, show, export, import, verify, audit, use, link or seal"},
         {{"archive", "show"}, "LOGGER is required"},
         {{"archive", "show", "7"}, "the archive knows no logger with id 7; `qm471-cli archive list` shows them"},
         {{"archive", "show", "Cellar"}, "the archive knows no logger described as Cellar; "},

@@ -131,7 +131,7 @@ TEST_F(ArchiveWindow, AReportFromTheArchivePrintsTheAuditTrailsHead) {
     tzset();
     const ArchiveRead read = ReadFromArchive(*opened.archive, logger, {kStart + 60 * 1000, kStart + 60 * 3000});
     ASSERT_NE(read.content, nullptr) << read.problem.toStdString();
-    const QString head = AuditChainHead(opened.archive->Database());
+    const QString head = AuditChainHead(opened.archive->Database()).Text();
     EXPECT_EQ(read.origin.chainHead, head);
     std::error_code error;
     const QString pdf = folder.filePath(QStringLiteral("history.pdf"));

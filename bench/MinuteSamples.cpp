@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+#include "MinuteSamples.h"
+
+#include <cmath>
+#include <span>
+
+#include "datafile/DataFile.h"
+#include "datafile/LoggerSample.h"
+#include "datafile/SegmentHeader.h"
+
+std::vector<uint8_t> MinuteSamplesFile(uint32_t first, uint32_t count) {
+    constexpr uint32_t kStart = 1797235200;
+    std::vector<uint8_t> converted(kSegmentHeaderSize + std::size_t{count} * kSampleSize);
+    SegmentHeader header;
+    header.descriptionMarker = {u' ', u' '};
+    header.description = {u'F', u'r', u'i', u'd', u'g', u'e', u' ', u'2'};
+    header.startTime = kStart + 60 * first;
+    header.interval = 60;
+    header.sampleCount = count;
+    header.highTemperatureLimitC = 8;
+    header.lowTemperatureLimitC = 2;
+    header.highHumidityLimit = 70;
+    header.lowHumidityLimit = 30;
+    header.temperatureUnit = 1;
+    WriteSegmentHeader(std::span(converted).first<kSegmentHeaderSize>(), header);
+    for (uint32_t k = 0; k < count; ++k) {
+        const double day = (first + k) * 2 * M_PI / 1440;
+        EncodeLoggerSample(
+            std::span(converted).subspan(kSegmentHeaderSize + std::size_t{k} * kSampleSize).first<kSampleSize>(),
+            {static_cast<float>(5 + 1.5 * std::sin(day)), static_cast<float>(45 + 5 * std::cos(day)), 0});
+    }
+    return DataFileBytes(converted);
+}
