@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "archive/AuditTrail.h"
@@ -46,6 +47,9 @@ struct DownloadFacts {
     int64_t auditRow = 0;   // the row that added it
     int64_t added = 0;      // its samples new to the history then, as that row says
     int64_t differing = 0;  // and those kept beside one of other values
+    int64_t samples = 0;    // in its file, as that row says
+    QString sha256;         // of its file, as its row and its audit row say
+    QVariant configuration;
 };
 
 struct LoggerRow {
@@ -136,10 +140,12 @@ private:
         for (const int64_t id : ids) CheckDownload(id);
     }
 
+    // Its row against its audit row. Its file is checked where it is first read, with the history
+    // its samples are in: read once, not once here and again there.
     void CheckDownload(int64_t id) {
         ++m_report.downloads;
         QSqlQuery row = RunSql(m_database,
-                               QStringLiteral("SELECT logger_id, kind, archived_at, os_user, host, sha256, file_bytes, "
+                               QStringLiteral("SELECT logger_id, kind, archived_at, os_user, host, sha256, "
                                               "configuration, file_name FROM downloads WHERE id = ?"),
                                {static_cast<qlonglong>(id)});
         row.next();
@@ -147,31 +153,43 @@ private:
         const QString kind = row.value(1).toString();
         const Provenance by{row.value(2).toLongLong(), row.value(3).toString(), row.value(4).toString()};
         const QString sha256 = row.value(5).toString();
-        const QByteArray file = row.value(6).toByteArray();
-        const QVariant configuration = row.value(7);
-        const QString fileName = row.value(8).toString();
+        const QVariant configuration = row.value(6);
+        const QString fileName = row.value(7).toString();
         row.finish();
 
         const QString name = QStringLiteral("download %1").arg(id);
         const auto logger = m_loggers.find(loggerId);
         if (logger == m_loggers.end()) throw Mismatch{name + QStringLiteral(": its logger is missing")};
-        if (Sha256Hex(file) != sha256)
-            throw Mismatch{name + QStringLiteral(": its stored file does not match its SHA-256")};
         const auto audit = m_downloadRows.find(id);
         if (audit == m_downloadRows.end()) throw Mismatch{name + QStringLiteral(": the audit trail has no row for it")};
         const AuditEntry &entry = audit->second;
         const QJsonObject details = QJsonDocument::fromJson(entry.details.toUtf8()).object();
         const QString configurationHash = configuration.isNull() ? QString() : Sha256Hex(configuration.toByteArray());
-        const DataFileContent content = ReadDataFile(Span(file));
         if (entry.action != kind || entry.loggerId != loggerId || entry.provenance.time != by.time ||
             entry.provenance.osUser != by.osUser || entry.provenance.host != by.host ||
             details["file"].toString() != fileName || details["sha256"].toString() != sha256 ||
-            details["configuration_sha256"].toString() != configurationHash ||
-            details["samples"].toInteger(-1) != static_cast<qint64>(content.samples.size()))
+            details["configuration_sha256"].toString() != configurationHash)
             throw Mismatch{name + QStringLiteral(" does not match its audit row %1").arg(entry.seq)};
-        CheckIdentity(id, loggerId, configuration, content);
-        m_downloads[id] = {loggerId, logger->second.History(loggerId), entry.seq, details["added"].toInteger(-1),
-                           details["differing"].toInteger(-1)};
+        m_downloads[id] = {loggerId,
+                           logger->second.History(loggerId),
+                           entry.seq,
+                           details["added"].toInteger(-1),
+                           details["differing"].toInteger(-1),
+                           details["samples"].toInteger(-1),
+                           sha256,
+                           configuration};
+    }
+
+    // A stored file as first read: its bytes against their SHA-256, then what it holds against its
+    // download's rows.
+    void CheckFile(int64_t id, const QByteArray &file, const DataFileContent &content) {
+        if (!m_filesChecked.insert(id).second) return;
+        const DownloadFacts &facts = m_downloads.at(id);
+        if (Sha256Hex(file) != facts.sha256)
+            throw Mismatch{QStringLiteral("download %1: its stored file does not match its SHA-256").arg(id)};
+        if (facts.samples != static_cast<int64_t>(content.samples.size()))
+            throw Mismatch{QStringLiteral("download %1 does not match its audit row %2").arg(id).arg(facts.auditRow)};
+        CheckIdentity(id, facts.loggerId, facts.configuration, content);
         CheckSegments(id, content);
     }
 
@@ -250,17 +268,13 @@ private:
 
     // The rows of a logger's history that meet `condition` ("?" bound to `values`), in order; the
     // first `limit` of them when one is given.
-    std::vector<Row> Rows(int64_t loggerId, const QString &condition, const QVariantList &values,
-                          std::optional<int> limit = std::nullopt) {
-        QVariantList bound{static_cast<qlonglong>(loggerId)};
-        bound.append(values);
-        QSqlQuery rows =
-            RunSql(m_database,
-                   QStringLiteral("SELECT sample_time, variant, temperature_c, humidity, flags, download_id, "
-                                  "source_index FROM samples WHERE logger_id = ? AND %1 "
-                                  "ORDER BY sample_time, variant%2")
-                       .arg(condition, limit ? QStringLiteral(" LIMIT %1").arg(*limit) : QString()),
-                   bound);
+    static QString RowsQuery(const QString &condition) {
+        return QStringLiteral("SELECT sample_time, variant, temperature_c, humidity, flags, download_id, source_index "
+                              "FROM samples WHERE logger_id = ? AND %1 ORDER BY sample_time, variant")
+            .arg(condition);
+    }
+
+    static std::vector<Row> ReadRows(QSqlQuery &rows) {
         std::vector<Row> read;
         while (rows.next())
             read.push_back({rows.value(0).toLongLong(), rows.value(1).toInt(),
@@ -269,16 +283,68 @@ private:
         return read;
     }
 
+    // The rows of a logger's history that meet `condition` ("?" bound to `values`), in order.
+    std::vector<Row> Rows(int64_t loggerId, const QString &condition, const QVariantList &values) {
+        QVariantList bound{static_cast<qlonglong>(loggerId)};
+        bound.append(values);
+        QSqlQuery rows = RunSql(m_database, RowsQuery(condition), bound);
+        return ReadRows(rows);
+    }
+
+    // All of a logger's rows in order, a batch at a time, other queries free to run in between.
+    // PostgreSQL reads them through one cursor: a query per batch is planned anew each time, and
+    // without fresh statistics as a sort of all the rows left. SQLite walks its index from the last
+    // row seen.
+    class RowBatches {
+    public:
+        RowBatches(const QSqlDatabase &database, int64_t loggerId) : m_database(database), m_loggerId(loggerId) {
+            if (!m_cursor) return;
+            RunSql(m_database,
+                   QStringLiteral("DECLARE verify_rows NO SCROLL CURSOR FOR ") +
+                       RowsQuery(QStringLiteral("TRUE")),
+                   {static_cast<qlonglong>(loggerId)});
+        }
+        RowBatches(const RowBatches &) = delete;
+        RowBatches &operator=(const RowBatches &) = delete;
+        ~RowBatches() {
+            if (m_cursor) QSqlQuery(m_database).exec(QStringLiteral("CLOSE verify_rows"));
+        }
+
+        std::vector<Row> Next() {
+            QSqlQuery rows =
+                m_cursor ? RunSql(m_database, QStringLiteral("FETCH %1 FROM verify_rows").arg(kBatch))
+                         : RunSql(m_database,
+                                  // A row value, which SQLite's planner keeps to the index range with
+                                  // bound values, as it does not an OR.
+                                  RowsQuery(QStringLiteral("(sample_time, variant) > (?, ?)")) +
+                                      QStringLiteral(" LIMIT %1").arg(kBatch),
+                                  {static_cast<qlonglong>(m_loggerId), m_lastTime, m_lastVariant});
+            std::vector<Row> batch = ReadRows(rows);
+            if (!batch.empty()) {
+                m_lastTime = batch.back().time;
+                m_lastVariant = batch.back().variant;
+            }
+            return batch;
+        }
+
+    private:
+        static constexpr int kBatch = 65536;
+        QSqlDatabase m_database;
+        int64_t m_loggerId;
+        bool m_cursor = m_database.driverName() == u"QPSQL";
+        qlonglong m_lastTime = std::numeric_limits<qlonglong>::min();
+        int m_lastVariant = -1;
+    };
+
     void CheckHistory(int64_t loggerId, const std::vector<int64_t> &downloads) {
         // Every row against the file it names, a batch at a time, each after the last one seen; the
         // first samples also against the packed history, in the same pass.
         PackedHistoryCheck packed(m_database, loggerId);
-        const QString after = QStringLiteral("(sample_time > ? OR (sample_time = ? AND variant > ?))");
-        qlonglong lastTime = std::numeric_limits<qlonglong>::min();
-        int lastVariant = -1;
+        RowBatches batches(m_database, loggerId);
+        int64_t lastTime = 0;
         std::vector<StoredValues> atTime;  // the variants seen at the current time
         for (;;) {
-            const std::vector<Row> batch = Rows(loggerId, after, {lastTime, lastTime, lastVariant}, 65536);
+            const std::vector<Row> batch = batches.Next();
             if (batch.empty()) break;
             for (const Row &row : batch) {
                 if (atTime.empty() || row.time != lastTime) atTime.clear();
@@ -294,24 +360,28 @@ private:
                 }
             }
             m_report.samples += batch.size();
-            lastTime = batch.back().time;
-            lastVariant = batch.back().variant;
         }
-        // Every sample of every file in the history.
+        // Every sample of every file in the history: those no row names were the same as a sample
+        // held already when their file was archived, and are looked up among the rows at their times.
         for (const int64_t downloadId : downloads) {
             const DataFileContent &file = Parsed(downloadId);
+            std::vector<bool> named = std::move(m_namedIndexes[downloadId]);
+            named.resize(file.samples.size());
             int64_t first = std::numeric_limits<int64_t>::max();
             int64_t last = std::numeric_limits<int64_t>::min();
             for (const DataSegment &segment : file.segments) {
                 for (std::size_t k = 0; k < segment.SampleCount(); ++k) {
+                    if (named[segment.firstSample + k]) continue;
                     first = std::min(first, segment.TimeOf(k));
                     last = std::max(last, segment.TimeOf(k));
                 }
             }
+            if (first > last) continue;
             const std::vector<Row> held = Rows(loggerId, QStringLiteral("sample_time BETWEEN ? AND ?"),
                                                {static_cast<qlonglong>(first), static_cast<qlonglong>(last)});
             for (const DataSegment &segment : file.segments) {
                 for (std::size_t k = 0; k < segment.SampleCount(); ++k) {
+                    if (named[segment.firstSample + k]) continue;
                     const int64_t time = segment.TimeOf(k);
                     const LoggerSample &sample = file.samples[segment.firstSample + k];
                     auto at = std::lower_bound(held.begin(), held.end(), time,
@@ -418,27 +488,34 @@ private:
 
     // `before`: the variants before this row at its time.
     void CheckRow(int64_t loggerId, const Row &row, const std::vector<StoredValues> &before) {
-        const QString name = QStringLiteral("sample of logger %1 at %2 (variant %3)")
-                                 .arg(loggerId)
-                                 .arg(TimeText(row.time))
-                                 .arg(row.variant);
+        // Named only for a mismatch: formatting a time for each of millions of rows costs more than the check.
+        const auto mismatch = [&](const QString &what) {
+            return Mismatch{QStringLiteral("sample of logger %1 at %2 (variant %3): ")
+                                .arg(loggerId)
+                                .arg(TimeText(row.time))
+                                .arg(row.variant) +
+                            what};
+        };
         const auto facts = m_downloads.find(row.downloadId);
         if (facts == m_downloads.end() || facts->second.historyId != loggerId)
-            throw Mismatch{
-                name + QStringLiteral(": names download %1, which is not one of this logger's").arg(row.downloadId)};
+            throw mismatch(QStringLiteral("names download %1, which is not one of this logger's").arg(row.downloadId));
         const DataFileContent &file = Parsed(row.downloadId);
         const int64_t index = row.sourceIndex;
         if (index < 0 || static_cast<std::size_t>(index) >= file.samples.size() ||
             TimeOfSample(file, static_cast<std::size_t>(index)) != row.time ||
             row.values != AsStored(file.samples[static_cast<std::size_t>(index)]))
-            throw Mismatch{name +
-                           QStringLiteral(": does not match sample %1 of download %2").arg(index).arg(row.downloadId)};
+            throw mismatch(QStringLiteral("does not match sample %1 of download %2").arg(index).arg(row.downloadId));
         // A variant is kept only beside samples of other values, numbered from 0 without a gap.
         if (static_cast<std::size_t>(row.variant) != before.size())
-            throw Mismatch{name + QStringLiteral(": variant %1 before it is missing").arg(before.size())};
+            throw mismatch(QStringLiteral("variant %1 before it is missing").arg(before.size()));
         for (std::size_t k = 0; k < before.size(); ++k)
             if (before[k] == row.values)
-                throw Mismatch{name + QStringLiteral(": the same values as variant %1 at that time").arg(k)};
+                throw mismatch(QStringLiteral("the same values as variant %1 at that time").arg(k));
+        // Distinct: a row names one sample of its file, at that sample's time, and no two rows at one
+        // time hold the same values.
+        std::vector<bool> &named = m_namedIndexes[row.downloadId];
+        named.resize(file.samples.size());
+        named[static_cast<std::size_t>(index)] = true;
     }
 
     static int64_t TimeOfSample(const DataFileContent &file, std::size_t index) {
@@ -455,8 +532,10 @@ private:
         const QByteArray file = SqlValue(m_database, QStringLiteral("SELECT file_bytes FROM downloads WHERE id = ?"),
                                          {static_cast<qlonglong>(downloadId)})
                                     .toByteArray();
+        auto content = std::make_unique<DataFileContent>(ReadDataFile(Span(file)));
+        CheckFile(downloadId, file, *content);
         if (m_parsed.size() == kParsedKept) m_parsed.pop_back();
-        m_parsed.emplace_front(downloadId, std::make_unique<DataFileContent>(ReadDataFile(Span(file))));
+        m_parsed.emplace_front(downloadId, std::move(content));
         return *m_parsed.front().second;
     }
 
@@ -469,6 +548,8 @@ private:
     std::map<int64_t, LoggerRow> m_loggers;
     std::map<int64_t, DownloadFacts> m_downloads;
     std::map<int64_t, NamedSamples> m_named;
+    std::map<int64_t, std::vector<bool>> m_namedIndexes;  // per download, the samples a row names
+    std::set<int64_t> m_filesChecked;
     std::deque<std::pair<int64_t, std::unique_ptr<DataFileContent>>> m_parsed;
 };
 
