@@ -1,18 +1,24 @@
 // SPDX-License-Identifier: MIT
 #include "archive/Archive.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 
 #include "archive/Schema.h"
 #include "archive/SqlStatements.h"
+#include "archive/StatementWatch.h"
 
 namespace {
 
-// Long enough for another program's archiving of a full memory to finish.
-constexpr int kSqliteBusyMilliseconds = 30000;
 // An unreachable server fails an opening in this time instead of the system's minutes of TCP
 // retries, which would freeze the window waiting for it.
 constexpr int kPostgresConnectSeconds = 10;
+// A server whose host vanished is noticed after 30 s of silence and three unanswered probes.
+const QString kKeepalives = QStringLiteral("keepalives=1;keepalives_idle=30;keepalives_interval=10;keepalives_count=3");
+// The program's own limit comes this long after the server's (at most as long again), so that a
+// server that still answers says in its own words why it gave up.
+constexpr std::chrono::seconds kWatchAfterServer{10};
 
 QString NewConnectionName() {
     static std::atomic<int> opened{0};
@@ -22,7 +28,7 @@ QString NewConnectionName() {
 void Configure(QSqlDatabase &database, const ArchiveLocation &location) {
     if (location.engine == ArchiveEngine::kSqlite) {
         database.setDatabaseName(location.path);
-        database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyMilliseconds));
+        database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(location.limits.lockSeconds * 1000));
         return;
     }
     database.setHostName(location.host);
@@ -30,7 +36,7 @@ void Configure(QSqlDatabase &database, const ArchiveLocation &location) {
     database.setDatabaseName(location.database);
     database.setUserName(location.user);
     database.setPassword(location.password);
-    database.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(kPostgresConnectSeconds));
+    database.setConnectOptions(QStringLiteral("connect_timeout=%1;").arg(kPostgresConnectSeconds) + kKeepalives);
 }
 
 }  // namespace
@@ -39,6 +45,7 @@ Archive::Archive(const ArchiveLocation &location, const QString &connectionName)
     : m_location(location), m_connectionName(connectionName) {}
 
 Archive::~Archive() {
+    UnwatchConnection(m_connectionName);
     Database().close();
     QSqlDatabase::removeDatabase(m_connectionName);
 }
@@ -65,6 +72,13 @@ OpenedArchive OpenArchive(const ArchiveLocation &location) {
     QSqlDatabase database = archive->Database();
     if (!database.open()) return refused(SqlProblem(database.lastError()));
     try {
+        if (!sqlite) {
+            const ArchiveLimits &limits = location.limits;
+            RunSql(database, QStringLiteral("SET statement_timeout = '%1s'").arg(limits.statementSeconds));
+            RunSql(database, QStringLiteral("SET lock_timeout = '%1s'").arg(limits.lockSeconds));
+            const std::chrono::seconds limit{limits.statementSeconds};
+            WatchConnection(name, limit + std::min(limit, kWatchAfterServer));
+        }
         PrepareSchema(*archive);
     } catch (const ArchiveFailure &failure) {
         return refused(failure.reason);

@@ -7,6 +7,15 @@
 
 enum class ArchiveEngine { kSqlite, kPostgresql };
 
+// How long the archive may keep a program waiting, so that a nightly job never hangs on it.
+struct ArchiveLimits {
+    // One statement: PostgreSQL's statement_timeout, and the program's own limit a little later for
+    // a server that stopped answering altogether (whose own limit then never fires).
+    int statementSeconds = 120;
+    // Waiting for another program's writing: PostgreSQL's lock_timeout, SQLite's busy timeout.
+    int lockSeconds = 30;
+};
+
 struct ArchiveLocation {
     ArchiveEngine engine = ArchiveEngine::kSqlite;
     QString path;  // SQLite: the file
@@ -17,6 +26,7 @@ struct ArchiveLocation {
     QString database;
     QString user;
     QString password;
+    ArchiveLimits limits;  // not part of the location's text: stored beside it in the choice
 };
 
 // "sqlite:PATH", or "postgresql://[USER[:PASSWORD]@][HOST][:PORT]/DATABASE[?host=SOCKET_FOLDER]"

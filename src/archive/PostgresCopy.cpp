@@ -10,6 +10,7 @@
 #include <string>
 
 #include "archive/SqlStatements.h"
+#include "archive/StatementWatch.h"
 
 namespace {
 
@@ -88,6 +89,10 @@ QString Finish(PGconn *connection) {
 void CopySampleRows(const QSqlDatabase &database, int64_t loggerId, std::span<const SampleRow> rows) {
     PGconn *connection = Connection(database);
     const std::string text = CopyText(loggerId, rows);
+    const StatementWatch watch(database);
+    const auto failure = [&watch](const QString &problem) {
+        return ArchiveFailure{watch.Expired() ? watch.Reason() : problem};
+    };
     PGresult *started = PQexec(connection,
                                "COPY samples (logger_id, sample_time, variant, temperature_c, humidity, flags, "
                                "download_id, source_index) FROM STDIN");
@@ -96,11 +101,11 @@ void CopySampleRows(const QSqlDatabase &database, int64_t loggerId, std::span<co
     PQclear(started);
     if (!copying) {
         Finish(connection);
-        throw ArchiveFailure{refused};
+        throw failure(refused);
     }
     const bool sent = PQputCopyData(connection, text.data(), static_cast<int>(text.size())) == 1 &&
                       PQputCopyEnd(connection, nullptr) == 1;
-    if (!sent) throw ArchiveFailure{ConnectionProblem(connection)};
+    if (!sent) throw failure(ConnectionProblem(connection));
     const QString problem = Finish(connection);
-    if (!problem.isEmpty()) throw ArchiveFailure{problem};
+    if (!problem.isEmpty()) throw failure(problem);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "archive/SqlStatements.h"
 
+#include "archive/StatementWatch.h"
+
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlField>
@@ -49,6 +51,7 @@ QString SqlProblem(const QSqlError &error) {
 QSqlQuery RunSql(const QSqlDatabase &database, const QString &sql, const QVariantList &values) {
     QSqlQuery query(database);
     query.setForwardOnly(true);
+    const StatementWatch watch(database);
     bool done = false;
     if (values.isEmpty()) {
         done = query.exec(sql);
@@ -58,7 +61,7 @@ QSqlQuery RunSql(const QSqlDatabase &database, const QString &sql, const QVarian
         for (const QVariant &value : values) query.addBindValue(value);
         done = query.exec();
     }
-    if (!done) throw ArchiveFailure{SqlProblem(query.lastError())};
+    if (!done) throw ArchiveFailure{watch.Expired() ? watch.Reason() : SqlProblem(query.lastError())};
     return query;
 }
 

@@ -35,6 +35,8 @@ public:
     // Takes the logger for the rest of the command and checks that one is attached. 0 when it is
     // ready; otherwise the exit status, with its line already printed.
     int Claim();
+    // Lets other programs have the logger again, once the command is done with it.
+    void Release() { m_session.reset(); }
     // Open, read the configuration, close. 0 or the exit status, with its line printed.
     int ReadConfig(LoggerConfigRecord &config);
 

@@ -150,6 +150,9 @@ int RunDownload(const fs::path &dataPath, const std::optional<fs::path> &csvPath
     std::printf("saved %s: %zu segment%s, %zu record%s\n", dataPath.c_str(), content.segments.size(),
                 content.segments.size() == 1 ? "" : "s", count.samples, count.samples == 1 ? "" : "s");
     std::fflush(stdout);
+    // The file is written and synced: a slow or stalled archive must not keep every other program
+    // from the logger.
+    logger.Release();
     if (archive) Archive(dataPath, fileBytes, config);
     if (csvPath) {
         if (!force && PathTaken(*csvPath)) return RefuseToReplace(*csvPath);

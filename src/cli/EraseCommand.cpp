@@ -99,6 +99,7 @@ int RunErase(bool yes) {
     if (*reply != kEraseDone) return Fail(kExitFailed, "the logger failed to erase its records");
     std::printf("erased\n");
     std::fflush(stdout);
+    logger.Release();
     std::optional<uint32_t> records;
     if (recordBytes) records = *recordBytes / static_cast<uint32_t>(kRawRecordSize);
     RecordInAuditTrail(
