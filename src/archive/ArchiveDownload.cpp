@@ -120,7 +120,9 @@ ArchivedDownload ArchiveDownload(const Archive &archive, const DownloadToArchive
     try {
         return Archived(archive, download, content);
     } catch (const ArchiveFailure &failure) {
-        refused.problem = failure.reason;
+        // An empty problem reads as archived: never let a failure without words pass for one.
+        refused.problem = failure.reason.isEmpty() ? QStringLiteral("the archive failed without giving a reason")
+                                                   : failure.reason;
         return refused;
     }
 }

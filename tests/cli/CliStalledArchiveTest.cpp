@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// A PostgreSQL server that stops answering in the middle of an archiving (its processes stopped, as
-// `kill -STOP` or a frozen host leaves them): the download ends within its limit with a line that
-// says so, nothing is archived, and the logger is free for other programs all the while.
+// An archive that fails in the middle of an archiving: a PostgreSQL server that stops answering (its
+// processes stopped, as `kill -STOP` or a frozen host leaves them) or drops the connection, an SQLite
+// file that refuses a write. Every line says what the archive holds afterwards, nothing waits
+// without end, and the logger is free for other programs all the while.
 #include <signal.h>
 
 #include <QElapsedTimer>
@@ -105,6 +106,84 @@ TEST_F(CliStalledArchiveTest, ADownloadEndsWithinItsLimitAndLeavesTheLoggerFree)
 
     Signal(SIGCONT);
     EXPECT_EQ(Psql("stalled", "SELECT count(*) FROM downloads").out, "0\n");
+}
+
+// A connection dropped in the middle of the first file: that file and every one after it is "not
+// archived", with a reason and the archive named, and the archive holds none of them.
+TEST_F(CliStalledArchiveTest, AnImportWhoseConnectionDropsArchivesNothingAndSaysSoForEveryFile) {
+    const ScopedVariable state("XDG_STATE_HOME", files.path().toStdString() + "/state");
+    const std::string location =
+        "postgresql://qm471@/stalled?host=" + QUrl::toPercentEncoding(QString::fromStdString(socketFolder)).toStdString();
+    std::ofstream(ProgramPath("archive"), std::ios::trunc) << "location=" << location << "\narchiving=on\n";
+    std::vector<std::string> days;
+    for (int day = 0; day < 3; ++day) {
+        Emu({"clock", "advance", "86400"});
+        days.push_back(File(("d" + std::to_string(day) + ".dat").c_str()));
+        ASSERT_EQ(Cli({"download", "-o", days.back(), "--no-archive"}).exitCode, 0);
+    }
+    ASSERT_EQ(Cli({"archive", "list"}).exitCode, 0);
+    ASSERT_EQ(Psql("stalled",
+                   "CREATE FUNCTION stall() RETURNS trigger LANGUAGE plpgsql AS "
+                   "$$ BEGIN PERFORM pg_sleep(60); RETURN NULL; END $$;"
+                   "CREATE TRIGGER stall BEFORE INSERT ON samples FOR EACH STATEMENT EXECUTE FUNCTION stall()")
+                  .exitCode,
+              0);
+    QProcess import;
+    import.start(QString::fromStdString(ProgramPath("qm471-cli")),
+                 {"archive", "import", QString::fromStdString(days[0]), QString::fromStdString(days[1]),
+                  QString::fromStdString(days[2])});
+    ASSERT_TRUE(import.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    std::string ended;
+    while (ended != "1\n" && waited.elapsed() < 20000) {
+        ended = Psql("postgres", "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                 "WHERE wait_event = 'PgSleep'")
+                    .out;
+        if (ended != "1\n") QThread::msleep(50);
+    }
+    ASSERT_EQ(ended, "1\n") << "the import never reached the server";
+    ASSERT_TRUE(import.waitForFinished(30000));
+    EXPECT_EQ(import.exitCode(), 1);
+    EXPECT_EQ(import.readAllStandardOutput().toStdString(), "") << "no file archived";
+    const QStringList lines = QString::fromUtf8(import.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << lines.join(u'\n').toStdString();
+    for (int k = 0; k < 3; ++k) {
+        const QString line = lines[k];
+        EXPECT_TRUE(line.startsWith(QString::fromStdString("qm471-cli: " + days[static_cast<std::size_t>(k)] +
+                                                           ": not archived: ")))
+            << line.toStdString();
+        EXPECT_TRUE(line.endsWith(QString::fromStdString(" (" + location + ")"))) << line.toStdString();
+        EXPECT_FALSE(line.contains(": not archived:  (")) << "a reason, never an empty one";
+    }
+    EXPECT_EQ(Psql("stalled", "SELECT count(*) FROM downloads").out, "0\n");
+}
+
+// SQLite refusing the second file's samples half way: the first and third are archived, the second
+// is not, and each line says which.
+TEST_F(CliStalledArchiveTest, AnSqliteFailureInTheMiddleOfAnImportIsSaidForThatFileAlone) {
+    std::vector<std::string> days;
+    for (int day = 0; day < 3; ++day) {
+        Emu({"clock", "advance", "86400"});
+        days.push_back(File(("d" + std::to_string(day) + ".dat").c_str()));
+        ASSERT_EQ(Cli({"download", "-o", days.back(), "--no-archive"}).exitCode, 0);
+    }
+    ASSERT_EQ(Cli({"archive", "list"}).exitCode, 0);
+    const auto sqlite = [this](const std::string &sql) {
+        return RunProgram("/usr/bin/sqlite3", {ArchiveFile(), sql});
+    };
+    ASSERT_EQ(sqlite("CREATE TRIGGER refuse BEFORE INSERT ON samples WHEN (SELECT file_name FROM downloads "
+                     "WHERE id = NEW.download_id) = '" + days[1] + "' BEGIN SELECT RAISE(ABORT, 'refused by the test'); END")
+                  .exitCode,
+              0);
+    const ToolResult imported = Cli({"archive", "import", days[0], days[1], days[2]});
+    EXPECT_EQ(imported.exitCode, 1);
+    EXPECT_EQ(imported.err, "qm471-cli: " + days[1] + ": not archived: refused by the test (sqlite:" + ArchiveFile() +
+                                ")\n");
+    EXPECT_EQ(imported.out.find(days[0] + ": archived as download 1 of logger 1: "), 0u) << imported.out;
+    EXPECT_NE(imported.out.find("\n" + days[2] + ": archived as download 2 of logger 1: "), std::string::npos)
+        << imported.out;
+    EXPECT_EQ(sqlite("SELECT group_concat(file_name, ' ') FROM downloads").out, days[0] + " " + days[2] + "\n");
 }
 
 }  // namespace
