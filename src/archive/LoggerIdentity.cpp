@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "archive/SqlStatements.h"
+#include "platform/TerminalText.h"
 
 namespace {
 constexpr char kDownloadedModel[] = "QM471";
@@ -23,7 +24,8 @@ QString DescriptionText(std::span<const uint16_t> units) {
         if (unit == 0) break;
         text += QChar(unit);
     }
-    return text;
+    // A lone surrogate would be merged with the next unit into another character by SQLite.
+    return text.isEmpty() ? text : ValidUtf16(text);
 }
 
 LoggerIdentity IdentityOf(const std::optional<LoggerConfigRecord> &config, const DataFileContent &content) {

@@ -25,7 +25,7 @@ LoggerIdentity IdentityOf(const std::optional<LoggerConfigRecord> &config, const
 // A logger attached now, from the configuration record read from it.
 LoggerIdentity IdentityOfConfiguration(const LoggerConfigRecord &config);
 
-// The description in 18 UTF-16 units, up to the first zero unit.
+// The description in 18 UTF-16 units, up to the first zero unit; a lone surrogate as U+FFFD.
 QString DescriptionText(std::span<const uint16_t> units);
 
 // The logger that identity's samples go to (following a link), added when the archive does not know

@@ -13,6 +13,7 @@
 #include "cli/ExitCode.h"
 #include "cli/Output.h"
 #include "datafile/IsoTime.h"
+#include "platform/TerminalText.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ QString Time(int64_t seconds) { return QString::fromStdString(IsoTime(seconds, f
 QString LoggerLine(const ArchivedLogger &logger) {
     QString line = QStringLiteral("%1  %2 \"%3\"  %4 download%5, %6 sample%7")
                        .arg(logger.id)
-                       .arg(logger.modelCode, logger.description)
+                       .arg(TerminalText(logger.modelCode), TerminalText(logger.description))
                        .arg(logger.downloads)
                        .arg(logger.downloads == 1 ? "" : "s")
                        .arg(logger.samples)

@@ -12,6 +12,7 @@
 #include "cli/LoggerArgument.h"
 #include "cli/Output.h"
 #include "datafile/IsoTime.h"
+#include "platform/TerminalText.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ int RunShow(const std::string &argument, const PeriodOptions &options) {
     if (!downloads.problem.isEmpty())
         return Fail(kExitFailed, "the archive cannot be read: " + downloads.problem.toStdString());
 
-    QString text = QStringLiteral("logger:    %1, %2 \"%3\"").arg(logger.id).arg(logger.modelCode, logger.description);
+    QString text = QStringLiteral("logger:    %1, %2 \"%3\"").arg(logger.id).arg(TerminalText(logger.modelCode), TerminalText(logger.description));
     if (logger.linkedInto) text += QStringLiteral(", linked into %1").arg(historyId);
     text += QStringLiteral("\nperiod:    %1\n").arg(PeriodText(period));
     const DataFileContent &content = history.content;

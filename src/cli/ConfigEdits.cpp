@@ -11,6 +11,7 @@
 #include "cli/UnitText.h"
 #include "device/TemperatureUnit.h"
 #include "logger/Description.h"
+#include "platform/TerminalText.h"
 #include "logger/ReadingFormat.h"
 #include "logger/TemperatureLimits.h"
 
@@ -140,7 +141,7 @@ std::vector<QString> DescribeChanges(const LoggerConfigRecord &before, const Log
     std::vector<QString> changes;
     for (std::size_t i = 0; i < old.size(); ++i)
         if (old[i].second != now[i].second)
-            changes.push_back(old[i].first + QStringLiteral(": ") + old[i].second + QStringLiteral(" -> ") +
-                              now[i].second);
+            changes.push_back(old[i].first + QStringLiteral(": ") + TerminalText(old[i].second) +
+                              QStringLiteral(" -> ") + TerminalText(now[i].second));
     return changes;
 }

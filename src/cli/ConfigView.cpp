@@ -9,6 +9,7 @@
 #include "datafile/IsoTime.h"
 #include "device/TemperatureUnit.h"
 #include "logger/Description.h"
+#include "platform/TerminalText.h"
 #include "logger/IntervalText.h"
 
 namespace {
@@ -81,6 +82,6 @@ QString AlignedLines(const std::vector<std::pair<QString, QString>> &lines) {
     for (const auto &line : lines) width = std::max(width, line.first.size());
     QString text;
     for (const auto &[name, value] : lines)
-        text += (name + QLatin1Char(':')).leftJustified(width + 2) + value + QLatin1Char('\n');
+        text += (name + QLatin1Char(':')).leftJustified(width + 2) + TerminalText(value) + QLatin1Char('\n');
     return text;
 }

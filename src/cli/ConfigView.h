@@ -23,5 +23,5 @@ std::vector<std::pair<QString, QString>> ConfigLines(const LoggerConfigRecord &c
 // computer's time `now` (negative when the logger is behind).
 QJsonObject ConfigJson(const LoggerConfigRecord &config, int64_t now);
 
-// "name: value" lines with the values in one column.
+// "name: value" lines with the values in one column, each as TerminalText shows it.
 QString AlignedLines(const std::vector<std::pair<QString, QString>> &lines);

@@ -330,6 +330,21 @@ TEST_F(CliArchiveTest, AHeadPrintedAndASealCatchWhatTheChainAloneCannot) {
               "rewritten\n");
 }
 
+// A description holding a terminal's control sequence and a line break: written out wherever a
+// person reads it, kept exact for scripts.
+TEST_F(CliArchiveTest, ALoggersTextIsWrittenOutOnTheTerminalAndKeptExactForScripts) {
+    const std::string description = "\x1b[2JFr\nidge\r";
+    Emu({"set-config", ("description=" + description).c_str()});
+    Download("odd.dat");
+    const std::string shown = R"(\x1b[2JFr\nidge\r)";
+    EXPECT_TRUE(Has(Cli({"archive", "list"}).out, "\n1  QM471 \"" + shown + "\"  1 download")) << Cli({"archive", "list"}).out;
+    EXPECT_TRUE(Has(Cli({"archive", "show", "1"}).out, "logger:    1, QM471 \"" + shown + "\"\n"));
+    EXPECT_TRUE(Has(Cli({"status"}).out, "description: " + shown + "\n")) << Cli({"status"}).out;
+    const QJsonObject listed = Json(Cli({"archive", "list", "--json"}));
+    EXPECT_EQ(listed[QStringLiteral("loggers")][0][QStringLiteral("description")].toString().toStdString(),
+              description);
+}
+
 TEST_F(CliArchiveTest, UseStoresTheChoiceWithoutAPasswordAndLinkJoinsTwoHistories) {
     const ToolResult postgres = Cli({"archive", "use", "postgresql://ann:secret@db.example:5433/logs", "--off"});
     ASSERT_EQ(postgres.exitCode, 0) << postgres.err;
