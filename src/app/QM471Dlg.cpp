@@ -5,6 +5,8 @@
 #include "app/MainWindowTemplate.h"
 #include "app/Settings.h"
 #include "device/SharedState.h"
+#include "download/FilesWaiting.h"
+#include "platform/PathBytes.h"
 #include "platform/ExeFolder.h"
 #include "platform/Language.h"
 #include "platform/StringTable.h"
@@ -34,6 +36,10 @@ CQM471Dlg::CQM471Dlg()
     OnSelectionChanged(kLanguage, [this] { OnLanguageChanged(); });
     m_icon.addFile(QStringLiteral(":/icons/logger-32.png"));
     m_icon.addFile(QStringLiteral(":/icons/logger-16.png"));
+    connect(&m_waitingWatcher, &QFutureWatcher<std::optional<std::size_t>>::finished, this, [this] {
+        m_filesWaiting = m_waitingWatcher.result();
+        ShowFilesWaiting();
+    });
 }
 
 bool CQM471Dlg::OnInitDialog() {
@@ -46,7 +52,14 @@ bool CQM471Dlg::OnInitDialog() {
     loggerConnected = 0;
     ShowConnectionState();
     SetTimer(kReadingsTimer, kReadingsPeriodMs);
+    // Files an earlier download wrote but could not archive are archived now, out of the way.
+    m_waitingWatcher.setFuture(ArchiveFilesWaitingInBackground(PathToBytes(ExeFolder())));
     return true;
+}
+
+void CQM471Dlg::ShowFilesWaiting() {
+    const QString text = FilesWaitingText(m_filesWaiting);
+    for (int id : {kDownload, kDownloadPicture}) Item(id)->setToolTip(text);
 }
 
 void CQM471Dlg::OnTimer(int timerId) {
@@ -66,6 +79,8 @@ void CQM471Dlg::ShowModal(Dialog &window) {
     KillTimer(kReadingsTimer);
     window.DoModal();
     ShowConnectionState();
+    m_filesWaiting = CountFilesWaiting(PathToBytes(ExeFolder()));
+    ShowFilesWaiting();
     SetTimer(kReadingsTimer, kReadingsPeriodMs);
 }
 
@@ -118,4 +133,5 @@ void CQM471Dlg::ApplyLanguage(int index) {
                                                    {kDownloadPicture, TextId::kDownloadRecords},
                                                    {kChartPicture, TextId::kChartAnalysis}};
     for (const auto &[picture, text] : pictureNames) NameItem(picture, Text(text));
+    ShowFilesWaiting();
 }

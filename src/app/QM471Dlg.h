@@ -2,7 +2,10 @@
 // The main window: live readings, the way to the setup and download windows, chart and help.
 #pragma once
 
+#include <QFutureWatcher>
 #include <QIcon>
+#include <cstddef>
+#include <optional>
 
 #include "download/DownLoadDlg.h"
 #include "setup/SetupDlg.h"
@@ -32,8 +35,12 @@ public:
 
 private:
     void ShowModal(Dialog &window);
+    // Says on the download button, as its tooltip, how many data files wait to be archived.
+    void ShowFilesWaiting();
 
     QIcon m_icon;
     CSetupDlg m_setupDlg;
     CDownLoadDlg m_downloadDlg;
+    std::optional<std::size_t> m_filesWaiting;
+    QFutureWatcher<std::optional<std::size_t>> m_waitingWatcher;
 };

@@ -8,6 +8,8 @@
 #include "archive/ArchiveSeal.h"
 #include "archive/LoggerIdentity.h"
 #include "archive/Provenance.h"
+#include "archive/Sha256.h"
+#include "platform/PathBytes.h"
 
 OpenedArchive OpenChosenArchive(const std::string &programFolder) {
     const StoredArchiveChoice stored = ReadArchiveChoice(programFolder);
@@ -15,13 +17,42 @@ OpenedArchive OpenChosenArchive(const std::string &programFolder) {
     return OpenArchive(stored.choice->location);
 }
 
+namespace {
+
+PendingFile Waiting(std::span<const uint8_t> fileBytes, const QString &fileName, const LoggerConfigRecord &configuration) {
+    const QByteArray bytes(reinterpret_cast<const char *>(fileBytes.data()), static_cast<qsizetype>(fileBytes.size()));
+    return {PathToBytes(fileName), Sha256Hex(bytes), QStringLiteral("its archiving did not finish"),
+            CurrentProvenance().time, configuration};
+}
+
+}  // namespace
+
+QString QueueDownloadFile(const std::string &programFolder, std::span<const uint8_t> fileBytes, const QString &fileName,
+                          const LoggerConfigRecord &configuration) {
+    return AddPendingFile(programFolder, Waiting(fileBytes, fileName, configuration));
+}
+
+QString UnqueueDownloadFile(const std::string &programFolder, const QString &fileName) {
+    return RemovePendingFile(programFolder, PathToBytes(fileName));
+}
+
 DownloadArchiving ArchiveWrittenDownload(const std::string &programFolder, std::span<const uint8_t> fileBytes,
                                          const QString &fileName, const LoggerConfigRecord &configuration) {
+    DownloadArchiving result;
+    PendingFile pending = Waiting(fileBytes, fileName, configuration);
+    const auto waits = [&](DownloadArchiving::Outcome outcome, const QString &reason) {
+        pending.reason = reason;
+        result.outcome = outcome;
+        result.problem = outcome == DownloadArchiving::Outcome::kFailed ? reason : QString();
+        result.queueProblem = AddPendingFile(programFolder, pending);
+        return result;
+    };
     const StoredArchiveChoice stored = ReadArchiveChoice(programFolder);
-    if (!stored.choice) return {DownloadArchiving::Outcome::kFailed, stored.problem, {}, {}};
-    if (!stored.choice->archiving) return {DownloadArchiving::Outcome::kOff, {}, {}, {}};
+    if (!stored.choice) return waits(DownloadArchiving::Outcome::kFailed, stored.problem);
+    if (!stored.choice->archiving)
+        return waits(DownloadArchiving::Outcome::kOff, QStringLiteral("archiving was off"));
     const OpenedArchive opened = OpenArchive(stored.choice->location);
-    if (!opened.archive) return {DownloadArchiving::Outcome::kFailed, opened.problem, {}, {}};
+    if (!opened.archive) return waits(DownloadArchiving::Outcome::kFailed, opened.problem);
     DownloadToArchive download;
     download.kind = DownloadKind::kDownload;
     download.fileBytes = fileBytes;
@@ -30,11 +61,17 @@ DownloadArchiving ArchiveWrittenDownload(const std::string &programFolder, std::
     download.provenance = CurrentProvenance();
     ArchivedDownload details = ArchiveDownload(*opened.archive, download);
     if (!details.problem.isEmpty())
-        return {DownloadArchiving::Outcome::kFailed,
-                QStringLiteral("%1 (%2)").arg(details.problem, ArchiveLocationText(opened.archive->Location())), {}, {}};
+        return waits(DownloadArchiving::Outcome::kFailed,
+                     QStringLiteral("%1 (%2)").arg(details.problem, ArchiveLocationText(opened.archive->Location())));
+    if (const QString removed = RemovePendingFile(programFolder, pending.path); !removed.isEmpty())
+        result.queueProblem = removed;
+    result.retried = RetryPendingFiles(programFolder, *opened.archive);
     const SealOutcome sealed = SealIfChosen(*opened.archive, stored.choice->sealing, download.provenance);
     if (sealed.problem.isEmpty() && stored.choice->sealing) details.chainHead = sealed.head.Text();
-    return {DownloadArchiving::Outcome::kArchived, {}, std::move(details), sealed.problem};
+    result.outcome = DownloadArchiving::Outcome::kArchived;
+    result.details = std::move(details);
+    result.sealProblem = sealed.problem;
+    return result;
 }
 
 ArchivedUntil ArchivedUntilFor(const std::string &programFolder, const LoggerConfigRecord &configuration) {

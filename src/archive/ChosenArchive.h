@@ -8,9 +8,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "archive/Archive.h"
 #include "archive/ArchiveDownload.h"
+#include "archive/PendingArchive.h"
 #include "device/LoggerConfig.h"
 
 // Opens the chosen archive whether or not downloads are archived (reading it back, verifying).
@@ -26,11 +28,24 @@ struct DownloadArchiving {
     Outcome outcome = Outcome::kFailed;
     QString problem;
     ArchivedDownload details;
-    QString sealProblem;  // archived, but the seal chosen after each archiving failed: why
+    QString sealProblem;   // archived, but the seal chosen after each archiving failed: why
+    QString queueProblem;  // the queue of files not archived (PendingArchive.h) could not be kept: why
+    std::vector<PendingRetry> retried;  // once archived, the files that waited in the queue
 };
 
+// Before a download's data file is written: from then until its archiving commits it waits in the
+// queue of files not archived, so that a program stopped in between leaves it recorded (as gone,
+// should it be stopped before the file is written). Unqueue takes back a file that could not be
+// written after all. Empty, or why not, naming the queue.
+QString QueueDownloadFile(const std::string &programFolder, std::span<const uint8_t> fileBytes, const QString &fileName,
+                          const LoggerConfigRecord &configuration);
+QString UnqueueDownloadFile(const std::string &programFolder, const QString &fileName);
+
 // Archives a data file a download has just written (`fileBytes` exactly as written to `fileName`),
-// with the configuration read at that download, unless the user turned archiving off.
+// with the configuration read at that download, unless the user turned archiving off. The file is
+// in the queue of files not archived from before the archiving starts until it commits, so that a
+// program killed in between, an archive that fails or archiving off leaves it recorded; once it is
+// archived, the files that waited are archived too.
 DownloadArchiving ArchiveWrittenDownload(const std::string &programFolder, std::span<const uint8_t> fileBytes,
                                          const QString &fileName, const LoggerConfigRecord &configuration);
 

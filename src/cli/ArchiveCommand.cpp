@@ -44,6 +44,7 @@ void DefineArchiveCommand(CLI::App &program, CommandRun &chosen) {
     archive->footer(kArchiveDetails);
     for (const auto define :
          {DefineArchiveListCommand, DefineArchiveShowCommand, DefineArchiveExportCommand, DefineArchiveImportCommand,
-          DefineArchiveVerifyCommand, DefineArchiveAuditCommand, DefineArchiveUseCommand, DefineArchiveLinkCommand, DefineArchiveSealCommand})
+          DefineArchiveVerifyCommand, DefineArchiveAuditCommand, DefineArchiveUseCommand, DefineArchiveLinkCommand, DefineArchiveSealCommand,
+          DefineArchivePendingCommand})
         define(*archive, chosen);
 }

@@ -7,6 +7,7 @@
 #include "archive/ArchiveChoice.h"
 #include "archive/ArchiveDownload.h"
 #include "archive/ArchiveSeal.h"
+#include "archive/PendingArchive.h"
 #include "archive/Provenance.h"
 #include "cli/ArchiveAccess.h"
 #include "cli/ArchiveCommands.h"
@@ -14,6 +15,8 @@
 #include "cli/CliLogger.h"
 #include "cli/ExitCode.h"
 #include "cli/Output.h"
+#include "cli/PendingLines.h"
+#include "commandline/ParseArguments.h"
 #include "datafile/DataFile.h"
 #include "datafile/DataFileReader.h"
 #include "files/WholeFile.h"
@@ -52,7 +55,8 @@ int Import(const Archive &archive, bool sealing, const std::string &path) {
     return kExitSuccess;
 }
 
-int RunImport(const std::vector<std::string> &files) {
+int RunImport(const std::vector<std::string> &files, bool pending) {
+    if (files.empty() && !pending) return UsageFailure("archive import", "give FILE.dat or --pending");
     std::unique_ptr<Archive> archive;
     if (const int failed = OpenArchiveForCommand(archive)) return failed;
     const StoredArchiveChoice choice = ReadArchiveChoice(ProgramFolder());
@@ -60,6 +64,11 @@ int RunImport(const std::vector<std::string> &files) {
     int status = kExitSuccess;
     for (const std::string &file : files)
         if (Import(*archive, sealing, file) != kExitSuccess) status = kExitFailed;
+    if (pending) {
+        const std::vector<PendingRetry> retried = RetryPendingFiles(ProgramFolder(), *archive);
+        if (!PrintPendingRetries(retried)) status = kExitFailed;
+        if (!retried.empty()) SealIfChosen(*archive, sealing, CurrentProvenance());
+    }
     return status;
 }
 
@@ -71,8 +80,12 @@ void DefineArchiveImportCommand(CLI::App &archive, CommandRun &chosen) {
 that could not be archived when it was made, or a file from elsewhere. A data file does not name
 its model; it is filed under the one this program downloads, by the description it carries. A file
 the archive already holds is left as it is. Each file is one line; the status is 1 when any file
-could not be added, the others added all the same.)");
+could not be added, the others added all the same. --pending also archives the files that wait in
+`archive pending`, each as the download it was, and takes them off that list; one that was deleted
+or changed since stays on it, and the status is 1.)");
     const auto files = std::make_shared<std::vector<std::string>>();
-    command->add_option("FILE.dat", *files, "data files")->required();
-    RunWhenChosen(command, chosen, CommandRun([files] { return RunImport(*files); }));
+    const auto pending = std::make_shared<bool>(false);
+    command->add_option("FILE.dat", *files, "data files");
+    command->add_flag("--pending", *pending, "also archive the files that wait in `archive pending`");
+    RunWhenChosen(command, chosen, CommandRun([files, pending] { return RunImport(*files, *pending); }));
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "archive/ChosenArchive.h"
+#include "cli/PendingLines.h"
 #include "cli/AuditRecord.h"
 #include "cli/CliLogger.h"
 #include "cli/Commands.h"
@@ -87,16 +88,20 @@ int ReceiveRecords(Device &device, std::vector<uint8_t> &buffer, uint32_t total)
     return kExitSuccess;
 }
 
-// Archives the data file just written; whatever happens there, the download stays done (status 0).
-void Archive(const fs::path &dataPath, std::span<const uint8_t> fileBytes, const LoggerConfigRecord &config) {
+// Archives the data file just written; whatever happens there, the download stays done and its file
+// written. 0, or kExitNotArchived when the file waits in the queue of files not archived.
+int Archive(const fs::path &dataPath, std::span<const uint8_t> fileBytes, const LoggerConfigRecord &config) {
     const DownloadArchiving archiving =
         ArchiveWrittenDownload(ProgramFolder(), fileBytes, PathFromBytes(fs::absolute(dataPath).string()), config);
+    if (!archiving.queueProblem.isEmpty())
+        PrintErr(QStringLiteral("qm471-cli: the list of files not archived cannot be kept: %1\n").arg(archiving.queueProblem));
     switch (archiving.outcome) {
-    case DownloadArchiving::Outcome::kOff: return;
+    case DownloadArchiving::Outcome::kOff: return kExitSuccess;
     case DownloadArchiving::Outcome::kFailed:
-        PrintErr(QStringLiteral("qm471-cli: not archived: %1\nqm471-cli: `qm471-cli archive import %2` adds it later\n")
-                     .arg(archiving.problem, PathFromBytes(dataPath.string())));
-        return;
+        PrintErr(QStringLiteral("qm471-cli: not archived: %1\nqm471-cli: it waits in `qm471-cli archive pending`; the "
+                                "next download or `qm471-cli archive import --pending` archives it\n")
+                     .arg(archiving.problem));
+        return kExitNotArchived;
     case DownloadArchiving::Outcome::kArchived: break;
     }
     const ArchivedDownload &added = archiving.details;
@@ -104,7 +109,10 @@ void Archive(const fs::path &dataPath, std::span<const uint8_t> fileBytes, const
     if (added.differing > 0)
         std::printf(", %zu differing from the archived one at the same time (kept beside it)", added.differing);
     std::printf("; audit chain head %s\n", added.chainHead.toStdString().c_str());
+    std::fflush(stdout);
     if (!archiving.sealProblem.isEmpty()) PrintErr(QStringLiteral("qm471-cli: %1\n").arg(archiving.sealProblem));
+    PrintPendingRetries(archiving.retried);
+    return kExitSuccess;
 }
 
 int RunDownload(const fs::path &dataPath, const std::optional<fs::path> &csvPath, bool force, bool archive) {
@@ -144,8 +152,15 @@ int RunDownload(const fs::path &dataPath, const std::optional<fs::path> &csvPath
     const std::span<const uint8_t> data = std::span(converted).first(count.length);
     if (!force && PathTaken(dataPath)) return RefuseToReplace(dataPath);  // appeared while the records came in
     std::error_code error;
-    if (!WriteDataFile(dataPath, data, error)) return CouldNotWrite(dataPath, error);
     const std::vector<uint8_t> fileBytes = DataFileBytes(data);
+    const QString fileName = PathFromBytes(fs::absolute(dataPath).string());
+    if (archive)
+        if (const QString problem = QueueDownloadFile(ProgramFolder(), fileBytes, fileName, config); !problem.isEmpty())
+            PrintErr(QStringLiteral("qm471-cli: the list of files not archived cannot be kept: %1\n").arg(problem));
+    if (!WriteDataFile(dataPath, data, error)) {
+        if (archive) UnqueueDownloadFile(ProgramFolder(), fileName);
+        return CouldNotWrite(dataPath, error);
+    }
     const DataFileContent content = ReadDataFile(fileBytes);
     std::printf("saved %s: %zu segment%s, %zu record%s\n", dataPath.c_str(), content.segments.size(),
                 content.segments.size() == 1 ? "" : "s", count.samples, count.samples == 1 ? "" : "s");
@@ -153,13 +168,13 @@ int RunDownload(const fs::path &dataPath, const std::optional<fs::path> &csvPath
     // The file is written and synced: a slow or stalled archive must not keep every other program
     // from the logger.
     logger.Release();
-    if (archive) Archive(dataPath, fileBytes, config);
+    const int archived = archive ? Archive(dataPath, fileBytes, config) : kExitSuccess;
     if (csvPath) {
         if (!force && PathTaken(*csvPath)) return RefuseToReplace(*csvPath);
         if (!WriteCsvFile(*csvPath, content, {}, error, {dataPath})) return CouldNotWrite(*csvPath, error);
         std::printf("saved %s\n", csvPath->c_str());
     }
-    return kExitSuccess;
+    return archived;
 }
 
 struct DownloadOptions {
@@ -173,13 +188,14 @@ struct DownloadOptions {
 
 void DefineDownloadCommand(CLI::App &program, CommandRun &chosen) {
     CLI::App *command = program.add_subcommand("download", "the logger's records into a data file");
-    command->footer(R"(Transfers the logger's records and writes them as a data file, the same bytes the qm471 download
+    command->footer(R"text(Transfers the logger's records and writes them as a data file, the same bytes the qm471 download
 window writes. A progress bar shows on stderr when it is a terminal. Nothing is written when the
 transfer fails, and no file is written when the logger holds no records.
 Once the data file is written it is added to the archive (see `qm471-cli archive --help`), unless
 --no-archive is given or archiving is off. When that fails the data file stays written, one line
-says "not archived: REASON", `qm471-cli archive import FILE.dat` adds it later, and the status is
-still 0: the download itself succeeded.)");
+says "not archived: REASON (ARCHIVE)", the file waits in `qm471-cli archive pending`, and the status
+is 4. Files that waited are archived after the next download that is. A file written while
+archiving is off waits too, for when it is on again (status 0: nothing failed).)text");
     const auto options = std::make_shared<DownloadOptions>();
     command->add_option("-o,--output", options->output, "the data file")
         ->type_name("FILE.dat")

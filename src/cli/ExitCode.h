@@ -9,5 +9,6 @@ enum ExitCode : int {
     kExitFailed = 1,                // the logger or a file failed
     kExitUsage = kUsageExitStatus,  // the command line was wrong
     kExitNoLogger = 3,              // no logger attached
+    kExitNotArchived = 4,           // the data file is written, but not archived: it waits in `archive pending`
     kExitInterrupted = 130,
 };

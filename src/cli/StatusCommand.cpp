@@ -2,6 +2,8 @@
 #include <QJsonObject>
 #include <memory>
 
+#include "archive/PendingArchive.h"
+#include "cli/AuditRecord.h"
 #include "cli/CliLogger.h"
 #include "cli/Commands.h"
 #include "cli/ConfigView.h"
@@ -14,12 +16,36 @@
 
 namespace {
 
+// How many written data files wait to be archived; nothing when the queue cannot be read.
+std::optional<std::size_t> FilesWaiting() {
+    const PendingList pending = ReadPendingFiles(ProgramFolder());
+    if (!pending.problem.isEmpty()) return std::nullopt;
+    return pending.files.size();
+}
+
+QJsonValue WaitingJson(const std::optional<std::size_t> &waiting) {
+    return waiting ? QJsonValue(static_cast<qint64>(*waiting)) : QJsonValue();
+}
+
+// "files not archived: 2 (qm471-cli archive pending)", when any wait.
+void PrintWaiting(const std::optional<std::size_t> &waiting) {
+    if (waiting && *waiting > 0)
+        PrintOut(QStringLiteral("not archived: %1 file%2 (qm471-cli archive pending)\n")
+                     .arg(*waiting)
+                     .arg(*waiting == 1 ? "" : "s"));
+}
+
 int RunStatus(bool json) {
+    const std::optional<std::size_t> waiting = FilesWaiting();
     CliLogger logger;
     const int claimed = logger.Claim();
     if (claimed == kExitNoLogger) {
-        if (json) PrintJson({{QStringLiteral("attached"), false}});
-        else PrintOut(QStringLiteral("attached: no\n"));
+        if (json) {
+            PrintJson({{QStringLiteral("attached"), false}, {QStringLiteral("not-archived"), WaitingJson(waiting)}});
+        } else {
+            PrintOut(QStringLiteral("attached: no\n"));
+            PrintWaiting(waiting);
+        }
     }
     if (claimed != kExitSuccess) return claimed;
 
@@ -36,7 +62,8 @@ int RunStatus(bool json) {
     if (json) {
         QJsonObject object{{QStringLiteral("attached"), true},
                            {QStringLiteral("model"), ModelText(config)},
-                           {QStringLiteral("supported"), supported}};
+                           {QStringLiteral("supported"), supported},
+                           {QStringLiteral("not-archived"), WaitingJson(waiting)}};
         for (const QJsonObject &part : {ConfigJson(config, now), reading ? ReadingJson(*reading) : QJsonObject()})
             for (auto it = part.begin(); it != part.end(); ++it) object.insert(it.key(), it.value());
         PrintJson(object);
@@ -52,6 +79,7 @@ int RunStatus(bool json) {
                 {QStringLiteral("battery"), WithUnit(QString::number(reading->battery), QStringLiteral("%"))});
         }
         PrintOut(AlignedLines(lines));
+        PrintWaiting(waiting);
     }
     if (const std::optional<QString> warning = ClockWarning(config.clock, now)) PrintErr(*warning + QLatin1Char('\n'));
     return kExitSuccess;
@@ -65,7 +93,8 @@ void DefineStatusCommand(CLI::App &program, CommandRun &chosen) {
 offset), unit, alarm limits and alarm switch; and its current temperature, humidity and battery
 as the qm471 window shows them ("Er1" for a temperature out of range). A logger of another model
 is reported without readings. A logger's clock more than a minute from the computer's is warned
-about on stderr.
+about on stderr. When data files wait to be archived (`archive pending`), a last line says how many;
+"not-archived" in JSON (null when the queue cannot be read).
 
 With --json, the readings are numbers, temperature-c in °C and humidity-rh in %RH, null with a
 reason where the window shows "Er1"; `man qm471-cli` lists every field.

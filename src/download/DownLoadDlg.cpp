@@ -210,7 +210,11 @@ std::size_t CDownLoadDlg::CountSamples() {
 
 bool CDownLoadDlg::SaveDataFile() {
     if (m_totalBytes == 0) return false;
-    const bool saved = WriteDataFile(PathToBytes(dataFilePath), std::span(m_convertedData).first(m_totalBytes));
+    const std::span<const uint8_t> data = std::span(m_convertedData).first(m_totalBytes);
+    // Recorded as not archived until its archiving commits: nothing is forgotten if the program stops.
+    QueueDownloadFile(ProgramFolder(), DataFileBytes(data), dataFilePath, LoggerConfig);
+    const bool saved = WriteDataFile(PathToBytes(dataFilePath), data);
+    if (!saved) UnqueueDownloadFile(ProgramFolder(), dataFilePath);
     statusLog += Text(TextId::kSaveFile) + dataFileName +
                  Text(saved ? TextId::kSaveFileSucceeded : TextId::kSaveFileFailed) + kLineEnd;
     ShowStatusLog();

@@ -102,6 +102,7 @@ std::string UserFilePath(UserFile file, const std::string &programFolder) {
         return folder + "/emulated-logger";
     }
     case UserFile::SealKey: return ConfigFile("seal-key");
+    case UserFile::PendingArchive: return beside ? programFolder + "archive-pending" : ConfigFile("archive-pending");
     case UserFile::ArchiveChoice: return beside ? programFolder + "archive" : ConfigFile("archive");
     case UserFile::DefaultArchive: {
         if (beside) return programFolder + "archive.sqlite";

@@ -15,6 +15,7 @@ enum class UserFile {
     ArchiveChoice,        // where the archive lives and whether downloads are archived
     DefaultArchive,       // the SQLite archive used until the user chooses another
     SealKey,              // the key that seals the archive's audit trail; never beside the program
+    PendingArchive,       // the data files written but not archived yet
 };
 
 // `programFolder` is the folder of the running program (or of the device library), ending with
@@ -29,7 +30,7 @@ enum class UserFile {
 // program nothing is created: the build makes "data".
 // The archive's choice is "archive" beside the program or $XDG_CONFIG_HOME/qm471/archive; the
 // default archive "archive.sqlite" beside the program or $XDG_DATA_HOME/qm471/archive.sqlite.
-// The seal key is always $XDG_CONFIG_HOME/qm471/seal-key: it must not travel with a copy of the
+// The queue of files not archived yet is "archive-pending" beside the choice. The seal key is always $XDG_CONFIG_HOME/qm471/seal-key: it must not travel with a copy of the
 // program's folder and the archive beside it.
 std::string UserFilePath(UserFile file, const std::string &programFolder);
 

@@ -78,4 +78,5 @@ enum class TextId : int {
     kEraseArchiveUnreadable = 225,
     kEraseNotAudited = 226,
     kSettingsNotAudited = 227,
+    kFilesNotArchived = 228,
 };

@@ -4,6 +4,7 @@
 // or failing without losing the data file, the erase question, and the audit trail. On an SQLite
 // file, and again on a database of the PostgreSQL server the archive tests' ctest fixture starts.
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -13,8 +14,11 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUrl>
 #include <cstdlib>
+#include <random>
+#include <set>
 
 #include "cli/CliFixture.h"
 #include "cli/TerminalRun.h"
@@ -220,11 +224,10 @@ TEST_F(CliArchiveTest, ADownloadNotArchivedStillWritesItsFileAndCanBeImportedLat
     std::ofstream(File("not-an-archive")) << "my notes, not a database";
     UseArchive("sqlite:" + File("not-an-archive"));
     const ToolResult failed = Cli({"download", "-o", File("failed.dat")});
-    EXPECT_EQ(failed.exitCode, 0) << "the download itself succeeded";
+    EXPECT_EQ(failed.exitCode, 4) << "written, not archived";
     EXPECT_EQ(failed.out, "saved " + File("failed.dat") + ": 2 segments, 842 records\n");
     EXPECT_EQ(failed.err.rfind("qm471-cli: not archived: ", 0), 0u) << failed.err;
-    EXPECT_TRUE(Has(failed.err, "\nqm471-cli: `qm471-cli archive import " + File("failed.dat") + "` adds it later\n"))
-        << failed.err;
+    EXPECT_TRUE(Has(failed.err, "\nqm471-cli: it waits in `qm471-cli archive pending`")) << failed.err;
     EXPECT_EQ(FileBytes(Path("failed.dat")), FileBytes(Path("skipped.dat")));
     EXPECT_EQ(FileBytes(Path("not-an-archive")).size(), 24u);
 
@@ -345,6 +348,72 @@ TEST_F(CliArchiveTest, ALoggersTextIsWrittenOutOnTheTerminalAndKeptExactForScrip
               description);
 }
 
+// A download whose archive cannot be reached: its file waits, said by the download's status, by
+// `status` and `archive pending`, until the next download that is archived takes it in.
+TEST_F(CliArchiveTest, AFileNotArchivedWaitsUntilTheNextDownloadArchivesIt) {
+    UseArchive("sqlite:" + File("missing/archive.sqlite"));
+    const ToolResult failed = Cli({"download", "-o", File("a.dat")});
+    EXPECT_EQ(failed.exitCode, 4) << failed.err;
+    EXPECT_TRUE(Has(failed.err, "qm471-cli: not archived: ")) << failed.err;
+    EXPECT_TRUE(Has(failed.err, "it waits in `qm471-cli archive pending`")) << failed.err;
+    EXPECT_TRUE(Has(Cli({"status"}).out, "\nnot archived: 1 file (qm471-cli archive pending)\n"));
+    const ToolResult listed = Cli({"archive", "pending"});
+    EXPECT_TRUE(Has(listed.out, "  " + File("a.dat") + "\n  ")) << listed.out;
+    EXPECT_TRUE(Has(listed.out, "\n1 file not archived\n")) << listed.out;
+    const QJsonArray waiting = Json(Cli({"archive", "pending", "--json"}))[QStringLiteral("files")].toArray();
+    ASSERT_EQ(waiting.size(), 1);
+    EXPECT_EQ(waiting[0][QStringLiteral("state")], QStringLiteral("waiting"));
+    EXPECT_EQ(Cli({"download", "-o", File("skipped.dat"), "--no-archive"}).exitCode, 0) << "asked not to archive";
+
+    UseArchive(location);
+    Emu({"clock", "advance", "3600"});
+    const ToolResult next = Cli({"download", "-o", File("b.dat")});
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_TRUE(Has(next.out, "\n" + File("a.dat") + ": archived as download 2 of logger 1, after waiting\n"))
+        << next.out;
+    EXPECT_TRUE(Has(Cli({"archive", "pending"}).out, "0 files not archived\n"));
+    EXPECT_FALSE(Has(Cli({"status"}).out, "not archived"));
+    const ToolResult verified = Cli({"archive", "verify"});
+    EXPECT_EQ(verified.exitCode, 0) << verified.err;
+}
+
+// Downloads killed at random moments: every data file that was written is either archived or waits
+// in `archive pending`, never forgotten.
+TEST_F(CliArchiveTest, ADownloadKilledAtAnyMomentLeavesItsFileArchivedOrWaiting) {
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<int> delay(0, 120);
+    for (int k = 0; k < 50; ++k) {
+        Emu({"clock", "advance", "600"});
+        QProcess download;
+        download.start(QString::fromStdString(ProgramPath("qm471-cli")),
+                       {"download", "-o", Path(("k" + std::to_string(k) + ".dat").c_str())});
+        ASSERT_TRUE(download.waitForStarted());
+        QThread::msleep(static_cast<unsigned long>(delay(random)));
+        download.kill();
+        download.waitForFinished();
+    }
+    std::set<QString> archived;
+    for (const QJsonValue &row : Json(Cli({"archive", "audit", "--json"}))[QStringLiteral("rows")].toArray())
+        archived.insert(row[QStringLiteral("details")][QStringLiteral("sha256")].toString());
+    std::set<QString> waiting;
+    for (const QJsonValue &file : Json(Cli({"archive", "pending", "--json"}))[QStringLiteral("files")].toArray())
+        waiting.insert(file[QStringLiteral("path")].toString() + " " + file[QStringLiteral("sha256")].toString());
+    int written = 0;
+    for (int k = 0; k < 50; ++k) {
+        const QString path = Path(("k" + std::to_string(k) + ".dat").c_str());
+        if (!QFile::exists(path)) continue;
+        ++written;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString sha = QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
+        EXPECT_TRUE(archived.contains(sha) || waiting.contains(path + " " + sha)) << path.toStdString();
+    }
+    EXPECT_GT(written, 0);
+    EXPECT_LT(written, 50) << "some kills came before the file was written";
+    const ToolResult verified = Cli({"archive", "verify"});
+    EXPECT_EQ(verified.exitCode, 0) << verified.err;
+}
+
 TEST_F(CliArchiveTest, UseStoresTheChoiceWithoutAPasswordAndLinkJoinsTwoHistories) {
     const ToolResult postgres = Cli({"archive", "use", "postgresql://ann:secret@db.example:5433/logs", "--off"});
     ASSERT_EQ(postgres.exitCode, 0) << postgres.err;
@@ -382,7 +451,7 @@ TEST_F(CliArchiveTest, UsageErrorsSayWhatIsWrong) {
         std::vector<std::string> args;
         const char *line;
     } cases[] = {
-        {{"archive"}, "archive needs list, show, export, import, verify, audit, use, link or seal"},
+        {{"archive"}, "archive needs list, show, export, import, verify, audit, use, link, seal or pending"},
         {{"archive", "show"}, "LOGGER is required"},
         {{"archive", "show", "7"}, "the archive knows no logger with id 7; `qm471-cli archive list` shows them"},
         {{"archive", "show", "Cellar"}, "the archive knows no logger described as Cellar; "},

@@ -85,7 +85,7 @@ TEST_F(CliTest, StatusOfNoLoggerOrAnotherModel) {
     Emu({"unplug"});
     const ToolResult none = Cli({"status", "--json"});
     EXPECT_EQ(none.exitCode, 3);
-    EXPECT_EQ(Json(none), (QJsonObject{{QStringLiteral("attached"), false}}));
+    EXPECT_EQ(Json(none), (QJsonObject{{QStringLiteral("attached"), false}, {QStringLiteral("not-archived"), 0}}));
     EXPECT_EQ(none.err, "qm471-cli: no logger attached\n");
 
     Emu({"plug"});

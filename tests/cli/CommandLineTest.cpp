@@ -122,12 +122,13 @@ TEST(CliCommandLine, HelpForTheProgramAndEveryCommandAndTheVersion) {
         {{"archive", "export"},
          "archive export LOGGER [--from TIME] [--to TIME] [--csv OUT.csv] [--dat OUT.dat] [--download ID] "
          "[--fahrenheit] [--utc] [--force]"},
-        {{"archive", "import"}, "archive import FILE.dat..."},
+        {{"archive", "import"}, "archive import [FILE.dat...] [--pending]"},
         {{"archive", "verify"}, "archive verify [--head ROW:HASH] [--key PUBLIC_KEY]"},
         {{"archive", "audit"}, "archive audit [--json]"},
         {{"archive", "use"}, "archive use [LOCATION] [--on] [--off]"},
         {{"archive", "link"}, "archive link FROM INTO"},
         {{"archive", "seal"}, "archive seal [--new-key] [--auto] [--no-auto]"},
+        {{"archive", "pending"}, "archive pending [--json]"},
     };
     for (const auto &command : commands) {
         SCOPED_TRACE(command.usage);

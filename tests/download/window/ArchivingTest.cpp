@@ -148,7 +148,8 @@ TEST_F(ArchivingTest, WithArchivingOffNothingIsShownAndNothingArchived) {
 }
 
 // A file that is no archive, a folder that cannot hold one: the data file is written all the same,
-// the line says why and how to add it later, and the file in the archive's place is left as it was.
+// the line says why and that it waits to be archived, and the file in the archive's place is left
+// as it was.
 TEST_F(ArchivingTest, AnArchiveThatCannotBeOpenedLeavesTheDataFileAndSaysHowToAddItLater) {
     const QString notAnArchive = exeFolder.path() + QStringLiteral("/notes.sqlite");
     {
@@ -177,7 +178,8 @@ TEST_F(ArchivingTest, AnArchiveThatCannotBeOpenedLeavesTheDataFileAndSaysHowToAd
         EXPECT_EQ(FileBytes(*chosenPath), DataFileBytes(ConvertRecords(records, LoggerConfig)));
         const std::string line = ArchiveLine();
         EXPECT_TRUE(line.starts_with(c.start)) << line;
-        EXPECT_TRUE(line.ends_with("qm471-cli archive import " + chosenPath->toStdString())) << line;
+        EXPECT_TRUE(line.find(" " + chosenPath->toStdString() + " ") != std::string::npos) << line;
+        EXPECT_TRUE(line.find("qm471-cli archive import --pending") != std::string::npos) << line;
         EXPECT_GT(line.size(), c.start.size() + 40) << "a reason: " << line;
         EXPECT_EQ(Lines().back(),
                   c.language == 0 ? "3 records downloaded." : "3 enregistrements t\u00E9l\u00E9charg\u00E9s");
