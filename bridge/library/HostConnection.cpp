@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "device/LibraryFormat.h"
 #include "device/LoggerAbi.h"
@@ -20,11 +22,23 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A limit the user may set in `variable` (whole seconds, 1 to a day), as a 32-bit wine under
+// emulation needs minutes where a native one needs seconds; `fallback` otherwise.
+std::chrono::seconds Limit(const char *variable, std::chrono::seconds fallback) {
+    const char *text = std::getenv(variable);
+    if (!text || !*text) return fallback;
+    char *end = nullptr;
+    const long seconds = std::strtol(text, &end, 10);
+    return *end == '\0' && seconds >= 1 && seconds <= 86400 ? std::chrono::seconds{seconds} : fallback;
+}
+
 // A new prefix takes wine 7–15 s to make; a slow machine gets plenty more.
-constexpr auto kWarmUpLimit = 180s;
-constexpr auto kLoadLimit = 60s;
+std::chrono::seconds WarmUpLimit() { return Limit("QM471_BRIDGE_START_SECONDS", 180s); }
+std::chrono::seconds LoadLimit() { return Limit("QM471_BRIDGE_LOAD_SECONDS", 60s); }
 // A device call that takes this long is not coming back.
-constexpr auto kCallLimit = 30s;
+std::chrono::seconds CallLimit() { return Limit("QM471_BRIDGE_CALL_SECONDS", 30s); }
+
+std::string SecondsText(std::chrono::seconds limit) { return std::to_string(limit.count()) + " s"; }
 // How often a wait checks that the host is alive.
 constexpr int kAliveCheckMs = 20;
 constexpr auto kLongestPause = 60s;
@@ -75,6 +89,21 @@ std::string WineAdvice(const std::string &architecture) {
 
 }  // namespace
 
+namespace {
+std::mutex problemLock;
+std::string publishedProblem;
+}  // namespace
+
+void PublishBridgeProblem(const std::string &problem) {
+    const std::lock_guard lock(problemLock);
+    publishedProblem = problem;
+}
+
+std::string PublishedBridgeProblem() {
+    const std::lock_guard lock(problemLock);
+    return publishedProblem;
+}
+
 HostConnection::~HostConnection() {
     // The host ends when its stdin closes; wine needs a moment to tear the process down.
     if (m_socket >= 0) ::close(m_socket);
@@ -96,7 +125,8 @@ void HostConnection::Advance() {
     if (m_phase == Phase::Idle) StartWarmUp();
     if (m_phase == Phase::WarmingUp) {
         if (!m_warmUp.Ended()) {
-            if (Clock::now() >= m_deadline) Fail("wine did not start within three minutes; its messages are in " + m_logPath);
+            if (Clock::now() >= m_deadline)
+                Fail("wine did not start within " + SecondsText(WarmUpLimit()) + "; its messages are in " + m_logPath);
             return;
         }
         if (m_warmUp.ExitStatus() != 0) {
@@ -149,7 +179,7 @@ void HostConnection::StartWarmUp() {
         return;
     }
     m_phase = Phase::WarmingUp;
-    m_deadline = Clock::now() + kWarmUpLimit;
+    m_deadline = Clock::now() + WarmUpLimit();
 }
 
 void HostConnection::StartHost() {
@@ -182,7 +212,7 @@ void HostConnection::StartHost() {
         return;
     }
     m_phase = Phase::Loading;
-    m_deadline = Clock::now() + kLoadLimit;
+    m_deadline = Clock::now() + LoadLimit();
 }
 
 void HostConnection::ReadHello() {
@@ -192,11 +222,11 @@ void HostConnection::ReadHello() {
             Fail("the host program ended before loading " + m_dllPath + " (exit status " +
                  std::to_string(m_host.ExitStatus()) + "); wine's messages are in " + m_logPath);
         else if (Clock::now() >= m_deadline)
-            Fail("the host program did not load " + m_dllPath + " within a minute");
+            Fail("the host program did not load " + m_dllPath + " within " + SecondsText(LoadLimit()));
         return;
     }
     BridgeHello hello{};
-    const Received got = ReceiveAll(m_socket, &hello, sizeof hello, m_host, Clock::now() + kLoadLimit);
+    const Received got = ReceiveAll(m_socket, &hello, sizeof hello, m_host, Clock::now() + LoadLimit());
     if (got != Received::All || hello.magic != BRIDGE_MAGIC || hello.version != BRIDGE_VERSION) {
         Fail("the host program did not answer as expected while loading " + m_dllPath +
              "; wine's messages are in " + m_logPath);
@@ -208,21 +238,23 @@ void HostConnection::ReadHello() {
         return;
     }
     m_phase = Phase::Ready;
+    PublishBridgeProblem({});
 }
 
 bool HostConnection::Call(const BridgeRequest &request, BridgeReply &reply, const char *operation) {
     Advance();
     if (m_phase != Phase::Ready) return false;
     if (SendAll(m_socket, &request, sizeof request)) {
-        const Received got = ReceiveAll(m_socket, &reply, sizeof reply, m_host, Clock::now() + kCallLimit);
+        const Received got = ReceiveAll(m_socket, &reply, sizeof reply, m_host, Clock::now() + CallLimit());
         if (got == Received::All) {
             m_pause = std::chrono::seconds{1};
             m_lastProblem.clear();
+            PublishBridgeProblem({});
             return true;
         }
         if (got == Received::TimedOut) {
             Fail(std::string("the Windows logger library did not answer ") + operation +
-                 " within 30 seconds; it is stopped and will be started again");
+                 " within " + SecondsText(CallLimit()) + "; it is stopped and will be started again");
             return false;
         }
     }
@@ -237,6 +269,7 @@ void HostConnection::Fail(const std::string &problem) {
     m_phase = Phase::Failed;
     m_retryAt = Clock::now() + m_pause;
     m_pause = std::min<std::chrono::seconds>(m_pause * 2, kLongestPause);
+    PublishBridgeProblem(problem);
     // A window polls every second: say each problem once, not at every poll.
     if (problem == m_lastProblem) return;
     m_lastProblem = problem;

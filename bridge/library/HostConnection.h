@@ -11,6 +11,11 @@
 #include "library/ChildProcess.h"
 #include "protocol/BridgeProtocol.h"
 
+// Why the host cannot answer, as the last failure said it; empty while it can. Kept apart from the
+// call lock, so that a caller asking why is never held up by a call stuck in the DLL.
+void PublishBridgeProblem(const std::string &problem);
+std::string PublishedBridgeProblem();
+
 class HostConnection {
 public:
     explicit HostConnection(std::string dllPath) : m_dllPath(std::move(dllPath)) {}

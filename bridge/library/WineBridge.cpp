@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The wine bridge: a Linux device library with the same RH_Temp_ProcByOrdinal export as any other,
 // whose ten operations are answered by a Windows DLL running in a host program under wine.
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <mutex>
 
 #include "device/LoggerAbi.h"
@@ -39,7 +41,9 @@ void CopyOut(const BridgeReply &reply, void *into, std::size_t size) {
     if (into && reply.length == size) std::memcpy(into, reply.data, size);
 }
 
-BridgeReply replyBuffer;  // 8 KB: kept off the stack of the calling thread
+// 8 KB: kept off the stack of the calling thread, and one per thread, so that a reply is read by the
+// thread that asked for it even once the call lock is released.
+thread_local BridgeReply replyBuffer;
 
 int32_t LoggerIsAttached() {
     return Call("LoggerIsAttached", logger_abi::kIsAttached, replyBuffer) ? replyBuffer.result : 0;
@@ -111,6 +115,16 @@ extern "C" __attribute__((visibility("default"))) void RH_Temp_WineBridge_Load(c
 extern "C" __attribute__((visibility("default"))) int32_t RH_Temp_WineBridge_State() {
     std::lock_guard<std::mutex> lock(callLock);
     return host ? host->State() : logger_abi::kBridgeFailed;
+}
+
+// Copies why the host cannot answer (empty while it can) into `buffer`, cut to `size` - 1 bytes and
+// ended by a zero; never waits on a call in progress.
+extern "C" __attribute__((visibility("default"))) void RH_Temp_WineBridge_Problem(char *buffer, uint32_t size) {
+    if (!buffer || size == 0) return;
+    const std::string problem = PublishedBridgeProblem();
+    const std::size_t length = std::min<std::size_t>(problem.size(), size - 1);
+    std::memcpy(buffer, problem.data(), length);
+    buffer[length] = '\0';
 }
 
 extern "C" __attribute__((visibility("default"))) void *RH_Temp_ProcByOrdinal(unsigned ordinal) {

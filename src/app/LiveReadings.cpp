@@ -59,6 +59,7 @@ void RunLiveReadingsCycle(CQM471Dlg &window) {
     const LoggerSessionGuard session(std::chrono::milliseconds{0});
     if (!session.Held()) return;
     Device &device = TheDevice();
+    window.ShowLibraryProblem(device.Problem());
     if (!device.LoggerIsAttached()) {
         if (loggerConnected == 1) {
             loggerConnected = 0;

@@ -12,6 +12,7 @@
 #include "platform/StringTable.h"
 #include "ui/HelpFile.h"
 #include "ui/ItemCaption.h"
+#include "ui/MessageBox.h"
 #include "ui/Shell.h"
 #include "ui/ToolkitLanguage.h"
 
@@ -55,6 +56,18 @@ bool CQM471Dlg::OnInitDialog() {
     // Files an earlier download wrote but could not archive are archived now, out of the way.
     m_waitingWatcher.setFuture(ArchiveFilesWaitingInBackground(PathToBytes(ExeFolder())));
     return true;
+}
+
+void CQM471Dlg::ShowLibraryProblem(const std::string &problem) {
+    if (problem == m_libraryProblem) return;
+    m_libraryProblem = problem;
+    const QString text =
+        problem.empty() ? QString() : Text(TextId::kLibraryProblem).arg(QString::fromStdString(problem));
+    Item(kStatus)->setToolTip(text);
+    if (problem.empty() || m_libraryProblemTold) return;
+    m_libraryProblemTold = true;
+    ShowMessageBox({this, text + QStringLiteral("\n\n") + Text(TextId::kLibraryProblemMessage),
+                    Text(TextId::kMainTitle), MessageIcon::Warning});
 }
 
 void CQM471Dlg::ShowFilesWaiting() {
@@ -134,4 +147,7 @@ void CQM471Dlg::ApplyLanguage(int index) {
                                                    {kChartPicture, TextId::kChartAnalysis}};
     for (const auto &[picture, text] : pictureNames) NameItem(picture, Text(text));
     ShowFilesWaiting();
+    const std::string problem = m_libraryProblem;
+    m_libraryProblem.clear();
+    ShowLibraryProblem(problem);
 }

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <cstddef>
 #include <optional>
+#include <string>
 
 #include "download/DownLoadDlg.h"
 #include "setup/SetupDlg.h"
@@ -20,6 +21,9 @@ public:
     void OnTimer(int timerId) override;
 
     void ShowConnectionState();
+    // Why the logger library cannot be used (empty while it can): in the connection text's tooltip,
+    // and once in a message, since a program started from the desktop menu shows no stderr.
+    void ShowLibraryProblem(const std::string &problem);
     void OnSetup();
     void OnDownload();
     void OnChartAnalysis();
@@ -42,5 +46,7 @@ private:
     CSetupDlg m_setupDlg;
     CDownLoadDlg m_downloadDlg;
     std::optional<std::size_t> m_filesWaiting;
+    std::string m_libraryProblem;
+    bool m_libraryProblemTold = false;
     QFutureWatcher<std::optional<std::size_t>> m_waitingWatcher;
 };

@@ -62,6 +62,8 @@ int CliLogger::Claim() {
         }
     }
     WaitForLibrary();
+    if (const std::string problem = m_device->Problem(); !problem.empty())
+        return Fail(kExitLibraryUnusable, "the logger library cannot be used: " + problem);
     if (m_device->LoggerIsAttached() == 0) return Fail(kExitNoLogger, "no logger attached");
     return kExitSuccess;
 }

@@ -33,8 +33,10 @@ public:
     Device &device() { return *m_device; }
 
     // Takes the logger for the rest of the command and checks that one is attached. 0 when it is
-    // ready; otherwise the exit status, with its line already printed.
+    // ready; otherwise the exit status, with its line already printed: kExitLibraryUnusable when
+    // the library itself cannot be used (Problem() says why), kExitNoLogger when none is attached.
     int Claim();
+    std::string Problem() const { return m_device->Problem(); }
     // Lets other programs have the logger again, once the command is done with it.
     void Release() { m_session.reset(); }
     // Open, read the configuration, close. 0 or the exit status, with its line printed.

@@ -14,6 +14,7 @@
 #include "cli/CliLogger.h"
 #include "cli/DeviceNodes.h"
 #include "cli/DeviceReport.h"
+#include "cli/DeviceLibraryRefusal.h"
 #include "cli/DllImports.h"
 #include "cli/ExitCode.h"
 #include "cli/WineInstallation.h"
@@ -26,7 +27,6 @@
 namespace {
 
 // A maker's DLL is well under this; a bigger file is not read whole for its imports.
-constexpr std::size_t kLargestDll = 256 << 20;
 
 std::string UserName() {
     const passwd *user = ::getpwuid(::getuid());
@@ -195,7 +195,8 @@ void PrintSerialAdvice(const std::string &prefix) {
     PrintMore("  ln -sfn /dev/ttyUSB0 \"" + prefix + "/dosdevices/com1\"");
 }
 
-void CheckUnderWine(const std::string &path, const std::string &architecture, const std::string &exeFolder) {
+// False when the DLL is no device library, said on its line: nothing more is worth asking then.
+bool CheckUnderWine(const std::string &path, const std::string &architecture, const std::string &exeFolder) {
     const std::vector<std::string> beside = FolderEntries(path.substr(0, path.rfind('/') + 1));
     const std::string loader = FindWineLoader(architecture);
     const std::string prefix = WinePrefix();
@@ -208,6 +209,12 @@ void CheckUnderWine(const std::string &path, const std::string &architecture, co
     const PeImports imports = file.outcome == WholeFile::Outcome::kRead
                                   ? ReadPeImports(file.bytes)
                                   : PeImports{{}, "the file cannot be read whole (" + WholeFileProblem(file) + ")"};
+    if (file.outcome == WholeFile::Outcome::kRead)
+        if (const std::string refusal = DeviceLibraryRefusal(file.bytes); !refusal.empty()) {
+            // What it imports or how it would reach a logger means nothing for a DLL that is none.
+            PrintField("library", refusal);
+            return false;
+        }
     PrintImports(imports, beside, wine);
     const LoggerLink link = GuessLoggerLink(imports.dlls, beside);
     PrintConnection(link, beside);
@@ -218,6 +225,7 @@ void CheckUnderWine(const std::string &path, const std::string &architecture, co
     PrintDevices(nodes);
     if (link == LoggerLink::UsbHid) PrintHidAdvice(nodes);
     if (link == LoggerLink::SerialPort) PrintSerialAdvice(prefix);
+    return true;
 }
 
 // One real question through the same loader the programs use, after the wait a command allows.
@@ -232,14 +240,15 @@ int AskTheLogger() {
     if (readiness != LibraryDevice::Readiness::Ready) {
         PrintField("logger", readiness == LibraryDevice::Readiness::Starting
                                  ? std::string("the library did not start within a minute")
-                                 : std::string("the library could not be loaded (the reason is on stderr)"));
-        return kExitFailed;
+                                 : "the library cannot be used: " + logger.Problem());
+        return readiness == LibraryDevice::Readiness::Starting ? kExitFailed : kExitLibraryUnusable;
     }
     const int claimed = logger.Claim();
     if (claimed == kExitSuccess)
         PrintField("logger", std::string("attached (the library answered after ") + seconds + ")");
     if (claimed == kExitNoLogger)
         PrintField("logger", std::string("not attached (the library answered after ") + seconds + "): plug it in");
+    if (claimed == kExitLibraryUnusable) PrintField("logger", "the library cannot be used: " + logger.Problem());
     return claimed;
 }
 
@@ -253,6 +262,7 @@ int RunDeviceCheck(const DeviceLibrary &library, const std::string &exeFolder) {
         PrintField("logger", "cannot be reached through this file");
         return kExitFailed;
     }
-    if (const char *architecture = WineArchitecture(format)) CheckUnderWine(library.path, architecture, exeFolder);
+    if (const char *architecture = WineArchitecture(format))
+        if (!CheckUnderWine(library.path, architecture, exeFolder)) return kExitLibraryUnusable;
     return AskTheLogger();
 }

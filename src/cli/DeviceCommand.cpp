@@ -13,9 +13,11 @@
 
 #include "cli/CliLogger.h"
 #include "cli/Commands.h"
+#include "cli/DeviceLibraryRefusal.h"
 #include "cli/DeviceReport.h"
 #include "cli/ExitCode.h"
 #include "device/LibraryFormat.h"
+#include "files/WholeFile.h"
 #include "platform/ExeFolder.h"
 #include "platform/PathBytes.h"
 
@@ -34,6 +36,13 @@ int Use(const std::string &exeFolder, const std::string &given) {
         return Fail(kExitFailed, "cannot read " + path + ": " + std::strerror(errno));
     if (format == LibraryFormat::Unknown)
         return Fail(kExitFailed, path + " is neither a Linux library nor a Windows DLL");
+    if (format != LibraryFormat::Elf) {
+        const WholeFile file = ReadWholeFile(path, kLargestDll);
+        if (file.outcome != WholeFile::Outcome::kRead)
+            return Fail(kExitFailed, "cannot read " + path + ": " + WholeFileProblem(file));
+        if (const std::string refusal = DeviceLibraryRefusal(file.bytes); !refusal.empty())
+            return Fail(kExitFailed, path + " is " + refusal + "; the choice is left as it was");
+    }
     const std::string file = StoredChoiceFile(exeFolder);
     std::error_code written;
     if (!StoreChoice(file, path, written)) return Fail(kExitFailed, "cannot write " + file + ": " + written.message());

@@ -10,5 +10,6 @@ enum ExitCode : int {
     kExitUsage = kUsageExitStatus,  // the command line was wrong
     kExitNoLogger = 3,              // no logger attached
     kExitNotArchived = 4,           // the data file is written, but not archived: it waits in `archive pending`
+    kExitLibraryUnusable = 5,       // the logger library cannot be used (CliLogger::Problem says why)
     kExitInterrupted = 130,
 };

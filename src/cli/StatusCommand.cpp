@@ -39,9 +39,11 @@ int RunStatus(bool json) {
     const std::optional<std::size_t> waiting = FilesWaiting();
     CliLogger logger;
     const int claimed = logger.Claim();
-    if (claimed == kExitNoLogger) {
+    if (claimed == kExitNoLogger || claimed == kExitLibraryUnusable) {
         if (json) {
-            PrintJson({{QStringLiteral("attached"), false}, {QStringLiteral("not-archived"), WaitingJson(waiting)}});
+            QJsonObject none{{QStringLiteral("attached"), false}, {QStringLiteral("not-archived"), WaitingJson(waiting)}};
+            if (claimed == kExitLibraryUnusable) none[QStringLiteral("problem")] = QString::fromStdString(logger.Problem());
+            PrintJson(none);
         } else {
             PrintOut(QStringLiteral("attached: no\n"));
             PrintWaiting(waiting);
@@ -99,8 +101,10 @@ about on stderr. When data files wait to be archived (`archive pending`), a last
 With --json, the readings are numbers, temperature-c in °C and humidity-rh in %RH, null with a
 reason where the window shows "Er1"; `man qm471-cli` lists every field.
 
-Exit status 3 when no logger is attached.)");
+Exit status 3 when no logger is attached; 5 when the logger library cannot be used (a library
+missing or not a device library, wine missing or failing, the DLL's host stopped), with "problem"
+saying why in JSON.)");
     const auto json = std::make_shared<bool>(false);
-    command->add_flag("--json", *json, R"(one JSON object; {"attached": false} when none is)");
+    command->add_flag("--json", *json, R"(one JSON object; {"attached": false, ...} when none is)");
     RunWhenChosen(command, chosen, CommandRun([json] { return RunStatus(*json); }));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "device/LoggerConfig.h"
 
@@ -21,6 +22,10 @@ public:
     virtual int32_t LoggerWriteConfig(LoggerConfigRecord *config) = 0;
     virtual int32_t LoggerStartErase() = 0;
     virtual char LoggerEraseStatus() = 0;
+
+    // Why the library cannot be used at all (not loaded, not a device library, its host failed), in
+    // a user's words; empty while it can, a logger attached or not. Never waits on the library.
+    virtual std::string Problem() const { return {}; }
 };
 
 // The device every window talks to. Never null: until one is installed it is a device that is

@@ -5,6 +5,7 @@
 #include <errno.h>
 
 #include <cstdio>
+#include <string>
 
 #include "device/LibraryFormat.h"
 
@@ -28,20 +29,22 @@ void Resolve(void *handle, unsigned ordinal, Fn &target, unsigned &missing) {
 }  // namespace
 
 LibraryDevice::LibraryDevice(const std::string &path, const std::string &bridgePath) {
+    // Kept for Problem(), and said once on stderr.
+    const auto refuse = [this](const std::string &problem) {
+        m_problem = problem;
+        std::fprintf(stderr, "%s: %s; running with no logger attached\n", program_invocation_short_name,
+                     problem.c_str());
+    };
     // A name without a full path would let the library search path choose what code is loaded.
     if (path.empty() || path.front() != '/') {
-        std::fprintf(stderr,
-                     "%s: the logger library is loaded only by its full path, not \"%s\"; running with no "
-                     "logger attached\n",
-                     program_invocation_short_name, path.c_str());
+        refuse("the logger library is loaded only by its full path, not \"" + path + "\"");
         return;
     }
     std::string problem;
     const LibraryFormat format = InspectLibraryFile(path, &problem);
     // dlopen would wait on a FIFO for ever: only a file that could be read is loaded.
     if (format == LibraryFormat::Unreadable) {
-        std::fprintf(stderr, "%s: cannot read the logger library %s (%s); running with no logger attached\n",
-                     program_invocation_short_name, path.c_str(), problem.c_str());
+        refuse("cannot read the logger library " + path + " (" + problem + ")");
         return;
     }
     const bool windows = format == LibraryFormat::WindowsX64 || format == LibraryFormat::WindowsX86 ||
@@ -50,17 +53,18 @@ LibraryDevice::LibraryDevice(const std::string &path, const std::string &bridgeP
     m_handle = loaded.empty() ? nullptr : dlopen(loaded.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle) {
         const char *why = loaded.empty() ? "no wine bridge library to run a Windows DLL" : dlerror();
-        std::fprintf(stderr, "%s: cannot load the logger library %s (%s); running with no logger attached\n",
-                     program_invocation_short_name, path.c_str(), why ? why : "unknown error");
+        refuse("cannot load the logger library " + path + " (" + (why ? why : "unknown error") + ")");
         return;
     }
     if (windows) {
         auto load = reinterpret_cast<logger_abi::BridgeLoadFn>(dlsym(m_handle, logger_abi::kBridgeLoadSymbol));
         m_bridgeState = reinterpret_cast<logger_abi::BridgeStateFn>(dlsym(m_handle, logger_abi::kBridgeStateSymbol));
-        if (!load || !m_bridgeState) {
-            std::fprintf(stderr, "%s: %s is not a wine bridge library; running with no logger attached\n",
-                         program_invocation_short_name, bridgePath.c_str());
+        m_bridgeProblem =
+            reinterpret_cast<logger_abi::BridgeProblemFn>(dlsym(m_handle, logger_abi::kBridgeProblemSymbol));
+        if (!load || !m_bridgeState || !m_bridgeProblem) {
+            refuse(bridgePath + " is not a wine bridge library");
             m_bridgeState = nullptr;
+            m_bridgeProblem = nullptr;
             return;
         }
         load(path.c_str());
@@ -77,12 +81,18 @@ LibraryDevice::LibraryDevice(const std::string &path, const std::string &bridgeP
     Resolve(m_handle, logger_abi::kStartErase, m_startErase, missing);
     Resolve(m_handle, logger_abi::kEraseStatus, m_eraseStatus, missing);
     if (missing != 0) {
-        std::fprintf(stderr,
-                     "%s: the logger library %s lacks operation %u; running with no logger attached\n",
-                     program_invocation_short_name, path.c_str(), missing);
+        refuse("the logger library " + path + " is not a device library: it lacks operation " +
+               std::to_string(missing));
         return;
     }
     m_loaded = true;
+}
+
+std::string LibraryDevice::Problem() const {
+    if (!m_problem.empty() || !m_bridgeProblem) return m_problem;
+    char problem[512] = {};
+    m_bridgeProblem(problem, sizeof problem);
+    return problem;
 }
 
 LibraryDevice::Readiness LibraryDevice::HostReadiness() const {

@@ -20,6 +20,7 @@ public:
     LibraryDevice &operator=(const LibraryDevice &) = delete;
 
     bool IsLoaded() const { return m_loaded; }
+    std::string Problem() const override;
 
     enum class Readiness { Ready, Starting, Failed };
     // A Linux library answers at once; a Windows DLL once wine has started its host, and until then
@@ -40,6 +41,8 @@ public:
 private:
     void *m_handle = nullptr;
     logger_abi::BridgeStateFn m_bridgeState = nullptr;
+    logger_abi::BridgeProblemFn m_bridgeProblem = nullptr;
+    std::string m_problem;  // why loading failed
     bool m_loaded = false;
     logger_abi::IsAttachedFn m_isAttached = nullptr;
     logger_abi::OpenFn m_open = nullptr;

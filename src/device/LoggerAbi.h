@@ -43,9 +43,9 @@ using ProcByOrdinalFn = void *(*)(unsigned ordinal);
 constexpr const char *kProcByOrdinalSymbol = "RH_Temp_ProcByOrdinal";
 constexpr const char *kLibraryFileName = "libRH_Temp.so";
 
-// A Windows DLL is reached through the wine bridge, a Linux library with the same export and two
+// A Windows DLL is reached through the wine bridge, a Linux library with the same export and three
 // more: the first names the DLL and starts its host program in the background, the second says how
-// far the start has come.
+// far the start has come, the third why the host cannot answer (without waiting on a call).
 constexpr const char *kBridgeFileName = "libRH_Temp_wine.so";
 constexpr const char *kBridgeLoadSymbol = "RH_Temp_WineBridge_Load";
 constexpr const char *kBridgeStateSymbol = "RH_Temp_WineBridge_State";
@@ -53,6 +53,8 @@ enum BridgeState : int32_t { kBridgeFailed = -1, kBridgeStarting = 0, kBridgeRea
 extern "C" {
 using BridgeLoadFn = void (*)(const char *dllPath);
 using BridgeStateFn = int32_t (*)();
+using BridgeProblemFn = void (*)(char *buffer, uint32_t size);
 }
+constexpr const char *kBridgeProblemSymbol = "RH_Temp_WineBridge_Problem";
 
 }  // namespace logger_abi

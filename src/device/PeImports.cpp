@@ -13,7 +13,11 @@ constexpr uint64_t kCoffHeaderSize = 20;
 constexpr uint64_t kSectionHeaderSize = 40;
 constexpr uint16_t kPe32 = 0x10B;
 constexpr uint16_t kPe32Plus = 0x20B;
+constexpr unsigned kExportDirectory = 0;
 constexpr unsigned kImportDirectory = 1;
+constexpr uint64_t kExportDirectorySize = 40;
+// Far more functions than any DLL exports: a larger count is a damaged table.
+constexpr uint64_t kMostExports = 65536;
 constexpr unsigned kDelayImportDirectory = 13;
 constexpr uint64_t kImportEntrySize = 20;
 constexpr uint64_t kDelayImportEntrySize = 32;
@@ -171,4 +175,49 @@ PeImports ReadPeImports(std::string_view bytes) {
         },
         imports);
     return imports;
+}
+
+PeExports ReadPeExports(std::string_view bytes) {
+    PeExports exports;
+    Image image(bytes);
+    exports.problem = image.ReadHeaders();
+    if (!exports.problem.empty()) return exports;
+    const uint64_t address = image.Directory(kExportDirectory);
+    if (address == 0) return exports;
+    const std::optional<std::string_view> directory = image.At(address);
+    if (!directory || !Bytes(*directory).Has(0, kExportDirectorySize)) {
+        exports.problem = "the export directory lies outside the file's sections";
+        return exports;
+    }
+    const uint64_t base = ReadLe(*directory, 16, 4);
+    const uint64_t count = ReadLe(*directory, 20, 4);
+    if (count > kMostExports) {
+        exports.problem = "the export directory names too many functions";
+        return exports;
+    }
+    if (count == 0) return exports;
+    const std::optional<std::string_view> functions = image.At(ReadLe(*directory, 28, 4));
+    if (!functions || !Bytes(*functions).Has(0, count * 4)) {
+        exports.problem = "the export address table lies outside the file's sections";
+        return exports;
+    }
+    std::vector<std::string> names(count);
+    const uint64_t nameCount = std::min(ReadLe(*directory, 24, 4), kMostExports);
+    const std::optional<std::string_view> nameTable = image.At(ReadLe(*directory, 32, 4));
+    const std::optional<std::string_view> nameIndexes = image.At(ReadLe(*directory, 36, 4));
+    if (nameCount > 0 && (!nameTable || !nameIndexes || !Bytes(*nameTable).Has(0, nameCount * 4) ||
+                          !Bytes(*nameIndexes).Has(0, nameCount * 2))) {
+        exports.problem = "the export name table lies outside the file's sections";
+        return exports;
+    }
+    for (uint64_t i = 0; i < nameCount; ++i) {
+        const uint64_t index = ReadLe(*nameIndexes, i * 2, 2);
+        if (index >= count) continue;
+        names[index] = ReadName(image, ReadLe(*nameTable, i * 4, 4), exports.problem);
+        if (!exports.problem.empty()) return exports;
+    }
+    for (uint64_t i = 0; i < count; ++i)
+        if (ReadLe(*functions, i * 4, 4) != 0)
+            exports.functions.push_back({static_cast<unsigned>(base + i), std::move(names[i])});
+    return exports;
 }

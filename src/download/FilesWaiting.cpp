@@ -8,7 +8,10 @@
 #include "platform/StringTable.h"
 
 QFuture<std::optional<std::size_t>> ArchiveFilesWaitingInBackground(const std::string &programFolder) {
-    return QtConcurrent::run([programFolder] {
+    return QtConcurrent::run([programFolder]() -> std::optional<std::size_t> {
+        // Nothing waits most of the time: the archive is not opened then.
+        const std::optional<std::size_t> waiting = CountFilesWaiting(programFolder);
+        if (!waiting || *waiting == 0) return waiting;
         const StoredArchiveChoice stored = ReadArchiveChoice(programFolder);
         if (stored.choice && stored.choice->archiving) {
             const OpenedArchive opened = OpenArchive(stored.choice->location);

@@ -79,4 +79,6 @@ enum class TextId : int {
     kEraseNotAudited = 226,
     kSettingsNotAudited = 227,
     kFilesNotArchived = 228,
+    kLibraryProblem = 229,
+    kLibraryProblemMessage = 230,
 };

@@ -5,6 +5,7 @@
 
 #include "app/MainWindowFixture.h"
 #include "support/ScopedVariable.h"
+#include "ui/MessageBox.h"
 
 namespace {
 
@@ -149,6 +150,38 @@ TEST_F(MainWindowTest, QtsOwnTextsFollowTheLanguageChosen) {
         EXPECT_EQ(qtText("QFileDialog", replace) != replace, index != 0) << index;
         EXPECT_EQ(qtText("QFileDialog", "Save As") == "Enregistrer sous", index != 0) << index;
     }
+}
+
+// A library that cannot be used is not an unplugged logger: the window says why, in the connection
+// text's tooltip and once in a message (a program started from the desktop shows no stderr), in the
+// language chosen, and says nothing once the library works again.
+TEST_F(MainWindowTest, ALibraryThatCannotBeUsedSaysWhyOnceAndInTheConnectionTooltip) {
+    std::vector<MessageBoxRequest> boxes;
+    SetMessageBoxHandlerForTesting([&boxes](const MessageBoxRequest &request) { boxes.push_back(request); });
+    device.attached = 0;
+    device.problem = "the logger library /opt/RH_Temp.dll is not a device library: it lacks operation 13";
+    Start();
+    Tick();
+    Tick();
+    ExpectConnectedView(false);
+    EXPECT_EQ(window->Item(kStatus)->toolTip(),
+              QStringLiteral("The logger library cannot be used: ") + QString::fromStdString(device.problem));
+    ASSERT_EQ(boxes.size(), 1u) << "said once, not at every tick";
+    EXPECT_TRUE(boxes[0].text.contains(QString::fromStdString(device.problem)));
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("Using your logger on Linux")));
+
+    window->SetComboSelection(kLanguage, 1);
+    window->OnLanguageChanged();
+    EXPECT_TRUE(window->Item(kStatus)->toolTip().startsWith(
+        QStringLiteral("La biblioth\u00E8que de l'enregistreur ne peut pas \u00EAtre utilis\u00E9e : ")));
+    EXPECT_EQ(boxes.size(), 1u);
+
+    device.problem.clear();
+    device.attached = 1;
+    Tick();
+    EXPECT_EQ(window->Item(kStatus)->toolTip(), QString());
+    EXPECT_EQ(boxes.size(), 1u);
+    SetMessageBoxHandlerForTesting({});
 }
 
 }  // namespace

@@ -164,4 +164,30 @@ TEST_F(WineBridge, FailuresSayWhyAndLeaveNoLoggerAttached) {
     }
 }
 
+// A call stuck in the DLL ends at the limit the user set, says why without waiting on the stuck
+// call, and a new host answers afterwards.
+TEST_F(WineBridge, ACallStuckInTheDllEndsAtItsLimitAndSaysWhy) {
+    const ScopedVariable limit("QM471_BRIDGE_CALL_SECONDS", "2");
+    LibraryDevice device(kCrashingLogger, kBridge);
+    ASSERT_EQ(WaitForHost(device), LibraryDevice::Readiness::Ready);
+    EXPECT_EQ(device.Problem(), "");
+    LoggerConfigRecord record{};
+    reinterpret_cast<uint8_t *>(&record)[0] = 'H';
+    testing::internal::CaptureStderr();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(device.LoggerWriteConfig(&record), 0);
+    const auto taken = std::chrono::steady_clock::now() - start;
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_GE(taken, 2s);
+    EXPECT_LT(taken, 10s);
+    EXPECT_NE(device.Problem().find("did not answer LoggerWriteConfig within 2 s"), std::string::npos)
+        << device.Problem();
+    EXPECT_NE(said.find("did not answer LoggerWriteConfig within 2 s"), std::string::npos) << said;
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    while (device.LoggerIsAttached() != 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(device.LoggerIsAttached(), 1);
+    EXPECT_EQ(device.Problem(), "");
+}
+
 }  // namespace

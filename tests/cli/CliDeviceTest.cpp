@@ -2,6 +2,8 @@
 // qm471-cli device: the stored choice of library, made and forgotten by a copy of the program in a
 // folder of its own (the choice is kept beside a program whose folder can be written), and the
 // check run against the emulated logger's library.
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -94,7 +96,38 @@ TEST_F(CliDeviceTest, UseRefusesWhatNoProgramCouldLoadAndStoresNothing) {
         EXPECT_EQ(refused.err, "qm471-cli: " + c.line + "\n");
         EXPECT_EQ(refused.out, "");
     }
+    // A Windows DLL, but a system one: its ordinals 1 to 13 are other functions, under their names.
+    const std::string systemDll = "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/version.dll";
+    if (fs::exists(systemDll)) {
+        const ToolResult refused = Device({"use", systemDll});
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_EQ(refused.err, "qm471-cli: " + systemDll +
+                                   " is not a device library: it exports none of the logger's ten operations by "
+                                   "ordinal (1, 2, 3, 6, 7, 8, 9, 10, 12, 13); the choice is left as it was\n");
+    }
     EXPECT_FALSE(fs::exists(ChoiceFile()));
+    // The test DLL exports the ten by ordinal alone: taken.
+    if (fs::exists(TEST_LIBRARY_DIR "/CrashingLogger.dll")) {
+        EXPECT_EQ(Device({"use", TEST_LIBRARY_DIR "/CrashingLogger.dll"}).exitCode, 0);
+    }
+}
+
+// A library the programs cannot use is not an unplugged logger: its own status and its reason.
+TEST_F(CliDeviceTest, ALibraryThatCannotBeUsedIsSaidSoNotTakenForNoLogger) {
+    ScopedVariable lacking("QM471_DEVICE_LIBRARY", TEST_LIBRARY_DIR "/libtest_logger_without_13.so");
+    const ToolResult status = Cli({"status", "--json"});
+    EXPECT_EQ(status.exitCode, 5) << status.err;
+    const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(status.out)).object();
+    EXPECT_EQ(object[QStringLiteral("attached")], false);
+    EXPECT_TRUE(object[QStringLiteral("problem")].toString().endsWith(
+        QStringLiteral("libtest_logger_without_13.so is not a device library: it lacks operation 13")))
+        << status.out;
+    const ToolResult download = Cli({"download", "-o", File("x.dat")});
+    EXPECT_EQ(download.exitCode, 5);
+    EXPECT_NE(download.err.find("qm471-cli: the logger library cannot be used: "), std::string::npos) << download.err;
+    const ToolResult check = Device({"check"});
+    EXPECT_EQ(check.exitCode, 5);
+    EXPECT_NE(check.out.find("\nlogger:     the library cannot be used: "), std::string::npos) << check.out;
 }
 
 TEST_F(CliDeviceTest, CheckAsksTheLoggerThroughTheLibraryTheProgramsLoad) {

@@ -28,6 +28,7 @@ public:
     int32_t startEraseResult = 1;
     std::deque<char> eraseReplies;
     char eraseDefault = '3';
+    std::string problem;  // what Problem() says: the library cannot be used
 
     // Record.
     std::vector<std::string> calls;
@@ -105,6 +106,7 @@ public:
         eraseReplies.pop_front();
         return reply;
     }
+    std::string Problem() const override { return problem; }
 
     // A configuration of the supported model, as a logger fresh from the factory would report it.
     static LoggerConfigRecord QM471Config() {

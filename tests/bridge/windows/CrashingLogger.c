@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 /* A Windows logger DLL for the bridge's tests: answers like a plain logger, leaves the bytes of the
- * caller's buffers it has no business with alone, and crashes in LoggerStartErase, as a faulty
- * maker's library would. Exported by ordinal only (CrashingLogger.def). */
+ * caller's buffers it has no business with alone, crashes in LoggerStartErase and hangs in
+ * LoggerWriteConfig when asked to, as a faulty maker's library would. Exported by ordinal only
+ * (CrashingLogger.def). */
 #include <stdint.h>
 #include <string.h>
+#include <windows.h>
 
 int32_t LoggerIsAttached(void) { return 1; }
 int32_t LoggerOpen(void) { return 0; }
@@ -33,8 +35,10 @@ int32_t LoggerReadConfig(uint8_t *record) {
     return 1;
 }
 
-/* Marks the record so the caller can see the library's changes come back. */
+/* Marks the record so the caller can see the library's changes come back; never returns for a
+ * record whose first byte is 'H', as a library stuck on its USB device does not. */
 int32_t LoggerWriteConfig(uint8_t *record) {
+    if (record[0] == 'H') Sleep(INFINITE);
     record[0xD0] = 0x5A;
     return 1;
 }
