@@ -27,6 +27,10 @@ BIN=$BUILD/bin
 BENCH=$BUILD/bench
 
 WORK=$(mktemp -d)
+# A runtime folder of the run's own: the single-instance and logger locks of a qm471 the user has
+# open would otherwise refuse the programs measured here.
+export XDG_RUNTIME_DIR=$WORK/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 # Wine runs in a prefix of this run's own, so that its processes can be found by their WINEPREFIX and
 # none of them outlives the run.
 WINE=$(command -v wine64 || echo /usr/lib/wine/wine64)
@@ -312,7 +316,8 @@ line bridge_idle_cpu_percent_with_wine "$(median "${bridge_cpu[@]}")" '<=0.5'
 
 # ---- start with a large Setup.ini --------------------------------------------------------------
 # Time and peak memory up to the first library call (the main window's first reading, one second
-# after it shows), with no Setup.ini, 25 MB and 50 MB of lines the program does not use.
+# after it shows), with no Setup.ini, 6 MB and 12 MB of lines the program does not use: both under
+# the 16 MiB a settings file may have, so that both are read (a larger one is refused unread).
 make_ini() {  # make_ini FILE MEGABYTES
   awk -v limit=$(( $2 * 1024 * 1024 )) 'BEGIN {
     print "[Filler]"
@@ -320,13 +325,13 @@ make_ini() {  # make_ini FILE MEGABYTES
   }' >"$1"
   printf '\n[LanguageType]\nLoggerLanguage=0\nreportLanguage=0\n' >>"$1"
 }
-make_ini "$WORK/setup-25.ini" 25
-make_ini "$WORK/setup-50.ini" 50
+make_ini "$WORK/setup-6.ini" 6
+make_ini "$WORK/setup-12.ini" 12
 emu_state "$WORK/start"
 QM471_EMU_STATE=$WORK/start "$BIN/qm471-emu" trace on
 declare -A start_ms start_kib
 for round in 1 2 3 4 5; do
-  for size in 0 25 50; do
+  for size in 0 6 12; do
     rm -rf "$WORK/start-program"
     program_copy "$WORK/start-program"
     [ "$size" = 0 ] || cp "$WORK/setup-$size.ini" "$WORK/start-program/Setup.ini"
@@ -338,12 +343,12 @@ for round in 1 2 3 4 5; do
 done
 # shellcheck disable=SC2086
 {
-  t0=$(median ${start_ms[0]}) t25=$(median ${start_ms[25]}) t50=$(median ${start_ms[50]})
-  m0=$(median ${start_kib[0]}) m50=$(median ${start_kib[50]})
+  t0=$(median ${start_ms[0]}) t6=$(median ${start_ms[6]}) t12=$(median ${start_ms[12]})
+  m0=$(median ${start_kib[0]}) m12=$(median ${start_kib[12]})
 }
-line setup_ini_50mb_extra_start_seconds "$(divide "$(awk -v a="$t50" -v b="$t0" 'BEGIN { print a - b }')" 1000)" 'linear'
-line setup_ini_50mb_vs_25mb_extra_start_time \
-  "$(divide "$(awk -v a="$t50" -v b="$t0" 'BEGIN { print a - b }')" "$(awk -v a="$t25" -v b="$t0" 'BEGIN { print a - b }')")" \
+line setup_ini_12mb_extra_start_seconds "$(divide "$(awk -v a="$t12" -v b="$t0" 'BEGIN { print a - b }')" 1000)" 'linear'
+line setup_ini_12mb_vs_6mb_extra_start_time \
+  "$(divide "$(awk -v a="$t12" -v b="$t0" 'BEGIN { print a - b }')" "$(awk -v a="$t6" -v b="$t0" 'BEGIN { print a - b }')")" \
   '<=2.5(linear=2)'
-line setup_ini_50mb_extra_memory_vs_file_size "$(divide "$(( (m50 - m0) * 1024 ))" $(( 50 * 1024 * 1024 )))" '<=3'
+line setup_ini_12mb_extra_memory_vs_file_size "$(divide "$(( (m12 - m0) * 1024 ))" $(( 12 * 1024 * 1024 )))" '<=3'
 exit 0

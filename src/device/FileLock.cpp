@@ -2,6 +2,7 @@
 #include "device/FileLock.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,12 +11,28 @@
 #include <cstdlib>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "files/Descriptor.h"
 
 namespace {
 
 constexpr std::chrono::milliseconds kRetryPeriod{20};
+
+// $XDG_STATE_HOME when absolute, else the home folder's .local/state (the passwd entry's home when
+// HOME is unset, as under some cron daemons).
+std::filesystem::path StateFolder() {
+    const char *state = std::getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/') return state;
+    const char *home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::filesystem::path(home) / ".local/state";
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd *found = nullptr;
+    if (getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+        return std::filesystem::path(found->pw_dir) / ".local/state";
+    return "/nonexistent";  // no folder of the user's own: the lock is then unavailable, never shared
+}
 
 }  // namespace
 
@@ -24,10 +41,13 @@ std::filesystem::path RuntimeFilePath(const std::string &name) {
     std::error_code error;
     if (runtime && runtime[0] == '/' && std::filesystem::is_directory(runtime, error))
         return std::filesystem::path(runtime) / name;
-    std::filesystem::path shared = std::filesystem::temp_directory_path(error);
-    if (error) shared = "/tmp";
-    const std::filesystem::path folder = shared / ("qm471-" + std::to_string(::geteuid()));
-    ::mkdir(folder.c_str(), 0700);  // an existing one is checked when the lock is taken
+    const std::filesystem::path folder = StateFolder() / "qm471" / "run";
+    // Made 0700 as far as it is missing; an existing one is checked when the lock is taken.
+    std::filesystem::path made;
+    for (const auto &part : folder) {
+        made /= part;
+        ::mkdir(made.c_str(), 0700);
+    }
     return folder / name;
 }
 

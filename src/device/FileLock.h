@@ -7,9 +7,10 @@
 #include <filesystem>
 #include <string>
 
-// $XDG_RUNTIME_DIR/NAME when that is an absolute folder. Otherwise (cron, a su shell) NAME in a
-// folder of the user's own in the temporary folder, qm471-UID, made mode 0700 here when missing:
-// in the shared temporary folder itself another user could make the lock file first.
+// $XDG_RUNTIME_DIR/NAME when that is an absolute folder. Otherwise (cron, a su shell) NAME in
+// $XDG_STATE_HOME/qm471/run (~/.local/state/qm471/run), made mode 0700 here when missing: a folder
+// only this user can make. A name in the shared temporary folder, even a folder qm471-UID there,
+// could be made first by another user, and every command of this one would be refused.
 std::filesystem::path RuntimeFilePath(const std::string &name);
 
 class FileLock {

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "platform/ProfileFile.h"
 
+#include <errno.h>
+
+#include <cstdio>
+#include <mutex>
+#include <set>
 #include <span>
 
 #include "files/AtomicFile.h"
@@ -255,10 +260,26 @@ struct FileContent {
     std::optional<std::string> bytes;
 };
 
+// A settings file that cannot be read is said once per program (its defaults are used and it is
+// never rewritten), not taken silently for a missing one.
+void ReportUnread(const std::string &path, const WholeFile &file) {
+    static std::mutex reportedLock;
+    static std::set<std::string> reported;
+    const std::lock_guard lock(reportedLock);
+    if (!reported.insert(path).second) return;
+    const std::string why = file.outcome == WholeFile::Outcome::kTooLarge ? "larger than 16 MiB, not a settings file"
+                                                                           : WholeFileProblem(file);
+    std::fprintf(stderr, "%s: %s: not read (%s); the settings' defaults are used and it is left as it is\n",
+                 program_invocation_short_name, path.c_str(), why.c_str());
+}
+
 FileContent ReadProfile(const std::string &path) {
     WholeFile file = ReadWholeFile(path, kMaxProfileBytes);
     if (file.outcome == WholeFile::Outcome::kMissing) return {true, std::nullopt};
-    if (file.outcome != WholeFile::Outcome::kRead) return {};
+    if (file.outcome != WholeFile::Outcome::kRead) {
+        ReportUnread(path, file);
+        return {};
+    }
     return {true, std::move(file.bytes)};
 }
 

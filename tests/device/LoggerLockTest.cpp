@@ -40,12 +40,19 @@ protected:
     std::string saved;
 };
 
-// Without a runtime folder (cron, a su shell) the lock lives in a folder of the user's own in the
-// temporary folder: in the shared one itself, another user could make the file first.
-TEST_F(LoggerLockTest, TheLockFileIsInTheRuntimeFolderOrInAPrivateFolderInTheTemporaryOne) {
+// Without a runtime folder (cron, a su shell) the lock lives in a folder only this user can make,
+// under the state folder: in the shared temporary folder, another user could make it first.
+TEST_F(LoggerLockTest, TheLockFileIsInTheRuntimeFolderOrInAPrivateFolderOfTheUsersState) {
     EXPECT_EQ(RuntimeFilePath("qm471-logger.lock"), folder / "qm471-logger.lock");
+    const ScopedVariable state("XDG_STATE_HOME", (folder / "state").string());
+    // Another user's folder in the temporary one, made first, changes nothing.
     const ScopedVariable temporary("TMPDIR", folder.string());
-    const fs::path private_ = folder / ("qm471-" + std::to_string(geteuid()));
+    const fs::path taken = folder / ("qm471-" + std::to_string(geteuid()));
+    fs::create_directories(taken);
+    if (geteuid() == 0) {
+        ASSERT_EQ(::chown(taken.c_str(), 65534, 65534), 0);
+    }
+    const fs::path private_ = folder / "state" / "qm471" / "run";
     for (const char *runtime : {"", "relative/folder", "/no/such/folder"}) {
         setenv("XDG_RUNTIME_DIR", runtime, 1);
         EXPECT_EQ(RuntimeFilePath("qm471-logger.lock"), private_ / "qm471-logger.lock") << runtime;

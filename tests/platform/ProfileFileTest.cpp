@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 
 #include "platform/ProfileFile.h"
@@ -144,6 +146,29 @@ TEST(ProfileFile, ReportsAFileThatCannotBeWritten) {
     const QString path = dir.filePath(QStringLiteral("no-such-folder/Setup.ini"));
     EXPECT_FALSE(WritePrivateProfileString("LanguageType", "LoggerLanguage", QStringLiteral("0"), path));
     EXPECT_EQ(GetPrivateProfileInt("LanguageType", "LoggerLanguage", 0, path), 0);
+}
+
+// A settings file too large to be one is not read, not rewritten, and said so once, not taken
+// silently for a missing one.
+TEST(ProfileFile, AFileTooLargeIsLeftAsItIsAndSaidOnce) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Setup.ini"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray line(1023, 'x');
+        for (int k = 0; k < 17 * 1024; ++k) file.write(line + '\n');
+        file.write("[LanguageType]\nLoggerLanguage=1\n");
+    }
+    const qint64 size = QFileInfo(path).size();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(GetPrivateProfileInt("LanguageType", "LoggerLanguage", 0, path), 0);
+    EXPECT_FALSE(WritePrivateProfileString("LanguageType", "LoggerLanguage", QStringLiteral("0"), path));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(path.toStdString() + ": not read (larger than 16 MiB, not a settings file)"), std::string::npos)
+        << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(QFileInfo(path).size(), size);
 }
 
 // A FIFO or a folder named like the file is never opened for a blocking read nor replaced: it
