@@ -64,7 +64,12 @@ int CliLogger::Claim() {
     WaitForLibrary();
     if (const std::string problem = m_device->Problem(); !problem.empty())
         return Fail(kExitLibraryUnusable, "the logger library cannot be used: " + problem);
-    if (m_device->LoggerIsAttached() == 0) return Fail(kExitNoLogger, "no logger attached");
+    if (m_device->LoggerIsAttached() == 0) {
+        // The question itself may have failed: a call stuck in the DLL, a host that stopped.
+        if (const std::string problem = m_device->Problem(); !problem.empty())
+            return Fail(kExitLibraryUnusable, "the logger library cannot be used: " + problem);
+        return Fail(kExitNoLogger, "no logger attached");
+    }
     return kExitSuccess;
 }
 

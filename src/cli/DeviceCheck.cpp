@@ -234,9 +234,6 @@ int AskTheLogger() {
     std::fflush(stdout);  // the loader's and the bridge's lines on stderr come after what is printed
     CliLogger logger;
     const LibraryDevice::Readiness readiness = logger.WaitForLibrary();
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.1f s",
-                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (readiness != LibraryDevice::Readiness::Ready) {
         PrintField("logger", readiness == LibraryDevice::Readiness::Starting
                                  ? std::string("the library did not start within a minute")
@@ -244,6 +241,10 @@ int AskTheLogger() {
         return readiness == LibraryDevice::Readiness::Starting ? kExitFailed : kExitLibraryUnusable;
     }
     const int claimed = logger.Claim();
+    // Measured once the question is answered: a call stuck in the DLL is part of the time it took.
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f s",
+                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (claimed == kExitSuccess)
         PrintField("logger", std::string("attached (the library answered after ") + seconds + ")");
     if (claimed == kExitNoLogger)

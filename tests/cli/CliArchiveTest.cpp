@@ -382,11 +382,12 @@ TEST_F(CliArchiveTest, AFileNotArchivedWaitsUntilTheNextDownloadArchivesIt) {
 TEST_F(CliArchiveTest, ADownloadKilledAtAnyMomentLeavesItsFileArchivedOrWaiting) {
     std::mt19937 random(20261215);
     std::uniform_int_distribution<int> delay(0, 120);
+    const auto killedFile = [this](int k) { return files.path() + QStringLiteral("/k%1.dat").arg(k); };
     for (int k = 0; k < 50; ++k) {
         Emu({"clock", "advance", "600"});
         QProcess download;
         download.start(QString::fromStdString(ProgramPath("qm471-cli")),
-                       {"download", "-o", Path(("k" + std::to_string(k) + ".dat").c_str())});
+                       {"download", "-o", killedFile(k)});
         ASSERT_TRUE(download.waitForStarted());
         QThread::msleep(static_cast<unsigned long>(delay(random)));
         download.kill();
@@ -400,7 +401,7 @@ TEST_F(CliArchiveTest, ADownloadKilledAtAnyMomentLeavesItsFileArchivedOrWaiting)
         waiting.insert(file[QStringLiteral("path")].toString() + " " + file[QStringLiteral("sha256")].toString());
     int written = 0;
     for (int k = 0; k < 50; ++k) {
-        const QString path = Path(("k" + std::to_string(k) + ".dat").c_str());
+        const QString path = killedFile(k);
         if (!QFile::exists(path)) continue;
         ++written;
         QFile file(path);

@@ -178,7 +178,11 @@ TEST_F(ArchivingTest, AnArchiveThatCannotBeOpenedLeavesTheDataFileAndSaysHowToAd
         EXPECT_EQ(FileBytes(*chosenPath), DataFileBytes(ConvertRecords(records, LoggerConfig)));
         const std::string line = ArchiveLine();
         EXPECT_TRUE(line.starts_with(c.start)) << line;
-        EXPECT_TRUE(line.find(" " + chosenPath->toStdString() + " ") != std::string::npos) << line;
+        // Built in steps: GCC 12's -Wrestrict misreads a literal + string&& at -O2.
+        std::string named = " ";
+        named += chosenPath->toStdString();
+        named += ' ';
+        EXPECT_TRUE(line.find(named) != std::string::npos) << line;
         EXPECT_TRUE(line.find("qm471-cli archive import --pending") != std::string::npos) << line;
         EXPECT_GT(line.size(), c.start.size() + 40) << "a reason: " << line;
         EXPECT_EQ(Lines().back(),
