@@ -10,7 +10,9 @@
 #include <QThread>
 #include <QUrl>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "cli/CliFixture.h"
 #include "support/ScopedVariable.h"
@@ -45,12 +47,22 @@ protected:
                                             "ON_ERROR_STOP=1", "-tAc", sql});
     }
 
-    // Every process of the server: its postmaster and each child.
+    // Every process of the server: its postmaster and each child (read from /proc, as pkill -P would).
     void Signal(int signal) {
         std::ifstream pidFile(socketFolder + "/data/postmaster.pid");
         pid_t postmaster = 0;
         if (!(pidFile >> postmaster) || postmaster <= 0) return;
-        RunProgram("/usr/bin/pkill", {signal == SIGSTOP ? "-STOP" : "-CONT", "-P", std::to_string(postmaster)});
+        std::error_code error;
+        for (const auto &entry : std::filesystem::directory_iterator("/proc", error)) {
+            std::ifstream stat(entry.path() / "stat");
+            std::string line;
+            if (!std::getline(stat, line)) continue;
+            // "PID (NAME) STATE PPID ...": the name may hold anything but ends at the last ')'.
+            std::istringstream rest(line.substr(line.rfind(')') + 1));
+            std::string state;
+            pid_t parent = 0;
+            if (rest >> state >> parent && parent == postmaster) ::kill(std::stoi(entry.path().filename()), signal);
+        }
         ::kill(postmaster, signal);
     }
 
