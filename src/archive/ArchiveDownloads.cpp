@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "archive/ArchiveDownloads.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlQuery>
 #include <QVariant>
+#include <cstring>
 
 #include "archive/SqlStatements.h"
+#include "device/LoggerConfig.h"
 
 DownloadList DownloadsOf(const Archive &archive, int64_t loggerId) {
     DownloadList list;
@@ -12,16 +16,33 @@ DownloadList DownloadsOf(const Archive &archive, int64_t loggerId) {
         QSqlQuery rows =
             RunSql(archive.Database(),
                    QStringLiteral("SELECT d.id, d.logger_id, d.kind, d.archived_at, d.os_user, d.host, "
-                                  "d.file_name, d.sha256 FROM downloads d JOIN loggers l ON l.id = d.logger_id "
+                                  "d.file_name, d.sha256, LENGTH(d.file_bytes), d.configuration, "
+                                  "(SELECT a.details FROM audit a WHERE a.download_id = d.id AND a.action = d.kind "
+                                  "ORDER BY a.seq LIMIT 1) "
+                                  "FROM downloads d JOIN loggers l ON l.id = d.logger_id "
                                   "WHERE l.id = ? OR l.merged_into = ? ORDER BY d.id"),
                    {static_cast<qlonglong>(loggerId), static_cast<qlonglong>(loggerId)});
-        while (rows.next())
+        while (rows.next()) {
+            const QJsonObject details = QJsonDocument::fromJson(rows.value(10).toString().toUtf8()).object();
+            const QByteArray configuration = rows.value(9).toByteArray();
+            std::optional<int32_t> alarm;
+            if (configuration.size() == static_cast<qsizetype>(kLoggerConfigSize)) {
+                LoggerConfigRecord record{};
+                std::memcpy(&record, configuration.constData(), kLoggerConfigSize);
+                alarm = record.alarmState;
+            }
             list.downloads.push_back({rows.value(0).toLongLong(),
                                       rows.value(1).toLongLong(),
                                       rows.value(2).toString(),
                                       {rows.value(3).toLongLong(), rows.value(4).toString(), rows.value(5).toString()},
                                       rows.value(6).toString(),
-                                      rows.value(7).toString()});
+                                      rows.value(7).toString(),
+                                      rows.value(8).toLongLong(),
+                                      details["samples"].toInteger(),
+                                      details["added"].toInteger(),
+                                      details["differing"].toInteger(),
+                                      alarm});
+        }
     } catch (const ArchiveFailure &failure) {
         list.problem = failure.reason;
     }

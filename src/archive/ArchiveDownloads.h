@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "archive/Archive.h"
@@ -17,6 +18,11 @@ struct DownloadSummary {
     Provenance provenance;
     QString fileName;
     QString sha256;
+    int64_t bytes = 0;      // the file's size
+    int64_t samples = 0;    // in the file, as its audit row says
+    int64_t added = 0;      // new to the history when it was archived
+    int64_t differing = 0;  // kept beside a sample of other values
+    std::optional<int32_t> alarmState;  // the logger's alarm switch as read at the download (0 on, 1 off)
 };
 
 struct DownloadList {

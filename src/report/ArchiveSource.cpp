@@ -26,6 +26,14 @@ ArchiveRead ReadFromArchive(const Archive &archive, const ArchivedLogger &logger
     read.origin.from = period.from.value_or(SpanOf(history.content.segments).firstTime);
     read.origin.to = period.to.value_or(SpanOf(history.content.segments).lastTime);
     read.origin.chainHead = history.chainHead;
+    DownloadList downloads = DownloadsOf(archive, logger.id);
+    if (!downloads.problem.isEmpty()) {
+        read.problem = Text(ReportText::kCannotReadHistory).arg(read.origin.logger, downloads.problem);
+        return read;
+    }
+    read.origin.downloads = std::move(downloads.downloads);
+    for (const DownloadSummary &download : read.origin.downloads)
+        if (download.alarmState) read.origin.alarmHeld = download.alarmState;
     read.content = std::make_shared<const DataFileContent>(std::move(history.content));
     return read;
 }

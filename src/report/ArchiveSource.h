@@ -7,7 +7,10 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include "archive/ArchiveDownloads.h"
 #include "archive/ArchiveHistory.h"
 #include "archive/ArchiveLoggers.h"
 #include "datafile/DataFileReader.h"
@@ -18,6 +21,8 @@ struct ArchiveOrigin {
     int64_t from = 0;  // the period asked for (or the history's ends), seconds since 1970 UTC
     int64_t to = 0;
     QString chainHead;  // the audit trail's head when the history was read
+    std::vector<DownloadSummary> downloads;  // the files the history is made of, by id
+    std::optional<int32_t> alarmHeld;        // the alarm switch as the newest download read it
 };
 
 // "QM471 Fridge 2"

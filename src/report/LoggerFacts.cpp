@@ -13,12 +13,15 @@ namespace {
 // Every file this suite writes comes from the one model it downloads from.
 const QString kLoggerModel = QStringLiteral("QM471");
 
-QString AlarmText(const std::vector<Excursion> &excursions) {
+QString AlarmText(const std::vector<Excursion> &excursions, std::optional<int32_t> held) {
     std::size_t outside = 0, flagged = 0;
     for (const Excursion &excursion : excursions) {
         outside += excursion.sampleCount;
         flagged += excursion.flagged;
     }
+    // The samples tell nothing of the switch then; the logger's own record does, when there is one.
+    if (outside == 0 && held == 0) return Text(ReportText::kAlarmHeldOnNoneOutside);
+    if (outside == 0 && held == 1) return Text(ReportText::kAlarmHeldOffNoneOutside);
     if (outside == 0) return Text(ReportText::kAlarmNotShown);
     if (flagged == 0) return Text(ReportText::kAlarmOff).arg(outside);
     return Text(ReportText::kAlarmOn).arg(flagged).arg(outside);
@@ -41,12 +44,13 @@ bool SameLimits(const SegmentHeader &a, const SegmentHeader &b) {
 
 }  // namespace
 
-QList<StatisticsLine> LoggerFactLines(const DataFileContent &content, const std::vector<Excursion> &excursions) {
+QList<StatisticsLine> LoggerFactLines(const DataFileContent &content, const std::vector<Excursion> &excursions,
+                                      std::optional<int32_t> alarmHeld) {
     const SegmentHeader &header = content.segments.front().header;
     const bool fahrenheit = IsFahrenheit(header.temperatureUnit);
     return {
         {Text(ReportText::kLoggerModel), kLoggerModel},
-        {Text(ReportText::kAlarm), AlarmText(excursions)},
+        {Text(ReportText::kAlarm), AlarmText(excursions, alarmHeld)},
         {Text(ReportText::kHeldLimits),
          Text(ReportText::kHeldLimitsValue)
              .arg(HeldTemperature(header.lowTemperatureLimitC, fahrenheit),

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "datafile/DataFileReader.h"
@@ -12,8 +13,10 @@
 #include "report/StatisticsText.h"
 
 // "Logger model", "Alarm" and "Limits set in the logger", as labelled lines. The alarm is told from
-// the samples: the logger flags a sample outside its limits only while its alarm is on.
-QList<StatisticsLine> LoggerFactLines(const DataFileContent &content, const std::vector<Excursion> &excursions);
+// the samples: the logger flags a sample outside its limits only while its alarm is on. When none is
+// outside them, `alarmHeld` (the switch as a download read it: 0 on, 1 off) says what the logger held.
+QList<StatisticsLine> LoggerFactLines(const DataFileContent &content, const std::vector<Excursion> &excursions,
+                                      std::optional<int32_t> alarmHeld = std::nullopt);
 
 // One sentence for each thing wrong with the limits: a high limit below its low one, a humidity
 // limit outside 0-100 %RH, a temperature limit outside what the logger can show, segments with

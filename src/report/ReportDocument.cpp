@@ -287,6 +287,20 @@ void AddArchiveIdentity(DocumentBuilder &builder, const ArchiveOrigin &origin, c
                      kBodyPoints);
     builder.Labelled(Text(ReportText::kToCheck),
                      {Text(ReportText::kToCheckArchive), ReportFont(kFixedPoints, false, true)}, kBodyPoints);
+    // Which files the history is made of, each as its audit row holds it, for an auditor to trace.
+    builder.Heading(Text(ReportText::kHistoryDownloads));
+    const QLocale locale(ReportInFrench() ? QLocale::French : QLocale::English);
+    for (const DownloadSummary &download : origin.downloads)
+        builder.Labelled(Text(ReportText::kDownloadNumber).arg(download.id),
+                         {Text(ReportText::kDownloadFacts)
+                              .arg(download.fileName, locale.toString(static_cast<qlonglong>(download.bytes)),
+                                   download.sha256, download.provenance.osUser, download.provenance.host,
+                                   TimeText(download.provenance.time, units),
+                                   locale.toString(static_cast<qlonglong>(download.samples)),
+                                   locale.toString(static_cast<qlonglong>(download.added)),
+                                   locale.toString(static_cast<qlonglong>(download.differing))),
+                          ReportFont(kBodyPoints), anywhere},
+                         kBodyPoints);
 }
 
 }  // namespace
@@ -303,7 +317,8 @@ void PaintReport(QPagedPaintDevice &device, const ReportSource &source, const Di
     builder.Line({DescriptionText(content.segments.front().header), ReportFont(kDescriptionPoints, true)});
     builder.Space(2);
     builder.Labelled(FileFactLines(content, units), kFactPoints);
-    builder.Labelled(LoggerFactLines(content, excursions), kFactPoints);
+    builder.Labelled(LoggerFactLines(content, excursions, source.archive ? source.archive->alarmHeld : std::nullopt),
+                     kFactPoints);
     const QStringList warnings = LimitWarnings(content, units);
     if (!warnings.isEmpty()) builder.Space(1.5);
     for (const QString &warning : warnings) builder.Warning(warning);

@@ -168,6 +168,11 @@ enum class ReportText {
     kNoSamplesInPeriod = 191,
     kWholeHistoryStatistics = 192,
     kSingleSegmentHistory = 193,
+    kAlarmHeldOnNoneOutside = 194,
+    kAlarmHeldOffNoneOutside = 195,
+    kHistoryDownloads = 196,
+    kDownloadNumber = 197,
+    kDownloadFacts = 198,
 };
 
 // 0 English, 1 French; any other index leaves English.

@@ -146,7 +146,15 @@ TEST_F(ArchiveWindow, AReportFromTheArchivePrintsTheAuditTrailsHead) {
     EXPECT_TRUE(text.contains(QStringLiteral("2026-12-15 00:40:00 +00:00 to 2026-12-16 10:00:00 +00:00")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("from ") + LoggerText(logger) + QStringLiteral(" from the archive")));
-    EXPECT_FALSE(text.contains(QStringLiteral("SHA-256"))) << "no file to identify";
+    // Which files the history is made of, each as its audit row holds it.
+    EXPECT_TRUE(joined.contains(QStringLiteral("Thedownloadsinthishistory"))) << text.toStdString();
+    ASSERT_FALSE(read.origin.downloads.empty());
+    for (const DownloadSummary &download : read.origin.downloads) {
+        EXPECT_TRUE(joined.contains(QStringLiteral("Download%1").arg(download.id))) << text.toStdString();
+        EXPECT_TRUE(joined.contains(download.sha256)) << download.sha256.toStdString();
+        EXPECT_GT(download.bytes, 0);
+        EXPECT_GT(download.samples, 0);
+    }
     // A history, not a file, is what its statistics cover.
     EXPECT_TRUE(joined.contains(QStringLiteral("Statisticsofthewholehistory"))) << text.toStdString();
     EXPECT_TRUE(joined.contains(QStringLiteral("Thehistoryisasinglesegment"))) << text.toStdString();

@@ -3,6 +3,8 @@
 // them, and a warning for each limit that cannot be right.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "datafile/DataFileFixture.h"
 #include "report/LoggerFacts.h"
 #include "report/ReportTexts.h"
@@ -21,6 +23,7 @@ TEST(LoggerFacts, TheAlarmIsToldFromTheFlagsOfTheSamplesOutsideTheLimits) {
         const char *what;
         std::vector<LoggerSample> samples;
         const char *alarm;
+        std::optional<int32_t> held = std::nullopt;  // the switch as a download read it
     } cases[] = {
         {"flagged samples outside",
          {{26, 50, kTemperatureAlarmFlag}, {26, 60, kTemperatureAlarmFlag}},
@@ -31,10 +34,21 @@ TEST(LoggerFacts, TheAlarmIsToldFromTheFlagsOfTheSamplesOutsideTheLimits) {
         {"nothing outside",
          {{23, 50, kTemperatureAlarmFlag}},
          "not shown by the samples, none of which lies outside the limits"},
+        // A history from the archive knows the switch from the configuration read at its download.
+        {"nothing outside, held on",
+         {{23, 50, 0}},
+         "on, as the logger held it at its download; no sample lies outside the limits", 0},
+        {"nothing outside, held off",
+         {{23, 50, 0}},
+         "off, as the logger held it at its download; no sample lies outside the limits", 1},
+        {"flagged samples say more than the switch",
+         {{26, 50, kTemperatureAlarmFlag}},
+         "on: 1 of the 1 readings outside the limits carry the logger's alarm flag", 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(Fact(ReadDataFile(FixtureFile({{kStart, 60, c.samples}})), 1), QString::fromUtf8(c.alarm));
+        const DataFileContent content = ReadDataFile(FixtureFile({{kStart, 60, c.samples}}));
+        EXPECT_EQ(LoggerFactLines(content, FindExcursions(content), c.held).at(1).value, QString::fromUtf8(c.alarm));
     }
 }
 
