@@ -5,6 +5,7 @@
 // file, and again on a database of the PostgreSQL server the archive tests' ctest fixture starts.
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -380,8 +381,14 @@ TEST_F(CliArchiveTest, AFileNotArchivedWaitsUntilTheNextDownloadArchivesIt) {
 // Downloads killed at random moments: every data file that was written is either archived or waits
 // in `archive pending`, never forgotten.
 TEST_F(CliArchiveTest, ADownloadKilledAtAnyMomentLeavesItsFileArchivedOrWaiting) {
+    // Kills spread over a whole download and its archiving, as long as one takes in this build
+    // (a sanitizer's build starts its programs many times slower).
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_EQ(Cli({"download", "-o", File("whole.dat")}).exitCode, 0);
+    const int whole = static_cast<int>(timer.elapsed());
     std::mt19937 random(20261215);
-    std::uniform_int_distribution<int> delay(0, 120);
+    std::uniform_int_distribution<int> delay(0, whole + whole / 5);
     const auto killedFile = [this](int k) { return files.path() + QStringLiteral("/k%1.dat").arg(k); };
     for (int k = 0; k < 50; ++k) {
         Emu({"clock", "advance", "600"});
