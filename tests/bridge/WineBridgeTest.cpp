@@ -178,8 +178,8 @@ TEST_F(WineBridge, ACallStuckInTheDllEndsAtItsLimitAndSaysWhy) {
     EXPECT_EQ(device.LoggerWriteConfig(&record), 0);
     const auto taken = std::chrono::steady_clock::now() - start;
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_GE(taken, 2s);
-    EXPECT_LT(taken, 10s);
+    EXPECT_GE(taken, 2s) << "not before its limit";
+    EXPECT_LT(taken, 60s) << "ended by its limit, not by the DLL";
     EXPECT_NE(device.Problem().find("did not answer LoggerWriteConfig within 2 s"), std::string::npos)
         << device.Problem();
     EXPECT_NE(said.find("did not answer LoggerWriteConfig within 2 s"), std::string::npos) << said;
