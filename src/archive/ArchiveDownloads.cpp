@@ -5,10 +5,9 @@
 #include <QJsonObject>
 #include <QSqlQuery>
 #include <QVariant>
-#include <cstring>
 
 #include "archive/SqlStatements.h"
-#include "device/LoggerConfig.h"
+#include "archive/LoggerIdentity.h"
 
 DownloadList DownloadsOf(const Archive &archive, int64_t loggerId) {
     DownloadList list;
@@ -24,13 +23,9 @@ DownloadList DownloadsOf(const Archive &archive, int64_t loggerId) {
                    {static_cast<qlonglong>(loggerId), static_cast<qlonglong>(loggerId)});
         while (rows.next()) {
             const QJsonObject details = QJsonDocument::fromJson(rows.value(10).toString().toUtf8()).object();
-            const QByteArray configuration = rows.value(9).toByteArray();
-            std::optional<int32_t> alarm;
-            if (configuration.size() == static_cast<qsizetype>(kLoggerConfigSize)) {
-                LoggerConfigRecord record{};
-                std::memcpy(&record, configuration.constData(), kLoggerConfigSize);
-                alarm = record.alarmState;
-            }
+            const std::optional<LoggerConfigRecord> configuration = ConfigurationFromBytes(rows.value(9).toByteArray());
+            const std::optional<int32_t> alarm =
+                configuration ? std::optional<int32_t>(configuration->alarmState) : std::nullopt;
             list.downloads.push_back({rows.value(0).toLongLong(),
                                       rows.value(1).toLongLong(),
                                       rows.value(2).toString(),

@@ -7,7 +7,6 @@
 #include <QVariant>
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <deque>
 #include <limits>
 #include <map>
@@ -198,13 +197,7 @@ private:
     // row's hashes; the loggers table is not.
     void CheckIdentity(int64_t downloadId, int64_t loggerId, const QVariant &configuration,
                        const DataFileContent &content) const {
-        std::optional<LoggerConfigRecord> record;
-        const QByteArray bytes = configuration.toByteArray();
-        if (!configuration.isNull() && bytes.size() == static_cast<qsizetype>(kLoggerConfigSize)) {
-            record.emplace();
-            std::memcpy(&*record, bytes.constData(), kLoggerConfigSize);
-        }
-        const LoggerIdentity identity = IdentityOf(record, content);
+        const LoggerIdentity identity = IdentityOf(ConfigurationFromBytes(configuration.toByteArray()), content);
         const LoggerRow &filed = m_loggers.at(loggerId);
         for (const auto &[id, logger] : m_loggers) {
             if (logger.modelCode != identity.modelCode || logger.description != identity.description) continue;
@@ -266,8 +259,7 @@ private:
         int64_t sourceIndex = 0;
     };
 
-    // The rows of a logger's history that meet `condition` ("?" bound to `values`), in order; the
-    // first `limit` of them when one is given.
+    // The query of a logger's rows that meet `condition`, in order; the logger bound first.
     static QString RowsQuery(const QString &condition) {
         return QStringLiteral("SELECT sample_time, variant, temperature_c, humidity, flags, download_id, source_index "
                               "FROM samples WHERE logger_id = ? AND %1 ORDER BY sample_time, variant")

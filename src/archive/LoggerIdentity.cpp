@@ -36,6 +36,13 @@ LoggerIdentity IdentityOf(const std::optional<LoggerConfigRecord> &config, const
     return identity;
 }
 
+std::optional<LoggerConfigRecord> ConfigurationFromBytes(QByteArrayView bytes) {
+    if (bytes.size() != static_cast<qsizetype>(kLoggerConfigSize)) return std::nullopt;
+    LoggerConfigRecord record{};
+    std::memcpy(&record, bytes.data(), kLoggerConfigSize);
+    return record;
+}
+
 LoggerIdentity IdentityOfConfiguration(const LoggerConfigRecord &config) {
     return {ModelCode(config), DescriptionText(config.description)};
 }

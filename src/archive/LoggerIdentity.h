@@ -3,6 +3,7 @@
 // description it had at the download. A new description starts a new history until the two are linked.
 #pragma once
 
+#include <QByteArrayView>
 #include <QSqlDatabase>
 #include <QString>
 #include <cstdint>
@@ -21,6 +22,10 @@ struct LoggerIdentity {
 // so an imported one is taken to come from the one model this program downloads. The description
 // as the data file's first segment carries it: its units up to the first zero, at most 18.
 LoggerIdentity IdentityOf(const std::optional<LoggerConfigRecord> &config, const DataFileContent &content);
+
+// A configuration record as the archive and its queue keep it, byte for byte; nothing for bytes of
+// another length (none was read, or they are damaged).
+std::optional<LoggerConfigRecord> ConfigurationFromBytes(QByteArrayView bytes);
 
 // A logger attached now, from the configuration record read from it.
 LoggerIdentity IdentityOfConfiguration(const LoggerConfigRecord &config);

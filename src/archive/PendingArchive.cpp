@@ -8,8 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
-#include <cstring>
 
+#include "archive/LoggerIdentity.h"
 #include "archive/Provenance.h"
 #include "archive/Sha256.h"
 #include "archive/SqlStatements.h"
@@ -71,10 +71,9 @@ std::optional<PendingFile> FromLine(const QByteArray &line) {
     PendingFile file{PathOfText(object["path"].toString()), object["sha256"].toString(), object["reason"].toString(),
                      object["time_seconds"].toInteger(), std::nullopt};
     if (object.contains("configuration")) {
-        const QByteArray record = QByteArray::fromHex(object["configuration"].toString().toLatin1());
-        if (record.size() != static_cast<qsizetype>(kLoggerConfigSize)) return std::nullopt;
-        file.configuration.emplace();
-        std::memcpy(&*file.configuration, record.constData(), kLoggerConfigSize);
+        file.configuration =
+            ConfigurationFromBytes(QByteArray::fromHex(object["configuration"].toString().toLatin1()));
+        if (!file.configuration) return std::nullopt;
     }
     return file;
 }
@@ -194,12 +193,17 @@ std::vector<PendingRetry> RetryPendingFiles(const std::string &programFolder, co
     std::vector<PendingRetry> retries;
     if (!list.problem.isEmpty() || list.files.empty()) return retries;
     std::vector<PendingFile> left;
+    bool changed = false;
     for (const PendingFile &file : list.files) {
         retries.push_back(Retry(archive, file));
-        if (retries.back().outcome == PendingRetry::Outcome::kArchived) continue;
+        const PendingRetry &retry = retries.back();
+        changed = changed || retry.outcome == PendingRetry::Outcome::kArchived ||
+                  (!retry.problem.isEmpty() && retry.problem != file.reason);
+        if (retry.outcome == PendingRetry::Outcome::kArchived) continue;
         left.push_back(file);
-        if (!retries.back().problem.isEmpty()) left.back().reason = retries.back().problem;
+        if (!retry.problem.isEmpty()) left.back().reason = retry.problem;
     }
-    Write(queue, left);
+    // Files that are gone or changed stay as they were: the queue is not rewritten for them.
+    if (changed) Write(queue, left);
     return retries;
 }

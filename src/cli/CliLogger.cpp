@@ -62,10 +62,9 @@ int CliLogger::Claim() {
         }
     }
     WaitForLibrary();
-    if (const std::string problem = m_device->Problem(); !problem.empty())
-        return Fail(kExitLibraryUnusable, "the logger library cannot be used: " + problem);
     if (m_device->LoggerIsAttached() == 0) {
-        // The question itself may have failed: a call stuck in the DLL, a host that stopped.
+        // No logger, or no library to ask: one that cannot be used (nor loaded) answers no, and so
+        // does a question that failed in it (a call stuck in the DLL, a host that stopped).
         if (const std::string problem = m_device->Problem(); !problem.empty())
             return Fail(kExitLibraryUnusable, "the logger library cannot be used: " + problem);
         return Fail(kExitNoLogger, "no logger attached");

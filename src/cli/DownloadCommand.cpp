@@ -90,9 +90,8 @@ int ReceiveRecords(Device &device, std::vector<uint8_t> &buffer, uint32_t total)
 
 // Archives the data file just written; whatever happens there, the download stays done and its file
 // written. 0, or kExitNotArchived when the file waits in the queue of files not archived.
-int Archive(const fs::path &dataPath, std::span<const uint8_t> fileBytes, const LoggerConfigRecord &config) {
-    const DownloadArchiving archiving =
-        ArchiveWrittenDownload(ProgramFolder(), fileBytes, PathFromBytes(fs::absolute(dataPath).string()), config);
+int Archive(const QString &fileName, std::span<const uint8_t> fileBytes, const LoggerConfigRecord &config) {
+    const DownloadArchiving archiving = ArchiveWrittenDownload(ProgramFolder(), fileBytes, fileName, config);
     if (!archiving.queueProblem.isEmpty())
         PrintErr(QStringLiteral("qm471-cli: the list of files not archived cannot be kept: %1\n").arg(archiving.queueProblem));
     switch (archiving.outcome) {
@@ -168,7 +167,7 @@ int RunDownload(const fs::path &dataPath, const std::optional<fs::path> &csvPath
     // The file is written and synced: a slow or stalled archive must not keep every other program
     // from the logger.
     logger.Release();
-    const int archived = archive ? Archive(dataPath, fileBytes, config) : kExitSuccess;
+    const int archived = archive ? Archive(fileName, fileBytes, config) : kExitSuccess;
     if (csvPath) {
         if (!force && PathTaken(*csvPath)) return RefuseToReplace(*csvPath);
         if (!WriteCsvFile(*csvPath, content, {}, error, {dataPath})) return CouldNotWrite(*csvPath, error);

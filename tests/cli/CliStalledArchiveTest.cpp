@@ -47,6 +47,46 @@ protected:
                                             "ON_ERROR_STOP=1", "-tAc", sql});
     }
 
+    // The test's database, as `archive use` writes it.
+    std::string Location() const {
+        return "postgresql://qm471@/stalled?host=" +
+               QUrl::toPercentEncoding(QString::fromStdString(socketFolder)).toStdString();
+    }
+
+    // The archive's tables made, then every insert of samples made to wait on the server, where the
+    // test stops it or drops its connection.
+    void StallSampleInserts() {
+        ASSERT_EQ(Cli({"archive", "list"}).exitCode, 0);
+        ASSERT_EQ(Psql("stalled",
+                       "CREATE FUNCTION stall() RETURNS trigger LANGUAGE plpgsql AS "
+                       "$$ BEGIN PERFORM pg_sleep(60); RETURN NULL; END $$;"
+                       "CREATE TRIGGER stall BEFORE INSERT ON samples FOR EACH STATEMENT EXECUTE FUNCTION stall()")
+                      .exitCode,
+                  0);
+    }
+
+    // Asks `sql` of the server until it answers 1, for up to 20 s: whether it ever did.
+    bool UntilTheServerSaysOne(const std::string &sql) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 20000) {
+            if (Psql("postgres", sql).out == "1\n") return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+    // Three days of records written, not archived, for an import to take.
+    std::vector<std::string> ThreeDataFiles() {
+        std::vector<std::string> days;
+        for (int day = 0; day < 3; ++day) {
+            Emu({"clock", "advance", "86400"});
+            days.push_back(File(("d" + std::to_string(day) + ".dat").c_str()));
+            EXPECT_EQ(Cli({"download", "-o", days.back(), "--no-archive"}).exitCode, 0);
+        }
+        return days;
+    }
+
     // Every process of the server: its postmaster and each child (read from /proc, as pkill -P would).
     void Signal(int signal) {
         std::ifstream pidFile(socketFolder + "/data/postmaster.pid");
@@ -72,30 +112,16 @@ protected:
 
 TEST_F(CliStalledArchiveTest, ADownloadEndsWithinItsLimitAndLeavesTheLoggerFree) {
     const ScopedVariable state("XDG_STATE_HOME", files.path().toStdString() + "/state");
-    const std::string location =
-        "postgresql://qm471@/stalled?host=" + QUrl::toPercentEncoding(QString::fromStdString(socketFolder)).toStdString();
+    const std::string location = Location();
     std::ofstream(ProgramPath("archive"), std::ios::trunc)
         << "location=" << location << "\narchiving=on\nstatement-timeout=2\n";
-    ASSERT_EQ(Cli({"archive", "list"}).exitCode, 0);  // the archive's tables
-    // The samples' insert waits on the server, where the test stops it.
-    ASSERT_EQ(Psql("stalled",
-                   "CREATE FUNCTION stall() RETURNS trigger LANGUAGE plpgsql AS "
-                   "$$ BEGIN PERFORM pg_sleep(60); RETURN NULL; END $$;"
-                   "CREATE TRIGGER stall BEFORE INSERT ON samples FOR EACH STATEMENT EXECUTE FUNCTION stall()")
-                  .exitCode,
-              0);
+    StallSampleInserts();
 
     QProcess download;
     download.start(QString::fromStdString(ProgramPath("qm471-cli")), {"download", "-o", Path("stalled.dat")});
     ASSERT_TRUE(download.waitForStarted());
-    QElapsedTimer waited;
-    waited.start();
-    bool sleeping = false;
-    while (!sleeping && waited.elapsed() < 20000) {
-        sleeping = Psql("postgres", "SELECT count(*) FROM pg_stat_activity WHERE wait_event = 'PgSleep'").out == "1\n";
-        if (!sleeping) QThread::msleep(50);
-    }
-    ASSERT_TRUE(sleeping) << "the archiving never reached the server";
+    ASSERT_TRUE(UntilTheServerSaysOne("SELECT count(*) FROM pg_stat_activity WHERE wait_event = 'PgSleep'"))
+        << "the archiving never reached the server";
     Signal(SIGSTOP);
 
     // The logger is another program's to use while the archive hangs.
@@ -122,37 +148,18 @@ TEST_F(CliStalledArchiveTest, ADownloadEndsWithinItsLimitAndLeavesTheLoggerFree)
 // archived", with a reason and the archive named, and the archive holds none of them.
 TEST_F(CliStalledArchiveTest, AnImportWhoseConnectionDropsArchivesNothingAndSaysSoForEveryFile) {
     const ScopedVariable state("XDG_STATE_HOME", files.path().toStdString() + "/state");
-    const std::string location =
-        "postgresql://qm471@/stalled?host=" + QUrl::toPercentEncoding(QString::fromStdString(socketFolder)).toStdString();
+    const std::string location = Location();
     std::ofstream(ProgramPath("archive"), std::ios::trunc) << "location=" << location << "\narchiving=on\n";
-    std::vector<std::string> days;
-    for (int day = 0; day < 3; ++day) {
-        Emu({"clock", "advance", "86400"});
-        days.push_back(File(("d" + std::to_string(day) + ".dat").c_str()));
-        ASSERT_EQ(Cli({"download", "-o", days.back(), "--no-archive"}).exitCode, 0);
-    }
-    ASSERT_EQ(Cli({"archive", "list"}).exitCode, 0);
-    ASSERT_EQ(Psql("stalled",
-                   "CREATE FUNCTION stall() RETURNS trigger LANGUAGE plpgsql AS "
-                   "$$ BEGIN PERFORM pg_sleep(60); RETURN NULL; END $$;"
-                   "CREATE TRIGGER stall BEFORE INSERT ON samples FOR EACH STATEMENT EXECUTE FUNCTION stall()")
-                  .exitCode,
-              0);
+    const std::vector<std::string> days = ThreeDataFiles();
+    StallSampleInserts();
     QProcess import;
     import.start(QString::fromStdString(ProgramPath("qm471-cli")),
                  {"archive", "import", QString::fromStdString(days[0]), QString::fromStdString(days[1]),
                   QString::fromStdString(days[2])});
     ASSERT_TRUE(import.waitForStarted());
-    QElapsedTimer waited;
-    waited.start();
-    std::string ended;
-    while (ended != "1\n" && waited.elapsed() < 20000) {
-        ended = Psql("postgres", "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
-                                 "WHERE wait_event = 'PgSleep'")
-                    .out;
-        if (ended != "1\n") QThread::msleep(50);
-    }
-    ASSERT_EQ(ended, "1\n") << "the import never reached the server";
+    ASSERT_TRUE(UntilTheServerSaysOne("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                      "WHERE wait_event = 'PgSleep'"))
+        << "the import never reached the server";
     ASSERT_TRUE(import.waitForFinished(30000));
     EXPECT_EQ(import.exitCode(), 1);
     EXPECT_EQ(import.readAllStandardOutput().toStdString(), "") << "no file archived";
@@ -172,12 +179,7 @@ TEST_F(CliStalledArchiveTest, AnImportWhoseConnectionDropsArchivesNothingAndSays
 // SQLite refusing the second file's samples half way: the first and third are archived, the second
 // is not, and each line says which.
 TEST_F(CliStalledArchiveTest, AnSqliteFailureInTheMiddleOfAnImportIsSaidForThatFileAlone) {
-    std::vector<std::string> days;
-    for (int day = 0; day < 3; ++day) {
-        Emu({"clock", "advance", "86400"});
-        days.push_back(File(("d" + std::to_string(day) + ".dat").c_str()));
-        ASSERT_EQ(Cli({"download", "-o", days.back(), "--no-archive"}).exitCode, 0);
-    }
+    const std::vector<std::string> days = ThreeDataFiles();
     ASSERT_EQ(Cli({"archive", "list"}).exitCode, 0);
     const auto sqlite = [this](const std::string &sql) {
         return RunProgram("/usr/bin/sqlite3", {ArchiveFile(), sql});
