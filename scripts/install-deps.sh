@@ -4,6 +4,7 @@
 #   scripts/install-deps.sh run      building and running the programs
 #   scripts/install-deps.sh test     the above, and what the tests, fuzzing and benchmarks need
 #   scripts/install-deps.sh package  the above run set, and the tools that build and check the .deb
+#   scripts/install-deps.sh wine32   the above run set, and what `make test-wine32` builds its root with
 set -euo pipefail
 
 run=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation)
@@ -37,6 +38,9 @@ test+=(wine64 qemu-user gcc-multilib)
 # The archive's tests start their own PostgreSQL server; its benchmarks compare with the sqlite3
 # shell's .import and psql's \copy.
 test+=(postgresql sqlite3)
+# `make test-wine32`: an i386 Debian root holding 32-bit wine, run through qemu-user's static
+# programs since this kernel runs no i386 programs itself.
+wine32=(debootstrap qemu-user-static)
 package=(dpkg-dev file lintian desktop-file-utils appstream)
 # The package check asks the desktop's MIME database what a data file is, as a file manager would.
 package+=(xdg-utils libfile-mimeinfo-perl shared-mime-info)
@@ -47,7 +51,8 @@ for task in "${@:-test}"; do
     run) packages+=("${run[@]}") ;;
     test) packages+=("${run[@]}" "${test[@]}") ;;
     package) packages+=("${run[@]}" "${package[@]}") ;;
-    *) echo "usage: $0 [run|test|package]..." >&2; exit 2 ;;
+    wine32) packages+=("${run[@]}" "${wine32[@]}") ;;
+    *) echo "usage: $0 [run|test|package|wine32]..." >&2; exit 2 ;;
   esac
 done
 

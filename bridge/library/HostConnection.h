@@ -45,10 +45,10 @@ private:
 
     std::string m_dllPath;
     Phase m_phase = Phase::Idle;
-    std::string m_wine, m_hostProgram, m_prefix, m_logPath;
+    std::string m_architecture, m_wine, m_hostProgram, m_prefix, m_logPath;
     ChildProcess m_warmUp, m_host;
     int m_socket = -1;
     Clock::time_point m_deadline{}, m_retryAt{};
     std::chrono::seconds m_pause{1};
-    std::string m_lastProblem;
+    std::string m_lastProblem, m_lastSignatureProblem;
 };

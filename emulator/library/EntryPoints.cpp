@@ -47,42 +47,42 @@ std::string Pointer(const void *address) { return address ? "buffer" : "null"; }
 
 }  // namespace
 
-int32_t LoggerIsAttached() {
+int32_t QM471_LOGGER_CALL LoggerIsAttached() {
     return Run("LoggerIsAttached", "", Needs::Nothing, int32_t{0},
                [](StateSession &s) { return IsAttached(s.State()); });
 }
 
-int32_t LoggerOpen() {
+int32_t QM471_LOGGER_CALL LoggerOpen() {
     return Run("LoggerOpen", "", Needs::Nothing, int32_t{-1}, [](StateSession &s) { return Open(s.State()); });
 }
 
-int32_t LoggerClose() {
+int32_t QM471_LOGGER_CALL LoggerClose() {
     return Run("LoggerClose", "", Needs::Nothing, int32_t{0}, [](StateSession &s) { return Close(s.State()); });
 }
 
-int32_t LoggerGetRecordSize(uint32_t *dwRead) {
+int32_t QM471_LOGGER_CALL LoggerGetRecordSize(uint32_t *dwRead) {
     return Run("LoggerGetRecordSize", Pointer(dwRead), Needs::OpenLogger, int32_t{0},
                [&](StateSession &s) { return GetRecordSize(s.State(), dwRead); });
 }
 
-uint16_t LoggerReadRecords(uint8_t *destination, uint32_t offset, uint16_t count) {
+uint16_t QM471_LOGGER_CALL LoggerReadRecords(uint8_t *destination, uint32_t offset, uint16_t count) {
     const std::string arguments =
         Pointer(destination) + ", offset " + std::to_string(offset) + ", count " + std::to_string(count);
     return Run("LoggerReadRecords", arguments, Needs::OpenLogger, uint16_t{0},
                [&](StateSession &s) { return ReadRecords(s.State(), destination, offset, count); });
 }
 
-int32_t LoggerReadCurrent(float *values) {
+int32_t QM471_LOGGER_CALL LoggerReadCurrent(float *values) {
     return Run("LoggerReadCurrent", Pointer(values), Needs::OpenLogger, int32_t{0},
                [&](StateSession &s) { return ReadCurrent(s.State(), s.Now(), values); });
 }
 
-int32_t LoggerReadConfig(LoggerConfigRecord *config) {
+int32_t QM471_LOGGER_CALL LoggerReadConfig(LoggerConfigRecord *config) {
     return Run("LoggerReadConfig", Pointer(config), Needs::OpenLogger, int32_t{0},
                [&](StateSession &s) { return ReadConfig(s.State(), s.Now(), config); });
 }
 
-int32_t LoggerWriteConfig(LoggerConfigRecord *config) {
+int32_t QM471_LOGGER_CALL LoggerWriteConfig(LoggerConfigRecord *config) {
     const std::string arguments =
         config ? "clock " + std::to_string(config->clock) + ", interval " + std::to_string(config->intervalSeconds)
                : Pointer(config);
@@ -90,12 +90,12 @@ int32_t LoggerWriteConfig(LoggerConfigRecord *config) {
                [&](StateSession &s) { return WriteConfig(s.State(), s.Now(), config); });
 }
 
-int32_t LoggerStartErase() {
+int32_t QM471_LOGGER_CALL LoggerStartErase() {
     return Run("LoggerStartErase", "", Needs::OpenLogger, int32_t{0},
                [](StateSession &s) { return StartErase(s.State()); });
 }
 
-char LoggerEraseStatus() {
+char QM471_LOGGER_CALL LoggerEraseStatus() {
     return Run("LoggerEraseStatus", "", Needs::OpenLogger, kEraseFailed,
                [](StateSession &s) { return EraseStatus(s.State(), s.Now()); });
 }

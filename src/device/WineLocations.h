@@ -3,6 +3,7 @@
 // starts its host with them, and `qm471-cli device check` tells the user about the same ones.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "device/LibraryFormat.h"
@@ -32,3 +33,11 @@ enum class PrefixState {
     Unreachable,  // stat failed otherwise; errno tells why
 };
 PrefixState InspectWinePrefix(const std::string &prefix);
+
+// How long the wine bridge waits, each a setting in whole seconds (1 to a day; a 32-bit wine under
+// emulation needs minutes where a native one needs seconds): for wine to start
+// (QM471_BRIDGE_START_SECONDS, 180), for the host to load the DLL (QM471_BRIDGE_LOAD_SECONDS, 60) and
+// for one call (QM471_BRIDGE_CALL_SECONDS, 30).
+std::chrono::seconds BridgeStartLimit();
+std::chrono::seconds BridgeLoadLimit();
+std::chrono::seconds BridgeCallLimit();
