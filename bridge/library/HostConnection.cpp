@@ -131,6 +131,20 @@ int32_t HostConnection::State() {
 void HostConnection::Advance() {
     if (m_phase == Phase::Failed && Clock::now() >= m_retryAt) m_phase = Phase::Idle;
     if (m_phase == Phase::Idle) StartWarmUp();
+    if (m_phase == Phase::MakingPrefix) {
+        if (!m_warmUp.Ended()) {
+            if (Clock::now() >= m_deadline)
+                Fail("wine did not make its prefix " + m_prefix + " within " + SecondsText(BridgeStartLimit()) +
+                     "; its messages are in " + m_logPath);
+            return;
+        }
+        if (m_warmUp.ExitStatus() != 0) {
+            Fail("wine could not make its prefix " + m_prefix + " (exit status " +
+                 std::to_string(m_warmUp.ExitStatus()) + "); its messages are in " + m_logPath);
+            return;
+        }
+        RunWarmUp({m_wine, m_hostProgram, "--warm-up"}, WineEnvironment(m_prefix), Phase::WarmingUp);
+    }
     if (m_phase == Phase::WarmingUp) {
         if (!m_warmUp.Ended()) {
             if (Clock::now() >= m_deadline)
@@ -180,19 +194,33 @@ void HostConnection::StartWarmUp() {
         Fail(problem);
         return;
     }
+    if (InspectWinePrefix(m_prefix) == PrefixState::Missing) {
+        // Wine would make the prefix at the host's first start and, with a display, show its own
+        // box ("The Wine configuration ... is being updated") for a program the user never
+        // started. Made without a display, the box has nowhere to show; its server is then let
+        // end, since the desktop it started without a display would be every later program's.
+        const std::string server = FindWineServer(m_wine);
+        RunWarmUp({"/bin/sh", "-c", "\"$0\" wineboot --init && \"$1\" -w", m_wine, server},
+                  WineEnvironment(m_prefix, WineDisplay::None), Phase::MakingPrefix);
+        return;
+    }
+    RunWarmUp({m_wine, m_hostProgram, "--warm-up"}, WineEnvironment(m_prefix), Phase::WarmingUp);
+}
+
+void HostConnection::RunWarmUp(const std::vector<std::string> &arguments, const std::vector<std::string> &environment,
+                               Phase phase) {
     // Wine's server and background programs start with the first wine program and inherit its
-    // descriptors, outliving it; this first, empty run gives them nothing but the log to hold.
+    // descriptors, outliving it; this first run gives them nothing but the log to hold.
     const int log = OpenLog();
     const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    const std::string problem = m_warmUp.Start({m_wine, m_hostProgram, "--warm-up"}, WineEnvironment(m_prefix),
-                                               nothing, nothing, log < 0 ? nothing : log);
+    const std::string problem = m_warmUp.Start(arguments, environment, nothing, nothing, log < 0 ? nothing : log);
     if (log >= 0) ::close(log);
     if (nothing >= 0) ::close(nothing);
     if (!problem.empty()) {
         Fail(problem);
         return;
     }
-    m_phase = Phase::WarmingUp;
+    m_phase = phase;
     m_deadline = Clock::now() + BridgeStartLimit();
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "library/ChildProcess.h"
 #include "protocol/BridgeProtocol.h"
@@ -31,11 +32,13 @@ public:
     bool Call(const BridgeRequest &request, BridgeReply &reply, const char *operation);
 
 private:
-    enum class Phase { Idle, WarmingUp, Loading, Ready, Failed };
+    enum class Phase { Idle, MakingPrefix, WarmingUp, Loading, Ready, Failed };
     using Clock = std::chrono::steady_clock;
 
     void Advance();
     void StartWarmUp();
+    // Starts a wine run that must end before the host starts, in `phase` until it has.
+    void RunWarmUp(const std::vector<std::string> &arguments, const std::vector<std::string> &environment, Phase phase);
     void StartHost();
     void ReadHello();
     // Stops whatever runs, says why once, and waits a growing pause before the next start.

@@ -69,6 +69,18 @@ std::string FindWineLoader(const std::string &architecture) {
     return Executable(debian) ? debian : std::string();
 }
 
+std::string FindWineServer(const std::string &loader) {
+    const auto folderOf = [](const std::string &path) { return path.substr(0, path.rfind('/') + 1); };
+    std::string candidates[] = {folderOf(loader) + "wineserver", {}, OnPath("wineserver"), "/usr/lib/wine/wineserver"};
+    if (char *real = ::realpath(loader.c_str(), nullptr)) {
+        candidates[1] = folderOf(real) + "wineserver";
+        std::free(real);
+    }
+    for (const std::string &candidate : candidates)
+        if (!candidate.empty() && Executable(candidate)) return candidate;
+    return "wineserver";
+}
+
 std::string WinePrefix() {
     const std::string chosen = Variable("WINEPREFIX");
     if (!chosen.empty()) return chosen;

@@ -18,6 +18,10 @@ std::string HostProgramName(const std::string &architecture);
 // the PATH, else Debian's own place. Empty when there is none.
 std::string FindWineLoader(const std::string &architecture);
 
+// The wineserver that goes with a wine loader: beside it (a wrapper's own), beside the program it
+// links to, on the PATH, or Debian's own; "wineserver" when none is found.
+std::string FindWineServer(const std::string &loader);
+
 // $WINEPREFIX when set, else $XDG_DATA_HOME/qm471/wine (~/.local/share/qm471/wine).
 std::string WinePrefix();
 
