@@ -81,7 +81,9 @@ private:
     int64_t m_lastEnd = 0;
 };
 
-DataFileContent Read(const Archive &archive, int64_t loggerId, const HistoryPeriod &period) {
+}  // namespace
+
+DataFileContent ReadHistoryHeld(const Archive &archive, int64_t loggerId, const HistoryPeriod &period) {
     SourceFinder sources(SourceSegments(archive.Database(), loggerId));
     HistoryBuilder history;
     HistoryBlockCursor rows(archive.Database(), loggerId, period.from.value_or(std::numeric_limits<int64_t>::min()),
@@ -92,14 +94,12 @@ DataFileContent Read(const Archive &archive, int64_t loggerId, const HistoryPeri
     return history.Finish();
 }
 
-}  // namespace
-
 LoggerHistory ReadHistory(const Archive &archive, int64_t loggerId, const HistoryPeriod &period) {
     try {
         // One view of the archive: an archiving in between could add samples from a download whose
         // segments were not read, or move the chain head past what the samples show.
         const ReadSnapshot snapshot(archive);
-        DataFileContent content = Read(archive, loggerId, period);
+        DataFileContent content = ReadHistoryHeld(archive, loggerId, period);
         return {{}, std::move(content), AuditChainHead(archive.Database()).Text()};
     } catch (const ArchiveFailure &failure) {
         return {failure.reason, {}, {}};

@@ -23,3 +23,7 @@ struct LoggerHistory {
 
 // The first archived sample at each time (a later one of other values is left out here).
 LoggerHistory ReadHistory(const Archive &archive, int64_t loggerId, const HistoryPeriod &period);
+
+// The same samples inside a transaction the caller already holds (a check that also writes its own
+// row); throws ArchiveFailure.
+DataFileContent ReadHistoryHeld(const Archive &archive, int64_t loggerId, const HistoryPeriod &period);
