@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// archive sign: a signature of the whole review, after it is shown; and archive revoke.
+// archive sign: a signature of the whole review, after it is shown.
 #include <unistd.h>
 
 #include <iostream>
@@ -72,24 +72,6 @@ int RunSign(const SignOptions &options) {
     return kExitSuccess;
 }
 
-struct RevokeOptions {
-    int64_t row = 0;
-    std::string reason;
-};
-
-int RunRevoke(const RevokeOptions &options) {
-    std::unique_ptr<Archive> archive;
-    if (const int failed = OpenArchiveForCommand(archive)) return failed;
-    const ReviewOutcome revoked =
-        RevokeSignature(*archive, options.row, QString::fromStdString(options.reason), CurrentProvenance());
-    if (!revoked.problem.isEmpty()) return Fail(kExitFailed, "not revoked: " + revoked.problem.toStdString());
-    PrintOut(QStringLiteral("the signature at audit row %1 is revoked: audit row %2\nchain head: %3\n")
-                 .arg(options.row)
-                 .arg(revoked.row.seq)
-                 .arg(HeadOf(revoked.row).Text()));
-    return kExitSuccess;
-}
-
 }  // namespace
 
 void DefineArchiveSignCommand(CLI::App &archive, CommandRun &chosen) {
@@ -114,15 +96,4 @@ For a script: --meaning and --yes ask nothing; --sha256 signs only a review with
         ->type_name("HASH");
     command->add_flag("--yes", options->yes, "sign without asking (needs --meaning)");
     RunWhenChosen(command, chosen, CommandRun([options] { return RunSign(*options); }));
-}
-
-void DefineArchiveRevokeCommand(CLI::App &archive, CommandRun &chosen) {
-    CLI::App *command = archive.add_subcommand("revoke", "revoke a signature of yours, with the reason");
-    command->footer(R"(Adds a row to the audit trail that revokes the signature at audit row ROW (as `archive review`
-lists it), with the reason. Only the login that signed may revoke; the signature stays in the trail,
-marked revoked, and is no longer checked by `archive verify`.)");
-    const auto options = std::make_shared<RevokeOptions>();
-    command->add_option("ROW", options->row, "the signature's audit row")->required()->check(CLI::PositiveNumber);
-    command->add_option("--reason", options->reason, "why it is revoked")->required();
-    RunWhenChosen(command, chosen, CommandRun([options] { return RunRevoke(*options); }));
 }
