@@ -253,7 +253,7 @@ int AskTheLogger() {
         return kExitFailed;
     }
     if (readiness == LibraryDevice::Readiness::Failed) {
-        PrintField("logger", "the library cannot be used (said after " + SecondsSince(start) + "): " + logger.Problem());
+        PrintField("logger", "the library cannot be used: " + logger.Problem() + " (said after " + SecondsSince(start) + ")");
         return kExitLibraryUnusable;
     }
     const int claimed = logger.Claim();
@@ -261,7 +261,7 @@ int AskTheLogger() {
     if (claimed == kExitSuccess) PrintField("logger", "attached (the library answered after " + taken + ")");
     if (claimed == kExitNoLogger) PrintField("logger", "not attached (the library answered after " + taken + "): plug it in");
     if (claimed == kExitLibraryUnusable)
-        PrintField("logger", "the library cannot be used (said after " + taken + "): " + logger.Problem());
+        PrintField("logger", "the library cannot be used: " + logger.Problem() + " (said after " + taken + ")");
     return claimed;
 }
 

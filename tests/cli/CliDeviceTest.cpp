@@ -162,10 +162,10 @@ protected:
             fs::copy_file(std::string(QM471_EXE_FOLDER) + file, Folder() + file);
     }
 
-    // The seconds a "(said after N s)" or "(the library answered after N s)" line gives.
-    static double SaidSeconds(const std::string &out) {
-        const std::size_t at = out.find(" after ");
-        return at == std::string::npos ? -1 : std::stod(out.substr(at + 7));
+    // The seconds the logger line ends with: "(said after N s)" or "(the library answered after N s)".
+    static double SaidSeconds(const std::string &line) {
+        const std::size_t at = line.rfind(" after ");
+        return at == std::string::npos ? -1 : std::stod(line.substr(at + 7));
     }
 };
 
@@ -208,8 +208,9 @@ TEST_F(CliDeviceWineTest, CheckSaysWhatHappenedAndHowLongItTook) {
         const std::size_t line = check.out.find(c.logger);
         ASSERT_NE(line, std::string::npos) << c.name << ": " << check.out;
         const std::size_t asked = check.out.find("\nlogger:");
-        if (asked != std::string::npos && check.out.find(" after ", asked) != std::string::npos) {
-            const std::string loggerLine = check.out.substr(asked);
+        const std::string loggerLine =
+            asked == std::string::npos ? "" : check.out.substr(asked + 1, check.out.find('\n', asked + 1) - asked - 1);
+        if (loggerLine.find(" after ") != std::string::npos) {
             const double said = SaidSeconds(loggerLine);
             EXPECT_GE(said, c.atLeast) << c.name << ": " << loggerLine;
             EXPECT_LE(said, wall + 0.05) << c.name << ": it cannot have taken longer than the whole check";
