@@ -20,7 +20,7 @@ class ArchivingTest : public DownloadWindowTest {
 protected:
     void SetUp() override {
         DownloadWindowTest::SetUp();
-        std::copy_n(u"Fridge 3", 8, LoggerConfig.description);
+        std::copy_n(u"Fridge 3", 8, session.LoggerConfig.description);
     }
     void TearDown() override {
         SetCurrentTimeForTesting(std::nullopt);
@@ -175,7 +175,7 @@ TEST_F(ArchivingTest, AnArchiveThatCannotBeOpenedLeavesTheDataFileAndSaysHowToAd
         const std::vector<uint8_t> records = Records(3, 5000, 60);
         DownloadAndArchive(records);
 
-        EXPECT_EQ(FileBytes(*chosenPath), DataFileBytes(ConvertRecords(records, LoggerConfig)));
+        EXPECT_EQ(FileBytes(*chosenPath), DataFileBytes(ConvertRecords(records, session.LoggerConfig)));
         const std::string line = ArchiveLine();
         EXPECT_TRUE(line.starts_with(c.start)) << line;
         // Built in steps: GCC 12's -Wrestrict misreads a literal + string&& at -O2.
@@ -195,8 +195,8 @@ TEST_F(ArchivingTest, AnArchiveThatCannotBeOpenedLeavesTheDataFileAndSaysHowToAd
 // archive's last sample, it holds samples the archive lacks.
 TEST_F(ArchivingTest, TheEraseQuestionSaysWhatTheArchiveLacksBeforeAndNotAfterADownload) {
     ChooseArchive(true);
-    LoggerConfig.clock = 0;
-    LoggerConfig.intervalSeconds = 60;
+    session.LoggerConfig.clock = 0;
+    session.LoggerConfig.intervalSeconds = 60;
     SetCurrentTimeForTesting(5100);
     Connect();
     EXPECT_EQ(Question(),
@@ -208,7 +208,7 @@ TEST_F(ArchivingTest, TheEraseQuestionSaysWhatTheArchiveLacksBeforeAndNotAfterAD
     EXPECT_EQ(Question(), kPlainQuestion + " The logger holds samples recorded after the archive's last one (" +
                               IsoTime(5060, false) + "): they are not archived.");
     SetCurrentTimeForTesting(5100);
-    LoggerConfig.clock = 5120;  // a logger clock ahead of the PC's counts
+    session.LoggerConfig.clock = 5120;  // a logger clock ahead of the PC's counts
     EXPECT_NE(Question(), kPlainQuestion);
 
     SetLanguage(1);
@@ -259,7 +259,7 @@ TEST_F(ArchivingTest, AnEraseIsInTheAuditTrailAndOneThatCannotBeRecordedStaysDon
 TEST_F(ArchivingTest, ClosingWhileArchivingLetsTheArchivingFinish) {
     ChooseArchive(true);
     {
-        CDownLoadDlg closing;
+        CDownLoadDlg closing(session);
         closing.OnInitDialog();
         closing.OnTimer(1);
         device.records = Records(500, 5000, 60);
