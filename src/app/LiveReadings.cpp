@@ -8,8 +8,9 @@ namespace {
 
 void FirstContact(Device &device, LiveReadingsCycle &cycle) {
     LiveReadingsState &state = cycle.state;
-    cycle.configRead = true;
-    if (ReadLoggerConfig(device, state.LoggerConfig) == ReadOutcome::Read) state.deviceState = 1;
+    cycle.configAsked = true;
+    cycle.configRead = ReadLoggerConfig(device, state.LoggerConfig) == ReadOutcome::Read;
+    if (cycle.configRead) state.deviceState = 1;
     if (IsSupportedModel(state.LoggerConfig)) {
         if (state.deviceState == 2) return;
         state.loggerConnected = 1;

@@ -21,7 +21,9 @@ struct LiveReadingsCycle {
     // Another program held the logger: nothing was asked, the window keeps showing what it showed.
     bool skipped = false;
     LiveReadingsState state;
-    // The configuration was read at first contact (into state.LoggerConfig, whatever the outcome).
+    // The configuration was asked for at first contact (into state.LoggerConfig, whatever the
+    // outcome), and read.
+    bool configAsked = false;
     bool configRead = false;
     // The connection view is to follow state.loggerConnected.
     bool showConnection = false;

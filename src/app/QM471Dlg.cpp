@@ -8,6 +8,7 @@
 #include "app/Settings.h"
 #include "download/FilesWaiting.h"
 #include "platform/PathBytes.h"
+#include "platform/Clock.h"
 #include "platform/ExeFolder.h"
 #include "platform/Language.h"
 #include "platform/StringTable.h"
@@ -94,7 +95,8 @@ void CQM471Dlg::ShowLiveReadings(const LiveReadingsCycle &cycle) {
     if (cycle.skipped) return;
     m_session.loggerConnected = cycle.state.loggerConnected;
     m_session.deviceState = cycle.state.deviceState;
-    if (cycle.configRead) m_session.LoggerConfig = cycle.state.LoggerConfig;
+    if (cycle.configAsked) m_session.LoggerConfig = cycle.state.LoggerConfig;
+    if (cycle.configRead) m_session.loggerConfigClockAt = CurrentTime();
     if (cycle.showConnection) ShowConnectionState();
     else ShowConnectionText();  // the library may have finished starting
     switch (cycle.display) {

@@ -307,7 +307,7 @@ QString CDownLoadDlg::EraseQuestion() {
     FinishArchiveWork();
     const ArchivedUntil archived = choice.problem.isEmpty() ? ArchivedUntilFor(ProgramFolder(), m_session.LoggerConfig)
                                                             : ArchivedUntil{choice.problem, false, std::nullopt};
-    const QString sentence = ArchiveCoverageSentence(archived, m_session.LoggerConfig, CurrentTime());
+    const QString sentence = ArchiveCoverageSentence(archived, m_session.LoggerConfig, m_session.loggerConfigClockAt, CurrentTime());
     return sentence.isEmpty() ? question : question + QLatin1Char(' ') + sentence;
 }
 

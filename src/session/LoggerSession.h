@@ -57,6 +57,9 @@ public:
 
     // The logger's configuration as the program holds it: filled by reads, changed by the setup window.
     LoggerConfigRecord LoggerConfig{};
+    // The PC's time (seconds since 1970 UTC) when LoggerConfig's clock was last read from the logger
+    // or written to it: the logger's clock has run on since.
+    int64_t loggerConfigClockAt = 0;
     // 1 while the window in front takes a logger as attached.
     uint8_t loggerConnected = 0;
     // The main window's contact with the logger: 0 none yet, 1 readable, 2 failed.
