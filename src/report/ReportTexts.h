@@ -71,7 +71,6 @@ enum class ReportText {
     kBothAlarms = 75,
     kOpenDialogTitle = 80,
     kDataFilesFilter = 81,
-    kCsvFilter = 82,
     kPngFilter = 83,
     kPdfFilter = 84,
     kWarning = 85,
@@ -173,6 +172,9 @@ enum class ReportText {
     kHistoryDownloads = 196,
     kDownloadNumber = 197,
     kDownloadFacts = 198,
+    kShownSource = 199,
+    kCsvPointFilter = 200,
+    kCsvCommaFilter = 201,
 };
 
 // 0 English, 1 French; any other index leaves English.
