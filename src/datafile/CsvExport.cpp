@@ -24,13 +24,38 @@ std::string Field(const std::string &text, char separator) {
     return quoted + '"';
 }
 
-void AppendNumber(std::string &out, float value, char decimalMark) {
+char Separator(const CsvOptions &options) { return options.semicolons ? ';' : ','; }
+
+void AppendNumber(std::string &out, float value, const CsvOptions &options) {
     const std::size_t at = out.size();
     AppendCsvNumber(out, value);
-    if (decimalMark != '.') std::replace(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), '.', decimalMark);
+    if (options.semicolons) std::replace(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), '.', ',');
 }
 
 }  // namespace
+
+std::string CsvHeader(const CsvOptions &options) {
+    const std::string next(1, Separator(options));
+    return "time" + next + "segment" + next + (options.fahrenheit ? "temperature_f" : "temperature_c") + next +
+           "humidity_rh" + next + "temperature_alarm" + next + "humidity_alarm\r\n";
+}
+
+void AppendCsvLine(std::string &out, int64_t time, std::size_t segment, const LoggerSample &sample,
+                   const CsvOptions &options) {
+    const char separator = Separator(options);
+    out += IsoTime(time, options.utc);
+    out += separator;
+    out += std::to_string(segment);
+    out += separator;
+    if (IsValidTemperature(sample.temperatureC))
+        AppendNumber(out, options.fahrenheit ? CelsiusToFahrenheit(sample.temperatureC) : sample.temperatureC, options);
+    out += separator;
+    if (IsValidHumidity(sample.humidity)) AppendNumber(out, sample.humidity, options);
+    out += separator;
+    out += (sample.flags & kTemperatureAlarmFlag) ? '1' : '0';
+    out += separator;
+    out += (sample.flags & kHumidityAlarmFlag) ? "1\r\n" : "0\r\n";
+}
 
 std::string CsvText(const DataFileContent &content, const CsvOptions &options) {
     const CsvSource source{{}, &content};
@@ -38,38 +63,20 @@ std::string CsvText(const DataFileContent &content, const CsvOptions &options) {
 }
 
 std::string CsvText(std::span<const CsvSource> sources, const CsvOptions &options) {
-    const char separator = options.semicolons ? ';' : ',';
-    const char decimalMark = options.semicolons ? ',' : '.';
     const bool named = sources.size() > 1;
-    const std::string next(1, separator);
-    std::string out = named ? "source" + next : std::string();
-    out += "time" + next + "segment" + next + (options.fahrenheit ? "temperature_f" : "temperature_c") + next +
-           "humidity_rh" + next + "temperature_alarm" + next + "humidity_alarm\r\n";
+    std::string out = (named ? "source" + std::string(1, Separator(options)) : std::string()) + CsvHeader(options);
     std::size_t samples = 0;
     for (const CsvSource &source : sources) samples += source.content->samples.size();
     out.reserve(out.size() + samples * 64);
     for (const CsvSource &source : sources) {
         const DataFileContent &content = *source.content;
-        const std::string name = named ? Field(source.name, separator) + separator : std::string();
+        const std::string name = named ? Field(source.name, Separator(options)) + Separator(options) : std::string();
         for (std::size_t s = 0; s < content.segments.size(); ++s) {
             const DataSegment &segment = content.segments[s];
-            // As people count, from 1.
-            const std::string segmentField = separator + std::to_string(s + 1) + separator;
             for (std::size_t k = 0; k < segment.SampleCount(); ++k) {
-                const LoggerSample &sample = content.samples[segment.firstSample + k];
                 out += name;
-                out += IsoTime(segment.TimeOf(k), options.utc);
-                out += segmentField;
-                if (IsValidTemperature(sample.temperatureC))
-                    AppendNumber(out,
-                                 options.fahrenheit ? CelsiusToFahrenheit(sample.temperatureC) : sample.temperatureC,
-                                 decimalMark);
-                out += separator;
-                if (IsValidHumidity(sample.humidity)) AppendNumber(out, sample.humidity, decimalMark);
-                out += separator;
-                out += (sample.flags & kTemperatureAlarmFlag) ? '1' : '0';
-                out += separator;
-                out += (sample.flags & kHumidityAlarmFlag) ? "1\r\n" : "0\r\n";
+                // The segment as people count, from 1.
+                AppendCsvLine(out, segment.TimeOf(k), s + 1, content.samples[segment.firstSample + k], options);
             }
         }
     }

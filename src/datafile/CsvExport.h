@@ -4,6 +4,8 @@
 // semicolons with a decimal comma, as a spreadsheet set to French reads them.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "datafile/DataFileReader.h"
+#include "datafile/LoggerSample.h"
 
 struct CsvOptions {
     bool fahrenheit = false;  // temperature_f instead of temperature_c
@@ -33,6 +36,12 @@ std::string CsvText(const DataFileContent &content, const CsvOptions &options);
 // name holds a separator, a quote or a line break). With one source there is no such column, so a
 // single file's CSV stays as it always was.
 std::string CsvText(std::span<const CsvSource> sources, const CsvOptions &options);
+
+// The same text a line at a time, for content read in parts: the header line, and one sample's
+// line with its segment counted from 1.
+std::string CsvHeader(const CsvOptions &options);
+void AppendCsvLine(std::string &out, int64_t time, std::size_t segment, const LoggerSample &sample,
+                   const CsvOptions &options);
 
 // Writes the CSV to `path` all at once; false, and no partial file, when it cannot.
 bool WriteCsvFile(const std::filesystem::path &path, const DataFileContent &content, const CsvOptions &options);

@@ -30,6 +30,7 @@
 #include "platform/UserFileLocation.h"
 #include "report/ArchiveDialog.h"
 #include "report/CsvSetting.h"
+#include "report/ReviewMenu.h"
 #include "report/FileIdentity.h"
 #include "report/ReportChart.h"
 #include "report/ReportDocument.h"
@@ -253,6 +254,11 @@ void ReportWindow::BuildMenus() {
     m_celsiusAction->setChecked(true);
     connect(m_fahrenheitAction, &QAction::toggled, this, &ReportWindow::SetFahrenheit);
 
+    m_review = new ReviewMenu(
+        menuBar()->addMenu(Text(ReportText::kReviewMenu)), this, [this] { return ReviewTargetShown(); },
+        [this] { return m_units; },
+        [this](const QString &text, bool failed) { failed ? ShowMessage(text) : statusBar()->showMessage(text); });
+
     QMenu *help = menuBar()->addMenu(Text(ReportText::kHelpMenu));
     QAction *manual = help->addAction(QIcon::fromTheme(QStringLiteral("help-contents")), Text(ReportText::kManual),
                                       this, [] { OpenManual(ReportInFrench() ? 1 : 0, QStringLiteral("chart.html")); });
@@ -277,6 +283,7 @@ void ReportWindow::BuildMenus() {
     toolbar->addAction(print);
 
     m_fileActions = {addFile, addHistory, csv, png, pdf, print, reset, m_celsiusAction, m_fahrenheitAction};
+    m_fileActions << m_review->Actions();
     FillRecentMenu();
 }
 
@@ -353,8 +360,18 @@ QStringList ReportWindow::DataFilesShown() const {
 // The report answers for the record the window was opened on.
 ReportSource ReportWindow::SourceForReport() const {
     const ShownSource &first = m_sources.front();
-    if (first.archive) return {first.chart.content, {}, first.archive};
-    return {first.chart.content, IdentifyFile(first.path, *first.chart.content), std::nullopt};
+    ReportSource source{first.chart.content,
+                        first.archive ? FileIdentity{} : IdentifyFile(first.path, *first.chart.content),
+                        first.archive};
+    source.review = OpenReview(*ReviewTargetShown()).review;
+    return source;
+}
+
+// The review, like the report, is of the record the window was opened on.
+std::optional<ReviewTarget> ReportWindow::ReviewTargetShown() const {
+    if (!HasContent()) return std::nullopt;
+    const ShownSource &first = m_sources.front();
+    return ReviewTarget{first.archive, first.path, first.chart.content, PathToBytes(ExeFolder())};
 }
 
 void ReportWindow::SetFahrenheit(bool fahrenheit) {

@@ -19,6 +19,7 @@
 #include "report/ArchiveSource.h"
 #include "report/ChartSource.h"
 #include "report/ReportDocument.h"
+#include "report/ReviewSource.h"
 #include "report/ValueText.h"
 
 class QAction;
@@ -27,6 +28,7 @@ class QMenu;
 class QSplitter;
 class QTabWidget;
 class ReportChart;
+class ReviewMenu;
 class SampleTableModel;
 class StatisticsModel;
 
@@ -65,6 +67,7 @@ public:
     std::vector<ChartSource> Sources() const;
     // Whose facts, segments and samples are shown; seen only with more than one source.
     QComboBox *SourceChoice() const { return m_sourceChoice; }
+    ReviewMenu *Review() const { return m_review; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -86,6 +89,7 @@ private:
     std::optional<ArchiveRead> AskArchive(const QString &title);
     ReportSource SourceForReport() const;
     QStringList DataFilesShown() const;
+    std::optional<ReviewTarget> ReviewTargetShown() const;
     void RememberRecent(const QString &path);
     void FillRecentMenu();
     // The name to save under; `filterTaken`, when given, gets the kind of file chosen.
@@ -119,6 +123,7 @@ private:
     QAction *m_fahrenheitAction;
     QList<QAction *> m_fileActions;  // need an open file or history
     QTabWidget *m_tabs;
+    ReviewMenu *m_review;
     QSplitter *m_splitter;
     bool m_splitSet = false;
 };
