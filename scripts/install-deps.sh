@@ -5,6 +5,8 @@
 #   scripts/install-deps.sh test     the above, and what the tests, fuzzing and benchmarks need
 #   scripts/install-deps.sh package  the above run set, and the tools that build and check the .deb
 #   scripts/install-deps.sh wine32   the above run set, and what `make test-wine32` builds its root with
+#   scripts/install-deps.sh spreadsheet  LibreOffice Calc, for the opt-in check that a spreadsheet
+#                                    opens the chart program's CSV (260 MB; skipped without it)
 set -euo pipefail
 
 run=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation)
@@ -44,6 +46,7 @@ wine32=(debootstrap qemu-user-static)
 package=(dpkg-dev file lintian desktop-file-utils appstream)
 # The package check asks the desktop's MIME database what a data file is, as a file manager would.
 package+=(xdg-utils libfile-mimeinfo-perl shared-mime-info)
+spreadsheet=(libreoffice-calc-nogui)
 
 packages=()
 for task in "${@:-test}"; do
@@ -52,7 +55,8 @@ for task in "${@:-test}"; do
     test) packages+=("${run[@]}" "${test[@]}") ;;
     package) packages+=("${run[@]}" "${package[@]}") ;;
     wine32) packages+=("${run[@]}" "${wine32[@]}") ;;
-    *) echo "usage: $0 [run|test|package|wine32]..." >&2; exit 2 ;;
+    spreadsheet) packages+=("${spreadsheet[@]}") ;;
+    *) echo "usage: $0 [run|test|package|wine32|spreadsheet]..." >&2; exit 2 ;;
   esac
 done
 
