@@ -179,10 +179,16 @@ int RunDownload(const fs::path &dataPath, const std::optional<fs::path> &csvPath
     return archived;
 }
 
-// Without -o: the download folder, a file named for the local time it starts, "2027-01-03_023000.dat".
+// Without -o: the download folder, a file named for the local time it starts, "2027-01-03_023000.dat",
+// or "2027-01-03_023000-2.dat" when another download of that second has the name: no one is there to
+// choose another.
 fs::path DatedFileInDownloadFolder() {
-    const QString time = QDateTime::fromSecsSinceEpoch(CurrentTime()).toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
-    return fs::path(PathToBytes(UserFileLocation(UserFile::DataFolder))) / (time.toStdString() + ".dat");
+    const std::string time =
+        QDateTime::fromSecsSinceEpoch(CurrentTime()).toString(QStringLiteral("yyyy-MM-dd_HHmmss")).toStdString();
+    const fs::path folder = PathToBytes(UserFileLocation(UserFile::DataFolder));
+    fs::path path = folder / (time + ".dat");
+    for (int n = 2; PathTaken(path); ++n) path = folder / (time + "-" + std::to_string(n) + ".dat");
+    return path;
 }
 
 struct DownloadOptions {
