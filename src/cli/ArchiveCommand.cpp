@@ -45,6 +45,7 @@ void DefineArchiveCommand(CLI::App &program, CommandRun &chosen) {
     for (const auto define :
          {DefineArchiveListCommand, DefineArchiveShowCommand, DefineArchiveExportCommand, DefineArchiveImportCommand,
           DefineArchiveVerifyCommand, DefineArchiveAuditCommand, DefineArchiveUseCommand, DefineArchiveLinkCommand, DefineArchiveSealCommand,
-          DefineArchivePendingCommand})
+          DefineArchivePendingCommand, DefineArchiveReviewCommand, DefineArchiveCommentCommand,
+          DefineArchiveSignCommand, DefineArchiveRevokeCommand})
         define(*archive, chosen);
 }

@@ -28,6 +28,7 @@
 #include "platform/PathBytes.h"
 #include "platform/UserFileLocation.h"
 #include "report/ArchiveDialog.h"
+#include "report/ReviewMenu.h"
 #include "report/FileIdentity.h"
 #include "report/ReportChart.h"
 #include "report/ReportDocument.h"
@@ -227,6 +228,11 @@ void ReportWindow::BuildMenus() {
     m_celsiusAction->setChecked(true);
     connect(m_fahrenheitAction, &QAction::toggled, this, &ReportWindow::SetFahrenheit);
 
+    m_review = new ReviewMenu(
+        menuBar()->addMenu(Text(ReportText::kReviewMenu)), this, [this] { return ReviewTargetShown(); },
+        [this] { return m_units; },
+        [this](const QString &text, bool failed) { failed ? ShowMessage(text) : statusBar()->showMessage(text); });
+
     QMenu *help = menuBar()->addMenu(Text(ReportText::kHelpMenu));
     QAction *manual = help->addAction(QIcon::fromTheme(QStringLiteral("help-contents")), Text(ReportText::kManual),
                                       this, [] { OpenManual(ReportInFrench() ? 1 : 0, QStringLiteral("chart.html")); });
@@ -251,6 +257,7 @@ void ReportWindow::BuildMenus() {
     toolbar->addAction(print);
 
     m_fileActions = {addFile, addHistory, csv, png, pdf, print, reset, m_celsiusAction, m_fahrenheitAction};
+    m_fileActions << m_review->Actions();
     FillRecentMenu();
 }
 
@@ -324,8 +331,14 @@ QString ReportWindow::SourceName() const {
 }
 
 ReportSource ReportWindow::SourceForReport() const {
-    if (m_archive) return {m_content, {}, m_archive};
-    return {m_content, IdentifyFile(m_path, *m_content), std::nullopt};
+    ReportSource source{m_content, m_archive ? FileIdentity{} : IdentifyFile(m_path, *m_content), m_archive};
+    source.review = OpenReview(*ReviewTargetShown()).review;
+    return source;
+}
+
+std::optional<ReviewTarget> ReportWindow::ReviewTargetShown() const {
+    if (!HasContent()) return std::nullopt;
+    return ReviewTarget{m_archive, m_path, m_content, PathToBytes(ExeFolder())};
 }
 
 void ReportWindow::SetFahrenheit(bool fahrenheit) {
@@ -346,7 +359,12 @@ void ReportWindow::ShowContent() {
     m_statisticsModel->SetContent(shown, SourceName(), m_overlays, m_archive.has_value());
     m_sampleModel->SetUnits(m_units);
     m_sampleModel->SetContent(shown);
-    m_chart->Show(shown, m_units, SourceName(), m_overlays);
+    std::vector<ChartSource> sources;
+    if (shown) {
+        sources.push_back({shown, SourceName()});
+        sources.insert(sources.end(), m_overlays.begin(), m_overlays.end());
+    }
+    m_chart->Show(std::move(sources), m_units);
     ShowFileFacts();
 }
 
@@ -360,7 +378,7 @@ void ReportWindow::ShowFileFacts() {
         return;
     }
     QString title = SourceName();
-    for (const ChartOverlay &overlay : m_overlays) title = Text(ReportText::kSeriesOfSource).arg(title, overlay.name);
+    for (const ChartSource &overlay : m_overlays) title = Text(ReportText::kSeriesOfSource).arg(title, overlay.name);
     setWindowTitle(Text(ReportText::kTitleWithFile).arg(title));
     m_description->setText(DescriptionText(m_content->segments.front().header));
     const QList<StatisticsLine> facts = FileFactLines(*m_content, m_units);

@@ -16,8 +16,9 @@
 
 #include "datafile/DataFileReader.h"
 #include "report/ArchiveSource.h"
-#include "report/ChartOverlay.h"
+#include "report/ChartSource.h"
 #include "report/ReportDocument.h"
+#include "report/ReviewSource.h"
 #include "report/ValueText.h"
 
 class QAction;
@@ -25,6 +26,7 @@ class QMenu;
 class QSplitter;
 class QTabWidget;
 class ReportChart;
+class ReviewMenu;
 class SampleTableModel;
 class StatisticsModel;
 
@@ -59,7 +61,8 @@ public:
     QLabel *DescriptionLabel() const { return m_description; }
     QLabel *ProblemLabel() const { return m_problem; }
     QString SummaryText() const { return m_summary->text(); }
-    const std::vector<ChartOverlay> &Overlays() const { return m_overlays; }
+    const std::vector<ChartSource> &Overlays() const { return m_overlays; }
+    ReviewMenu *Review() const { return m_review; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -74,6 +77,7 @@ private:
     std::optional<ArchiveRead> AskArchive(const QString &title);
     QString SourceName() const;
     ReportSource SourceForReport() const;
+    std::optional<ReviewTarget> ReviewTargetShown() const;
     void RememberRecent(const QString &path);
     void FillRecentMenu();
     QString AskSavePath(const QString &filter, const QString &suffix);
@@ -83,7 +87,7 @@ private:
     std::shared_ptr<const DataFileContent> m_content;
     QString m_path;
     std::optional<ArchiveOrigin> m_archive;  // when the content is a history from the archive
-    std::vector<ChartOverlay> m_overlays;
+    std::vector<ChartSource> m_overlays;
     DisplayUnits m_units;
     ReportChart *m_chart;
     StatisticsModel *m_statisticsModel;
@@ -104,6 +108,7 @@ private:
     QAction *m_fahrenheitAction;
     QList<QAction *> m_fileActions;  // need an open file or history
     QTabWidget *m_tabs;
+    ReviewMenu *m_review;
     QSplitter *m_splitter;
     bool m_splitSet = false;
 };
