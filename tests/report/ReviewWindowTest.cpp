@@ -167,7 +167,7 @@ TEST_F(ReviewWindow, CommentsAndSignaturesMadeInTheWindowArePrintedInBothLanguag
     EXPECT_TRUE(french.contains(" Approuvé Quinn Quality (qa), "));
     EXPECT_TRUE(french.contains("Commentaire de ")) << french.toStdString();
     EXPECT_TRUE(french.contains("SHA-256 de la revue " + sha256));
-    EXPECT_FALSE(french.contains("Vérifié par")) << french.toStdString();
+    EXPECT_FALSE(french.contains("Revu par")) << "no lines to sign on";
     UseReportLanguage(0);
 
     // Revoked, and a comment changed after signing: each signature says what it no longer is.
