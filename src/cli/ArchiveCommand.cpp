@@ -45,6 +45,6 @@ void DefineArchiveCommand(CLI::App &program, CommandRun &chosen) {
     for (const auto define :
          {DefineArchiveListCommand, DefineArchiveShowCommand, DefineArchiveExportCommand, DefineArchiveImportCommand,
           DefineArchiveVerifyCommand, DefineArchiveAuditCommand, DefineArchiveUseCommand, DefineArchiveLinkCommand, DefineArchiveSealCommand,
-          DefineArchivePendingCommand})
+          DefineArchivePendingCommand, DefineArchiveServeCommand})
         define(*archive, chosen);
 }

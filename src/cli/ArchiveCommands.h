@@ -14,6 +14,7 @@ void DefineArchiveUseCommand(CLI::App &archive, CommandRun &chosen);
 void DefineArchiveLinkCommand(CLI::App &archive, CommandRun &chosen);
 void DefineArchiveSealCommand(CLI::App &archive, CommandRun &chosen);
 void DefineArchivePendingCommand(CLI::App &archive, CommandRun &chosen);
+void DefineArchiveServeCommand(CLI::App &archive, CommandRun &chosen);
 
 // A --from or --to option of `command` taking a moment as TimeInput.h reads it.
 struct PeriodOptions {

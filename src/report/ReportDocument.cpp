@@ -9,6 +9,7 @@
 
 #include "datafile/Excursions.h"
 #include "datafile/Statistics.h"
+#include "report/ExcursionText.h"
 #include "report/LoggerFacts.h"
 #include "report/PrintedChart.h"
 #include "report/ReportPages.h"
@@ -187,26 +188,6 @@ private:
 
     ReportPages &m_pages;
 };
-
-QString ExcursionLimit(ExcursionKind kind) {
-    switch (kind) {
-        case ExcursionKind::kAboveHighTemperature:
-            return Text(ReportText::kHighTemperature);
-        case ExcursionKind::kBelowLowTemperature:
-            return Text(ReportText::kLowTemperature);
-        case ExcursionKind::kAboveHighHumidity:
-            return Text(ReportText::kHighHumidity);
-        case ExcursionKind::kBelowLowHumidity:
-            return Text(ReportText::kLowHumidity);
-    }
-    return {};
-}
-
-QString ExtremeText(const Excursion &excursion, const DisplayUnits &units) {
-    const bool temperature =
-        excursion.kind == ExcursionKind::kAboveHighTemperature || excursion.kind == ExcursionKind::kBelowLowTemperature;
-    return temperature ? TemperatureText(excursion.extreme, units) : HumidityText(excursion.extreme);
-}
 
 void AddExcursions(DocumentBuilder &builder, const std::vector<Excursion> &excursions, const DisplayUnits &units) {
     builder.Heading(Text(ReportText::kExcursions));
