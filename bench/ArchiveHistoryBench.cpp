@@ -14,7 +14,6 @@
 
 #include "MinuteSamples.h"
 #include "archive/Archive.h"
-#include "archive/ArchiveDownload.h"
 #include "archive/ArchiveHistory.h"
 #include "datafile/DataFileReader.h"
 #include "report/ArchiveSource.h"
@@ -39,15 +38,7 @@ struct Year {
         out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<qint64>(bytes.size()));
         archive.path = folder.filePath("archive.sqlite");
         const OpenedArchive opened = OpenArchive(archive);
-        for (uint32_t part = 0; part < kDownloads; ++part) {
-            const std::vector<uint8_t> download = MinuteSamplesFile(part * (kYear / kDownloads), kYear / kDownloads);
-            DownloadToArchive toArchive;
-            toArchive.kind = DownloadKind::kImport;
-            toArchive.fileBytes = download;
-            toArchive.fileName = QStringLiteral("part.dat");
-            toArchive.provenance = CurrentProvenance();
-            ArchiveDownload(*opened.archive, toArchive);
-        }
+        ArchiveMinuteSamples(*opened.archive, kYear, kYear / kDownloads);
     }
 };
 

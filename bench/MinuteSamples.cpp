@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "MinuteSamples.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 
+#include "archive/ArchiveDownload.h"
 #include "datafile/DataFile.h"
 #include "datafile/LoggerSample.h"
 #include "datafile/SegmentHeader.h"
@@ -30,4 +32,18 @@ std::vector<uint8_t> MinuteSamplesFile(uint32_t first, uint32_t count) {
             {static_cast<float>(5 + 1.5 * std::sin(day)), static_cast<float>(45 + 5 * std::cos(day)), 0});
     }
     return DataFileBytes(converted);
+}
+
+QString ArchiveMinuteSamples(const Archive &archive, uint32_t minutes, uint32_t perDownload) {
+    for (uint32_t first = 0, part = 0; first < minutes; first += perDownload, ++part) {
+        const std::vector<uint8_t> bytes = MinuteSamplesFile(first, std::min(perDownload, minutes - first));
+        DownloadToArchive download;
+        download.kind = DownloadKind::kImport;
+        download.fileBytes = bytes;
+        download.fileName = QStringLiteral("part-%1.dat").arg(part);
+        download.provenance = CurrentProvenance();
+        const ArchivedDownload archived = ArchiveDownload(archive, download);
+        if (!archived.problem.isEmpty()) return archived.problem;
+    }
+    return {};
 }

@@ -2,11 +2,18 @@
 // The data files the archive benchmarks archive: one logger's one-minute samples with a daily swing.
 #pragma once
 
+#include <QString>
 #include <cstdint>
 #include <vector>
+
+#include "archive/Archive.h"
 
 // A year of one-minute samples.
 constexpr uint32_t kYearOfMinutes = 525600;
 
 // The data file of samples [first, first + count) counted from 2026-12-14 00:00 UTC, one segment.
 std::vector<uint8_t> MinuteSamplesFile(uint32_t first, uint32_t count);
+
+// Archives `minutes` samples from that start on as imports of `perDownload` samples each (the last
+// one shorter when they do not divide); the first failure's reason, or empty.
+QString ArchiveMinuteSamples(const Archive &archive, uint32_t minutes, uint32_t perDownload);

@@ -20,7 +20,7 @@ BUILD=${BENCH_BUILD:-build-release}
 # RH_Temp_wine and windows_parts: the wine bridge, its host and the emulated logger as a Windows DLL.
 TARGETS=(qm471 RH_Temp qm471-emu RH_Temp_wine windows_parts bench_convert_records bench_library_call
          bench_download_window bench_process_probe bench_minimal_dialog bench_report_chart bench_archive
-         bench_archive_history bench_archive_verify)
+         bench_archive_history bench_archive_fill bench_archive_verify)
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$BUILD" -j "${JOBS:-$(nproc)}" --target "${TARGETS[@]}" >/dev/null
 BIN=$BUILD/bin
@@ -194,10 +194,11 @@ line chart_open_year_from_archive_ms \
 # every row, file and packed block and checks them) beside `sqlite3` or `psql` writing every row of
 # the samples table into `sha256sum`; and how verify grows with the archive.
 "${psql[@]}" -d postgres -c "CREATE DATABASE verify_one" -c "CREATE DATABASE verify_two"
-"$BENCH/bench_archive_verify" fill "sqlite:$ARCHIVE/verify-one.sqlite" 1
-"$BENCH/bench_archive_verify" fill "sqlite:$ARCHIVE/verify-two.sqlite" 2
-"$BENCH/bench_archive_verify" fill "postgresql://qm471@/verify_one?host=$socket" 1
-"$BENCH/bench_archive_verify" fill "postgresql://qm471@/verify_two?host=$socket" 2
+year=525600
+"$BENCH/bench_archive_fill" "sqlite:$ARCHIVE/verify-one.sqlite" $year $((year / 8))
+"$BENCH/bench_archive_fill" "sqlite:$ARCHIVE/verify-two.sqlite" $((2 * year)) $((year / 8))
+"$BENCH/bench_archive_fill" "postgresql://qm471@/verify_one?host=$socket" $year $((year / 8))
+"$BENCH/bench_archive_fill" "postgresql://qm471@/verify_two?host=$socket" $((2 * year)) $((year / 8))
 shell_hash_ms() {  # shell_hash_ms sqlite|postgresql one|two
   local start
   start=$(now_ms)
@@ -210,9 +211,9 @@ shell_hash_ms() {  # shell_hash_ms sqlite|postgresql one|two
 }
 verify_ms() {  # verify_ms sqlite|postgresql one|two
   if [ "$1" = sqlite ]; then
-    "$BENCH/bench_archive_verify" verify "sqlite:$ARCHIVE/verify-$2.sqlite" 2>>"$LOG"
+    "$BENCH/bench_archive_verify" "sqlite:$ARCHIVE/verify-$2.sqlite" 2>>"$LOG"
   else
-    "$BENCH/bench_archive_verify" verify "postgresql://qm471@/verify_$2?host=$socket" 2>>"$LOG"
+    "$BENCH/bench_archive_verify" "postgresql://qm471@/verify_$2?host=$socket" 2>>"$LOG"
   fi
 }
 for engine in sqlite postgresql; do
@@ -225,6 +226,73 @@ for engine in sqlite postgresql; do
   line "archive_verify_year_${engine}_vs_shell_sha256sum" "$(divide "$(median "${ours[@]}")" "$(median "${shell[@]}")")" '<=2'
   line "archive_verify_two_years_vs_one_${engine}" "$(divide "$(median "${twice[@]}")" "$(median "${ours[@]}")")" '<=2.2'
   line "archive_verify_year_${engine}_ms" "$(median "${ours[@]}")" 'reference'
+done
+
+# ---- one logger's history of a month, a year and ten years: export and show (wall time, memory) -
+# One-minute samples archived as downloads of 65,520 (a month as one): `qm471-cli archive export
+# --csv` of the year beside the engine's own shell writing the same rows as CSV (`sqlite3 -csv`,
+# `psql \copy ... TO`); the peak memory of the CSV and the data file exports at ten years against
+# one month; and `archive show` of ten years against one month.
+"${psql[@]}" -d postgres -c "CREATE DATABASE history_month" -c "CREATE DATABASE history_year" \
+  -c "CREATE DATABASE history_decade"
+history_location() {  # history_location sqlite|postgresql month|year|decade
+  if [ "$1" = sqlite ]; then echo "sqlite:$ARCHIVE/history-$2.sqlite"
+  else echo "postgresql://qm471@/history_$2?host=$socket"; fi
+}
+for span in month year decade; do
+  case $span in month) minutes=43200 ;; year) minutes=$year ;; decade) minutes=$((10 * year)) ;; esac
+  for engine in sqlite postgresql; do
+    "$BENCH/bench_archive_fill" "$(history_location $engine $span)" $minutes 65520
+    # A program folder of its own per archive: the choice is kept beside the program.
+    mkdir "$WORK/cli-$engine-$span"
+    cp "$BIN/qm471-cli" "$WORK/cli-$engine-$span/"
+    XDG_STATE_HOME=$WORK/state "$WORK/cli-$engine-$span/qm471-cli" archive use "$(history_location $engine $span)" >/dev/null
+  done
+done
+cli_run() {  # cli_run sqlite|postgresql SPAN ARGS...: "MILLISECONDS PEAK_KIB" of one qm471-cli run on that archive
+  local cli=$WORK/cli-$1-$2/qm471-cli start
+  shift 2
+  start=$(now_ms)
+  XDG_STATE_HOME=$WORK/state /usr/bin/time -f %M -o "$WORK/peak" "$cli" "$@" >/dev/null 2>>"$LOG"
+  echo "$(awk -v a="$(now_ms)" -v b="$start" 'BEGIN { print a - b }') $(cat "$WORK/peak")"
+}
+shell_csv_ms() {  # shell_csv_ms sqlite|postgresql SPAN
+  local rows="SELECT sample_time, temperature_c, humidity, flags FROM samples WHERE logger_id = 1 AND variant = 0 ORDER BY sample_time"
+  local start
+  start=$(now_ms)
+  if [ "$1" = sqlite ]; then sqlite3 -csv "$ARCHIVE/history-$2.sqlite" "$rows" >"$WORK/shell.csv"
+  else "${psql[@]}" -d "history_$2" -c "\\copy ($rows) TO '$WORK/shell.csv' WITH (FORMAT csv)"; fi
+  awk -v a="$(now_ms)" -v b="$start" 'BEGIN { print a - b }'
+}
+for engine in sqlite postgresql; do
+  shell=() csv_year=() csv_month=() csv_decade=() dat_month=() dat_decade=() show_month=() show_decade=()
+  for round in 1 2 3; do
+    shell+=("$(shell_csv_ms $engine year)")
+    read -r ms _ < <(cli_run $engine year archive export 1 --csv "$WORK/export.csv" --force)
+    csv_year+=("$ms")
+    read -r _ kib < <(cli_run $engine month archive export 1 --csv "$WORK/export.csv" --force)
+    csv_month+=("$kib")
+    read -r _ kib < <(cli_run $engine decade archive export 1 --csv "$WORK/export.csv" --force)
+    csv_decade+=("$kib")
+    read -r _ kib < <(cli_run $engine month archive export 1 --download 1 --dat "$WORK/export.dat" --force)
+    dat_month+=("$kib")
+    read -r _ kib < <(cli_run $engine decade archive export 1 --download 1 --dat "$WORK/export.dat" --force)
+    dat_decade+=("$kib")
+    read -r ms _ < <(cli_run $engine month archive show 1)
+    show_month+=("$ms")
+    read -r ms _ < <(cli_run $engine decade archive show 1)
+    show_decade+=("$ms")
+  done
+  line "archive_export_csv_peak_kib_month_${engine}" "$(median "${csv_month[@]}")" reference
+  line "archive_export_csv_peak_kib_ten_years_${engine}" "$(median "${csv_decade[@]}")" reference
+  line "archive_export_csv_year_${engine}_vs_shell_csv" "$(divide "$(median "${csv_year[@]}")" "$(median "${shell[@]}")")" '<=1.5'
+  line "archive_export_csv_year_${engine}_ms" "$(median "${csv_year[@]}")" 'reference'
+  line "archive_export_csv_peak_memory_ten_years_vs_month_${engine}" \
+    "$(divide "$(median "${csv_decade[@]}")" "$(median "${csv_month[@]}")")" '<=1.2'
+  line "archive_export_dat_peak_memory_ten_years_vs_month_${engine}" \
+    "$(divide "$(median "${dat_decade[@]}")" "$(median "${dat_month[@]}")")" '<=1.2'
+  line "archive_show_ten_years_vs_month_${engine}" "$(divide "$(median "${show_decade[@]}")" "$(median "${show_month[@]}")")" '<=2'
+  line "archive_show_ten_years_${engine}_ms" "$(median "${show_decade[@]}")" 'reference'
 done
 
 # ---- the download window, against 128 ticks of a 1 ms timer (wall time) -----------------------

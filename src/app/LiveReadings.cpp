@@ -9,6 +9,7 @@
 #include "device/SharedState.h"
 #include "device/SupportedModel.h"
 #include "logger/ReadingFormat.h"
+#include "platform/Clock.h"
 
 using namespace main_ids;
 
@@ -18,7 +19,10 @@ float batteryReference = kBatteryFullReference;
 namespace {
 
 void FirstContact(CQM471Dlg &window, Device &device) {
-    if (ReadLoggerConfig(device, LoggerConfig) == ReadOutcome::Read) deviceState = 1;
+    if (ReadLoggerConfig(device, LoggerConfig) == ReadOutcome::Read) {
+        deviceState = 1;
+        loggerConfigClockAt = CurrentTime();
+    }
     if (IsSupportedModel(LoggerConfig)) {
         if (deviceState == 2) return;
         loggerConnected = 1;

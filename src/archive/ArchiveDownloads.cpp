@@ -44,14 +44,17 @@ DownloadList DownloadsOf(const Archive &archive, int64_t loggerId) {
     return list;
 }
 
-DownloadFile ArchivedFile(const Archive &archive, int64_t downloadId) {
+DownloadFile ArchivedFile(const Archive &archive, int64_t downloadId, std::optional<int64_t> history) {
     try {
-        const QVariant bytes =
-            SqlValue(archive.Database(), QStringLiteral("SELECT file_bytes FROM downloads WHERE id = ?"),
-                     {static_cast<qlonglong>(downloadId)});
-        if (bytes.isNull()) return {QStringLiteral("the archive holds no download %1").arg(downloadId), {}};
-        return {{}, bytes.toByteArray()};
+        QSqlQuery row =
+            RunSql(archive.Database(),
+                   QStringLiteral("SELECT d.file_bytes, COALESCE(l.merged_into, l.id) FROM downloads d "
+                                  "JOIN loggers l ON l.id = d.logger_id WHERE d.id = ?"),
+                   {static_cast<qlonglong>(downloadId)});
+        if (!row.next() || (history && row.value(1).toLongLong() != *history))
+            return {QStringLiteral("the archive holds no download %1").arg(downloadId), true, {}};
+        return {{}, false, row.value(0).toByteArray()};
     } catch (const ArchiveFailure &failure) {
-        return {failure.reason, {}};
+        return {failure.reason, false, {}};
     }
 }

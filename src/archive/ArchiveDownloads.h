@@ -35,8 +35,10 @@ DownloadList DownloadsOf(const Archive &archive, int64_t loggerId);
 
 struct DownloadFile {
     QString problem;  // empty when read
+    bool missing = false;  // the problem is that there is no such download
     QByteArray bytes;
 };
 
-// The data file exactly as it was archived.
-DownloadFile ArchivedFile(const Archive &archive, int64_t downloadId);
+// The data file exactly as it was archived; with `history`, only a download in that logger's
+// history (a logger linked into it included) is found.
+DownloadFile ArchivedFile(const Archive &archive, int64_t downloadId, std::optional<int64_t> history = std::nullopt);

@@ -5,9 +5,11 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "archive/Archive.h"
+#include "archive/HistorySegments.h"
 #include "datafile/DataFileReader.h"
 
 struct HistoryPeriod {
@@ -23,3 +25,9 @@ struct LoggerHistory {
 
 // The first archived sample at each time (a later one of other values is left out here).
 LoggerHistory ReadHistory(const Archive &archive, int64_t loggerId, const HistoryPeriod &period);
+
+// The same history a sample at a time, in time order, read a block at a time so that what is held
+// does not grow with it; one view of the archive throughout. `visit` returns false to stop. The
+// problem, or empty when read (up to where `visit` stopped).
+QString VisitHistory(const Archive &archive, int64_t loggerId, const HistoryPeriod &period,
+                     const std::function<bool(const HistorySample &)> &visit);

@@ -83,9 +83,12 @@ ArchivedUntil ArchivedUntilFor(const std::string &programFolder, const LoggerCon
     return {{}, true, found.logger->last};
 }
 
-ArchiveCoverage CoverageOf(const ArchivedUntil &archived, int64_t loggerNow, uint32_t interval) {
+ArchiveCoverage CoverageOf(const ArchivedUntil &archived, const LoggerClockReading &loggerClock, int64_t now,
+                           uint32_t interval, std::optional<uint32_t> recordBytes) {
     if (!archived.problem.isEmpty()) return ArchiveCoverage::kUnreadable;
+    if (recordBytes == 0u) return ArchiveCoverage::kCovered;
     if (!archived.known || !archived.lastSample) return ArchiveCoverage::kLoggerUnknown;
     const int64_t step = std::max<uint32_t>(interval, 1);
-    return loggerNow < *archived.lastSample + step ? ArchiveCoverage::kCovered : ArchiveCoverage::kNewerSamples;
+    return loggerClock.At(now) < *archived.lastSample + step ? ArchiveCoverage::kCovered
+                                                             : ArchiveCoverage::kNewerSamples;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -58,13 +59,26 @@ struct ArchivedUntil {
 };
 ArchivedUntil ArchivedUntilFor(const std::string &programFolder, const LoggerConfigRecord &configuration);
 
-// What the archive holds of the attached logger's samples. The logger stamps a sample every
-// `interval` up to its clock, so it holds one newer than the archive's last once `loggerNow` has
-// run a whole interval past that sample.
+// The logger's clock as read from it (or written to it), and the PC's time at that moment. The
+// clock runs on as the PC's does, so its time later is known without asking the logger again,
+// whether it is ahead of the PC's or behind it.
+struct LoggerClockReading {
+    int64_t clock = 0;
+    int64_t readAt = 0;  // the PC's time (seconds since 1970 UTC) when `clock` was read
+
+    int64_t At(int64_t now) const { return clock + std::max<int64_t>(now - readAt, 0); }
+};
+
+// What the archive holds of the attached logger's samples, for the question before an erase,
+// asked of the window and of qm471-cli alike. The logger stamps a sample every `interval` up to
+// its own clock, so it holds one newer than the archive's last once its clock, at the PC's `now`,
+// has run a whole interval past that sample. A logger known to hold no record (`recordBytes` 0)
+// has nothing to lose.
 enum class ArchiveCoverage {
     kUnreadable,     // the archive could not be read: `ArchivedUntil::problem` says why
     kLoggerUnknown,  // the archive holds no sample of this logger
     kNewerSamples,   // the logger holds samples after the archive's last one
     kCovered,        // every sample the logger can hold is archived
 };
-ArchiveCoverage CoverageOf(const ArchivedUntil &archived, int64_t loggerNow, uint32_t interval);
+ArchiveCoverage CoverageOf(const ArchivedUntil &archived, const LoggerClockReading &loggerClock, int64_t now,
+                           uint32_t interval, std::optional<uint32_t> recordBytes);

@@ -246,7 +246,7 @@ std::size_t HistoryBlockCursor::RowsAtMost() const {
 HistoryBlockCursor::~HistoryBlockCursor() = default;
 
 bool HistoryBlockCursor::FetchBlocks() {
-    constexpr int kBlocksAtATime = 16;
+    constexpr int kBlocksAtATime = 4;
     QVariantList values = Overlap(m_loggerId, m_first, m_last);
     QString after;
     if (m_lastFetched) {

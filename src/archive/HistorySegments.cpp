@@ -21,60 +21,46 @@ bool SameSetting(const SegmentHeader &a, const SegmentHeader &b) {
            a.temperatureUnit == b.temperatureUnit;
 }
 
-class SegmentBuilder {
-public:
-    explicit SegmentBuilder(DataFileContent &content) : m_content(content) {}
-
-    void Add(const HistorySample &sample) {
-        if (!Continues(sample)) Open(sample);
-        m_content.samples.push_back(sample.values);
-        ++m_content.segments.back().header.sampleCount;
-        m_lastTime = sample.time;
-    }
-
-private:
-    bool Continues(const HistorySample &sample) {
-        if (m_content.segments.empty()) return false;
-        SegmentHeader &current = m_content.segments.back().header;
-        // Settings compared once per source segment, not once per sample.
-        if (sample.source != m_source && !SameSetting(current, *sample.source)) return false;
-        m_source = sample.source;
-        const std::optional<int32_t> sourceInterval = KnownInterval(*sample.source);
-        if (m_interval && sourceInterval && *m_interval != *sourceInterval) return false;
-        const std::optional<int32_t> interval = m_interval ? m_interval : sourceInterval;
-        if (!interval || sample.time - m_lastTime != int64_t{*interval}) return false;
-        m_interval = interval;
-        current.interval = *interval;
-        return true;
-    }
-
-    void Open(const HistorySample &sample) {
-        SegmentHeader header = *sample.source;
-        header.startTime = static_cast<uint32_t>(sample.time);
-        header.sampleCount = 0;
-        header.segmentIndex = static_cast<uint32_t>(m_content.segments.size());
-        m_interval = KnownInterval(*sample.source);
-        m_source = sample.source;
-        m_content.segments.push_back({header, m_content.samples.size()});
-    }
-
-    DataFileContent &m_content;
-    std::optional<int32_t> m_interval;        // of the current segment, once known
-    const SegmentHeader *m_source = nullptr;  // a source whose settings the current segment has
-    int64_t m_lastTime = 0;
-};
-
 }  // namespace
 
-class HistoryBuilder::Segments : public SegmentBuilder {
-    using SegmentBuilder::SegmentBuilder;
-};
+bool SegmentRule::Add(int64_t time, uint32_t count, const SegmentHeader &source) {
+    const bool opens = !Continues(time, source);
+    if (opens) {
+        const uint32_t index = m_segment ? m_segment->segmentIndex + 1 : 0;
+        m_segment = source;
+        m_segment->startTime = static_cast<uint32_t>(time);
+        m_segment->sampleCount = 0;
+        m_segment->segmentIndex = index;
+        m_interval = KnownInterval(source);
+    }
+    m_source = &source;
+    // The rest of a stretch from one source segment continues its first sample at that interval.
+    m_segment->sampleCount += count;
+    m_lastTime = time + int64_t{count - 1} * m_segment->interval;
+    return opens;
+}
 
-HistoryBuilder::HistoryBuilder() : m_segments(std::make_unique<Segments>(m_content)) {}
+bool SegmentRule::Continues(int64_t time, const SegmentHeader &source) {
+    if (!m_segment) return false;
+    // Settings compared once per source segment, not once per sample.
+    if (&source != m_source && !SameSetting(*m_segment, source)) return false;
+    const std::optional<int32_t> sourceInterval = KnownInterval(source);
+    if (m_interval && sourceInterval && *m_interval != *sourceInterval) return false;
+    const std::optional<int32_t> interval = m_interval ? m_interval : sourceInterval;
+    if (!interval || time - m_lastTime != int64_t{*interval}) return false;
+    m_interval = interval;
+    m_segment->interval = *interval;
+    return true;
+}
 
-HistoryBuilder::~HistoryBuilder() = default;
-
-void HistoryBuilder::Add(const HistorySample &sample) { m_segments->Add(sample); }
+void HistoryBuilder::Add(const HistorySample &sample) {
+    if (m_rule.Add(sample.time, 1, *sample.source))
+        m_content.segments.push_back({m_rule.Segment(), m_content.samples.size()});
+    SegmentHeader &current = m_content.segments.back().header;
+    current.sampleCount = m_rule.Segment().sampleCount;
+    current.interval = m_rule.Segment().interval;
+    m_content.samples.push_back(sample.values);
+}
 
 DataFileContent HistoryBuilder::Finish() {
     if (m_content.samples.empty()) m_content.problem = ReadProblem::kNoSamples;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <span>
 
 #include "datafile/DataFileReader.h"
@@ -23,20 +23,33 @@ struct HistorySample {
 // sample's TimeOf is its own time, and one file read back whole gives that file's segments.
 DataFileContent HistoryContent(std::span<const HistorySample> samples);
 
-// The same, one sample at a time, for a reader that need not hold them all first.
+// Where the segments of HistoryContent begin, decided as samples come, without holding them.
+class SegmentRule {
+public:
+    // Adds `count` samples from `time` on, one after another in one source segment (so at its
+    // interval when more than one); true when they open a segment.
+    bool Add(int64_t time, uint32_t count, const SegmentHeader &source);
+    // The segment being built: stamped from its first source, with its start, interval, count
+    // and index (from 0). Only after an Add.
+    const SegmentHeader &Segment() const { return *m_segment; }
+
+private:
+    bool Continues(int64_t time, const SegmentHeader &source);
+
+    std::optional<SegmentHeader> m_segment;
+    std::optional<int32_t> m_interval;        // of the current segment, once known
+    const SegmentHeader *m_source = nullptr;  // a source whose settings the current segment has
+    int64_t m_lastTime = 0;
+};
+
+// HistoryContent one sample at a time, for a reader that need not hold them all first.
 class HistoryBuilder {
 public:
-    HistoryBuilder();
-    HistoryBuilder(const HistoryBuilder &) = delete;
-    HistoryBuilder &operator=(const HistoryBuilder &) = delete;
-    ~HistoryBuilder();
-
     void Reserve(std::size_t samples) { m_content.samples.reserve(samples); }
     void Add(const HistorySample &sample);
     DataFileContent Finish();  // once
 
 private:
-    class Segments;
     DataFileContent m_content;
-    std::unique_ptr<Segments> m_segments;
+    SegmentRule m_rule;
 };

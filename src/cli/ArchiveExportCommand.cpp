@@ -1,18 +1,17 @@
 // SPDX-License-Identifier: MIT
 // archive export: a logger's history as CSV, or one archived download's data file byte for byte.
-#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "archive/ArchiveDownloads.h"
-#include "archive/ArchiveHistory.h"
+#include "archive/HistoryCsv.h"
 #include "cli/ArchiveAccess.h"
 #include "cli/ArchiveCommands.h"
 #include "cli/ArchivePeriod.h"
 #include "cli/CliLogger.h"
 #include "cli/ExitCode.h"
 #include "cli/LoggerArgument.h"
-#include "datafile/CsvExport.h"
 #include "files/AtomicFile.h"
 #include "platform/PathBytes.h"
 
@@ -40,28 +39,30 @@ int ExportCsv(const Archive &archive, int64_t historyId, const ExportOptions &op
     int refused = 0;
     const std::optional<HistoryPeriod> period = PeriodOf(options.period, "archive export", refused);
     if (!period) return refused;
-    const LoggerHistory history = ReadHistory(archive, historyId, *period);
-    if (!history.problem.isEmpty())
-        return Fail(kExitFailed, "the archive cannot be read: " + history.problem.toStdString());
-    if (!history.content.Usable()) return Fail(kExitFailed, "no samples in that period; nothing written");
+    // Written as it is read; the file is put in place only once the whole history is in it.
+    AtomicFileWriter out;
+    bool opened = false;
     std::error_code error;
-    if (!WriteCsvFile(options.csv, history.content, options.csvOptions, error, Inputs(archive)))
-        return CouldNotWrite(options.csv, error);
-    std::printf("saved %s: %zu records\n", options.csv.c_str(), history.content.samples.size());
+    const HistoryCsvResult csv =
+        WriteHistoryCsv(archive, historyId, *period, options.csvOptions, [&](std::string_view part) {
+            if (!opened && !(opened = out.Open(options.csv, error, Inputs(archive)))) return false;
+            return out.Write({reinterpret_cast<const uint8_t *>(part.data()), part.size()}, error);
+        });
+    if (!csv.problem.isEmpty())
+        return Fail(kExitFailed, "the archive cannot be read: " + csv.problem.toStdString());
+    if (csv.stopped) return CouldNotWrite(options.csv, error);
+    if (csv.samples == 0) return Fail(kExitFailed, "no samples in that period; nothing written");
+    if (!out.Commit(error)) return CouldNotWrite(options.csv, error);
+    std::printf("saved %s: %zu records\n", options.csv.c_str(), csv.samples);
     return kExitSuccess;
 }
 
 int ExportDat(const Archive &archive, int64_t historyId, const ExportOptions &options) {
-    const DownloadList downloads = DownloadsOf(archive, historyId);
-    if (!downloads.problem.isEmpty())
-        return Fail(kExitFailed, "the archive cannot be read: " + downloads.problem.toStdString());
-    const bool inHistory = std::any_of(downloads.downloads.begin(), downloads.downloads.end(),
-                                       [&](const DownloadSummary &d) { return d.id == options.download; });
-    if (!inHistory)
+    const DownloadFile file = ArchivedFile(archive, options.download, historyId);
+    if (file.missing)
         return UsageFailure("archive export", "download " + std::to_string(options.download) +
                                                   " is not in that logger's history; `qm471-cli archive show " +
                                                   options.logger + "` lists its downloads");
-    const DownloadFile file = ArchivedFile(archive, options.download);
     if (!file.problem.isEmpty()) return Fail(kExitFailed, "the archive cannot be read: " + file.problem.toStdString());
     std::error_code error;
     const auto *bytes = reinterpret_cast<const uint8_t *>(file.bytes.constData());

@@ -14,6 +14,7 @@
 #include "commandline/ParseArguments.h"
 #include "device/ConfigWrite.h"
 #include "logger/Description.h"
+#include "logger/IntervalText.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -83,7 +84,8 @@ each changed field, old and new, is added to the archive's audit trail.
 
 Keys:
   description=TEXT          up to 18 characters (longer text is cut)
-  interval=VALUE            1 second to 24 hours: seconds (90), or numbers with units such as 90s,
+  interval=VALUE            )" + IntervalRangeText().toStdString() +
+                    R"(: seconds (90), or numbers with units such as 90s,
                             15m, 2h, 10min, 1 hour, 1h30m, 1.5 hours, 2 heures
   unit=c|f                  the temperature limits are converted, as in the setup window
   high-rh=N  low-rh=N       humidity alarm limits, 0 to 100 %RH, the high one not below the low one

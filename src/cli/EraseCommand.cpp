@@ -23,6 +23,7 @@
 #include "datafile/RawRecord.h"
 #include "device/LoggerErase.h"
 #include "device/OpenLogger.h"
+#include "platform/Clock.h"
 
 namespace {
 
@@ -61,10 +62,12 @@ std::optional<char> WaitForErase(Device &device) {
 
 // The line the question adds about records the archive lacks; nothing when archiving is off, as the
 // user then keeps no archive to compare with.
-std::optional<QString> ArchiveWarning(uint32_t recordBytes, const LoggerConfigRecord &config) {
+std::optional<QString> ArchiveWarning(std::optional<uint32_t> recordBytes, const LoggerClockReading &clock,
+                                      const LoggerConfigRecord &config) {
     const StoredArchiveChoice stored = ReadArchiveChoice(ProgramFolder());
     if (stored.choice && !stored.choice->archiving) return std::nullopt;
-    return EraseWarning(ArchivedUntilFor(ProgramFolder(), config), recordBytes, config.clock, config.intervalSeconds);
+    return EraseWarning(ArchivedUntilFor(ProgramFolder(), config), recordBytes, clock, CurrentTime(),
+                        config.intervalSeconds);
 }
 
 // How many bytes of records the logger holds; nothing when it does not say.
@@ -84,10 +87,11 @@ int RunErase(bool yes) {
     // Read first: the question compares the logger with the archive, and the audit trail names it.
     LoggerConfigRecord config{};
     if (const int failed = logger.ReadConfig(config)) return failed;
+    const LoggerClockReading clock{config.clock, CurrentTime()};
     // What it holds goes into the question and, once erased, into the audit trail.
     const std::optional<uint32_t> recordBytes = RecordBytesHeld(device);
     // A declined question is not success: a script that asked for an erase learns it did not happen.
-    if (!yes && !UserAgrees(ArchiveWarning(recordBytes.value_or(0), config))) return Fail(kExitFailed, "nothing erased");
+    if (!yes && !UserAgrees(ArchiveWarning(recordBytes, clock, config))) return Fail(kExitFailed, "nothing erased");
     switch (StartErase(device)) {
     case EraseStart::OpenFailed: return Fail(kExitFailed, "the logger could not be opened");
     case EraseStart::Refused: return Fail(kExitFailed, "the logger refused to start erasing");

@@ -8,9 +8,8 @@
 
 #include "archive/ChosenArchive.h"
 
-// `recordBytes` is what the logger reports it holds; `clock` and `interval` its configuration.
-// The logger stamps a record every interval up to its clock, so it holds samples newer than the
-// archive's last one once its clock has run a whole interval past that sample. Nothing when every
-// sample the logger can hold is archived, or when it holds none.
-std::optional<QString> EraseWarning(const ArchivedUntil &archived, uint32_t recordBytes, uint32_t clock,
-                                    uint32_t interval);
+// `recordBytes` is what the logger reports it holds (nothing when it did not say), `clock` its clock
+// as read and `interval` its configuration; CoverageOf decides. Nothing when every sample the
+// logger can hold is archived, or when it holds none.
+std::optional<QString> EraseWarning(const ArchivedUntil &archived, std::optional<uint32_t> recordBytes,
+                                    const LoggerClockReading &clock, int64_t now, uint32_t interval);

@@ -61,7 +61,6 @@ std::optional<uint32_t> ParseIntervalInput(const QString &text) {
 }
 
 QString IntervalInputForms() {
-    return QStringLiteral(
-        "an interval from 1 second to 24 hours: seconds (90) or numbers with units (90s, 15m, 2h, 1 hour, 1h30m, "
-        "2 heures)");
+    return QStringLiteral("an interval from ") + IntervalRangeText() +
+           QStringLiteral(": seconds (90) or numbers with units (90s, 15m, 2h, 1 hour, 1h30m, 2 heures)");
 }

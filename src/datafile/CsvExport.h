@@ -2,12 +2,15 @@
 // The samples of a data file as CSV (RFC 4180, UTF-8): the same bytes whatever the user's locale.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "datafile/DataFileReader.h"
+#include "datafile/LoggerSample.h"
 
 struct CsvOptions {
     bool fahrenheit = false;  // temperature_f instead of temperature_c
@@ -18,6 +21,12 @@ struct CsvOptions {
 // two alarm flags as 0/1. Each number is the shortest text that reads back as the same 32-bit
 // float; a value that is no valid reading (LoggerSample.h) is an empty field. Lines end in CR LF.
 std::string CsvText(const DataFileContent &content, const CsvOptions &options);
+
+// The same text a line at a time, for content read in parts: the header line, and one sample's
+// line with its segment counted from 1.
+std::string CsvHeader(const CsvOptions &options);
+void AppendCsvLine(std::string &out, int64_t time, std::size_t segment, const LoggerSample &sample,
+                   const CsvOptions &options);
 
 // Writes the CSV to `path` all at once; false, and no partial file, when it cannot.
 bool WriteCsvFile(const std::filesystem::path &path, const DataFileContent &content, const CsvOptions &options);

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <optional>
 
+#include "datafile/AlarmLimits.h"
+
 namespace {
 
 // One quantity's open run in the segment being walked.
@@ -13,14 +15,13 @@ public:
     RunTracker(ExcursionKind above, ExcursionKind below, uint32_t flag)
         : m_above(above), m_below(below), m_flag(flag) {}
 
-    // `value` is valid: outside [low, high] it extends or starts a run, inside it ends one.
-    void Add(float value, float low, float high, const LoggerSample &sample, int64_t time, const DataSegment &segment,
+    // `value` is valid: outside its limits it extends or starts a run, inside them it ends one.
+    void Add(float value, ValueLimits limits, const LoggerSample &sample, int64_t time, const DataSegment &segment,
              std::size_t segmentIndex, std::vector<Excursion> &out) {
-        const bool above = value > high;
-        const bool below = value < low;
-        if (m_run && (!(above || below) || (above && m_run->kind != m_above) || (below && m_run->kind != m_below)))
-            End(out);
-        if (!above && !below) return;
+        const LimitSide side = SideOf(value, limits);
+        const bool above = side == LimitSide::kAbove;
+        if (m_run && (side == LimitSide::kInside || m_run->kind != (above ? m_above : m_below))) End(out);
+        if (side == LimitSide::kInside) return;
         if (!m_run) {
             m_run = Excursion{above ? m_above : m_below, segmentIndex, time, time, 0, 0, value, time, 0};
         }
@@ -55,20 +56,19 @@ std::vector<Excursion> FindExcursions(const DataFileContent &content) {
         const SegmentHeader &header = segment.header;
         RunTracker t(ExcursionKind::kAboveHighTemperature, ExcursionKind::kBelowLowTemperature, kTemperatureAlarmFlag);
         RunTracker h(ExcursionKind::kAboveHighHumidity, ExcursionKind::kBelowLowHumidity, kHumidityAlarmFlag);
-        const float highHumidity = static_cast<float>(header.highHumidityLimit);
-        const float lowHumidity = static_cast<float>(header.lowHumidityLimit);
+        const ValueLimits temperatureLimits = TemperatureLimitsOf(header);
+        const ValueLimits humidityLimits = HumidityLimitsOf(header);
         temperature.clear();
         humidity.clear();
         for (std::size_t k = 0; k < segment.SampleCount(); ++k) {
             const LoggerSample &sample = content.samples[segment.firstSample + k];
             const int64_t time = segment.TimeOf(k);
             if (IsValidTemperature(sample.temperatureC))
-                t.Add(sample.temperatureC, header.lowTemperatureLimitC, header.highTemperatureLimitC, sample, time,
-                      segment, s, temperature);
+                t.Add(sample.temperatureC, temperatureLimits, sample, time, segment, s, temperature);
             else
                 t.End(temperature);
             if (IsValidHumidity(sample.humidity))
-                h.Add(sample.humidity, lowHumidity, highHumidity, sample, time, segment, s, humidity);
+                h.Add(sample.humidity, humidityLimits, sample, time, segment, s, humidity);
             else
                 h.End(humidity);
         }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "datafile/AlarmLimits.h"
+
 namespace {
 
 constexpr double kZeroCelsiusInKelvin = 273.15;
@@ -39,14 +41,19 @@ private:
 };
 
 // Only a lone sample can have an interval of 0 or less (it was never measured): it counts no time.
-void CountAgainstLimits(LimitSummary &limits, float value, float high, float low, int32_t interval) {
+void CountAgainstLimits(LimitSummary &summary, float value, ValueLimits limits, int32_t interval) {
     interval = std::max(interval, 0);
-    if (value > high) {
-        ++limits.aboveCount;
-        limits.aboveSeconds += interval;
-    } else if (value < low) {
-        ++limits.belowCount;
-        limits.belowSeconds += interval;
+    switch (SideOf(value, limits)) {
+        case LimitSide::kAbove:
+            ++summary.aboveCount;
+            summary.aboveSeconds += interval;
+            break;
+        case LimitSide::kBelow:
+            ++summary.belowCount;
+            summary.belowSeconds += interval;
+            break;
+        case LimitSide::kInside:
+            break;
     }
 }
 
@@ -56,8 +63,8 @@ public:
         const SegmentHeader &header = segment.header;
         if (segment.SampleCount() == 0) return;
         m_statistics.sampleCount += segment.SampleCount();
-        const float highHumidity = static_cast<float>(header.highHumidityLimit);
-        const float lowHumidity = static_cast<float>(header.lowHumidityLimit);
+        const ValueLimits temperatureLimits = TemperatureLimitsOf(header);
+        const ValueLimits humidityLimits = HumidityLimitsOf(header);
         for (std::size_t k = 0; k < segment.SampleCount(); ++k) {
             const LoggerSample &sample = content.samples[segment.firstSample + k];
             const int64_t time = segment.TimeOf(k);
@@ -65,13 +72,12 @@ public:
                 m_temperature.Add(sample.temperatureC, time);
                 m_kineticSum +=
                     std::exp(-kActivationEnergyOverGasConstant / (sample.temperatureC + kZeroCelsiusInKelvin));
-                CountAgainstLimits(m_statistics.temperatureLimits, sample.temperatureC, header.highTemperatureLimitC,
-                                   header.lowTemperatureLimitC, header.interval);
+                CountAgainstLimits(m_statistics.temperatureLimits, sample.temperatureC, temperatureLimits,
+                                   header.interval);
             }
             if (IsValidHumidity(sample.humidity)) {
                 m_humidity.Add(sample.humidity, time);
-                CountAgainstLimits(m_statistics.humidityLimits, sample.humidity, highHumidity, lowHumidity,
-                                   header.interval);
+                CountAgainstLimits(m_statistics.humidityLimits, sample.humidity, humidityLimits, header.interval);
             }
         }
     }

@@ -2,4 +2,5 @@
 #include "device/SharedState.h"
 
 LoggerConfigRecord LoggerConfig{};
+int64_t loggerConfigClockAt = 0;
 uint8_t loggerConnected = 0;

@@ -9,7 +9,7 @@
 #include "device/LoggerConfig.h"
 
 // The sentence the erase question gains, in the interface language, or an empty one when the
-// archive holds everything the logger can hold. The logger records one sample per interval, so it
-// holds one newer than the archive's last once an interval has passed on its clock: taken as the
-// later of the clock last read and the PC's `now` (a stale reading must never hide new samples).
-QString ArchiveCoverageSentence(const ArchivedUntil &archived, const LoggerConfigRecord &config, int64_t now);
+// archive holds everything the logger can hold, as CoverageOf decides: with `config`'s interval
+// and its clock as read at the PC's time `clockAt`, run on to `now`.
+QString ArchiveCoverageSentence(const ArchivedUntil &archived, const LoggerConfigRecord &config, int64_t clockAt,
+                                int64_t now);

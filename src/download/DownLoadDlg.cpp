@@ -308,7 +308,7 @@ QString CDownLoadDlg::EraseQuestion() {
     FinishArchiveWork();
     const ArchivedUntil archived = choice.problem.isEmpty() ? ArchivedUntilFor(ProgramFolder(), LoggerConfig)
                                                             : ArchivedUntil{choice.problem, false, std::nullopt};
-    const QString sentence = ArchiveCoverageSentence(archived, LoggerConfig, CurrentTime());
+    const QString sentence = ArchiveCoverageSentence(archived, LoggerConfig, loggerConfigClockAt, CurrentTime());
     return sentence.isEmpty() ? question : question + QLatin1Char(' ') + sentence;
 }
 

@@ -158,49 +158,74 @@ bool IsInput(const struct stat &target, const std::vector<fs::path> &inputs) {
 
 }  // namespace
 
-bool WriteFileAtomically(const fs::path &path, std::span<const uint8_t> bytes, std::error_code &error,
-                         const std::vector<fs::path> &inputs) {
-    const auto fail = [&error](std::error_code code) {
-        error = code;
-        return false;
-    };
-    const auto failWith = [&fail](int code) { return fail({code, std::generic_category()}); };
+AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
+
+void AtomicFileWriter::Abandon() {
+    if (m_file.Valid() && !m_unnamed) ::unlinkat(m_target->folder.Get(), m_temporary.c_str(), 0);
+    m_file = Descriptor();
+    m_target.reset();
+}
+
+bool AtomicFileWriter::Fail(std::error_code code, std::error_code &error) {
+    Abandon();
+    error = code;
+    return false;
+}
+
+bool AtomicFileWriter::Open(const fs::path &path, std::error_code &error, const std::vector<fs::path> &inputs) {
+    Abandon();
+    const auto failWith = [this, &error](int code) { return Fail({code, std::generic_category()}, error); };
     if (!path.has_filename()) return failWith(EINVAL);
-    const std::optional<WriteTarget> target = ResolveWriteTarget(path, error);
-    if (!target) return false;
-    const int folder = target->folder.Get();
-    if (target->existing) {
-        if (!S_ISREG(target->existing->st_mode)) return failWith(S_ISDIR(target->existing->st_mode) ? EISDIR : EINVAL);
-        if (IsInput(*target->existing, inputs)) return fail(WriteRefusal::kOntoInput);
+    m_target = ResolveWriteTarget(path, error);
+    if (!m_target) return false;
+    const int folder = m_target->folder.Get();
+    if (m_target->existing) {
+        if (!S_ISREG(m_target->existing->st_mode))
+            return failWith(S_ISDIR(m_target->existing->st_mode) ? EISDIR : EINVAL);
+        if (IsInput(*m_target->existing, inputs)) return Fail(WriteRefusal::kOntoInput, error);
         // The rename needs only the folder's permission; the file's own must allow writing too.
         const Descriptor writable(
-            ::openat(folder, target->name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+            ::openat(folder, m_target->name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
         if (!writable.Valid()) return failWith(errno);
     }
 
     RemoveStaleTemporaries(folder);
-    std::string temporary;
-    Descriptor file(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
-    const bool unnamed = file.Valid();
-    if (!unnamed) file = CreateNamed(folder, temporary);
-    if (!file.Valid()) return failWith(errno);
-
-    bool written = false;
-    {
-        const FileSizeSignalIgnored guard;
-        written =
-            TakeOverAttributes(file.Get(), target->existing) && WriteAll(file.Get(), bytes) && ::fsync(file.Get()) == 0;
-    }
-    if (!written) {
-        const int code = errno;
-        if (!unnamed) ::unlinkat(folder, temporary.c_str(), 0);
-        return failWith(code);
-    }
-    if (!PutInPlace(file.Get(), unnamed, temporary, folder, target->name, target->existing.has_value()))
-        return failWith(errno);
-    SyncFolder(folder);
+    m_file = Descriptor(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    m_unnamed = m_file.Valid();
+    if (!m_unnamed) m_file = CreateNamed(folder, m_temporary);
+    if (!m_file.Valid()) return failWith(errno);
+    if (!TakeOverAttributes(m_file.Get(), m_target->existing)) return failWith(errno);
     error.clear();
     return true;
+}
+
+bool AtomicFileWriter::Write(std::span<const uint8_t> bytes, std::error_code &error) {
+    if (!m_file.Valid()) return Fail({EBADF, std::generic_category()}, error);
+    const FileSizeSignalIgnored guard;
+    if (!WriteAll(m_file.Get(), bytes)) return Fail({errno, std::generic_category()}, error);
+    return true;
+}
+
+bool AtomicFileWriter::Commit(std::error_code &error) {
+    if (!m_file.Valid()) return Fail({EBADF, std::generic_category()}, error);
+    if (::fsync(m_file.Get()) != 0) return Fail({errno, std::generic_category()}, error);
+    const int folder = m_target->folder.Get();
+    if (!PutInPlace(m_file.Get(), m_unnamed, m_temporary, folder, m_target->name, m_target->existing.has_value())) {
+        const int code = errno;
+        m_unnamed = true;  // PutInPlace removed any name it gave the file
+        return Fail({code, std::generic_category()}, error);
+    }
+    SyncFolder(folder);
+    m_file = Descriptor();
+    m_target.reset();
+    error.clear();
+    return true;
+}
+
+bool WriteFileAtomically(const fs::path &path, std::span<const uint8_t> bytes, std::error_code &error,
+                         const std::vector<fs::path> &inputs) {
+    AtomicFileWriter writer;
+    return writer.Open(path, error, inputs) && writer.Write(bytes, error) && writer.Commit(error);
 }
 
 bool WriteFileAtomically(const fs::path &path, std::span<const uint8_t> bytes) {

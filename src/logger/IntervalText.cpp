@@ -11,6 +11,16 @@ struct Unit {
 constexpr Unit kUnits[] = {{"", 1},        {"sec", 1},      {"min", 60},      {"hour", 3600},
                            {"hours", 3600}, {"heure", 3600}, {"heures", 3600}};
 
+// "1 second", "15 minutes", "24 hours": in the largest unit that divides it.
+QString IntervalWords(uint32_t seconds) {
+    const auto words = [](uint32_t count, const char *one, const char *many) {
+        return QString::number(count) + QLatin1Char(' ') + QLatin1String(count == 1 ? one : many);
+    };
+    if (seconds != 0 && seconds % 3600 == 0) return words(seconds / 3600, "hour", "hours");
+    if (seconds != 0 && seconds % 60 == 0) return words(seconds / 60, "minute", "minutes");
+    return words(seconds, "second", "seconds");
+}
+
 }  // namespace
 
 std::optional<uint32_t> ParseInterval(const QString &text) {
@@ -37,4 +47,8 @@ QString FormatInterval(uint32_t seconds) {
     }
     if (seconds != 0 && seconds % 60 == 0) return QString::number(seconds / 60) + QStringLiteral("min");
     return QString::number(seconds) + QStringLiteral("sec");
+}
+
+QString IntervalRangeText() {
+    return IntervalWords(kShortestInterval) + QStringLiteral(" to ") + IntervalWords(kLongestInterval);
 }

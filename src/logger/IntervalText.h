@@ -17,3 +17,6 @@ std::optional<uint32_t> ParseInterval(const QString &text);
 
 // The interval in the largest of the list's English units that divides it: "2hours", "15min", "90sec".
 QString FormatInterval(uint32_t seconds);
+
+// The intervals ParseInterval takes, in English words: "1 second to 24 hours".
+QString IntervalRangeText();

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "datafile/AlarmLimits.h"
+
 namespace {
 
 constexpr float kNotDrawn = std::numeric_limits<float>::quiet_NaN();
@@ -126,11 +128,11 @@ public:
     }
 
     // Samples `piece` of `segment`, all in `column` and `markColumn`. Where all can be drawn, only
-    // the piece's lowest, highest and first sample outside [low, high] can be drawn: those are
+    // the piece's lowest, highest and first sample outside `limits` can be drawn: those are
     // found in a loop without calls or stores, the rest of the work done once for the piece.
     template <float LoggerSample::*Value>
     void AddPiece(const DataSegment &segment, const LoggerSample *samples, SampleRange piece, long long column,
-                  long long markColumn, float low, float high) {
+                  long long markColumn, ValueLimits limits) {
         const auto time = [&segment](std::size_t k) { return static_cast<double>(segment.TimeOf(k)); };
         std::size_t lowAt = piece.first, highAt = piece.first, outsideAt = piece.end;
         float lowest = samples[piece.first].*Value, highest = lowest;
@@ -142,12 +144,12 @@ public:
             lowest = v < lowest ? v : lowest;
             highAt = v > highest ? k : highAt;
             highest = v > highest ? v : highest;
-            if (outsideAt == piece.end && (v > high || v < low)) outsideAt = k;
+            if (outsideAt == piece.end && IsOutside(v, limits)) outsideAt = k;
         }
         if (!finite) {  // a value that cannot be drawn breaks the run: sample by sample
             for (std::size_t k = piece.first; k < piece.end; ++k) {
                 const float v = Drawable<Value>(samples[k].*Value) ? samples[k].*Value : kNotDrawn;
-                Add(time(k), column, markColumn, v, v > high || v < low);
+                Add(time(k), column, markColumn, v, IsOutside(v, limits));
             }
             return;
         }
@@ -218,9 +220,8 @@ ChartTraces TraceWindow(const DataFileContent &content, const TimeWindow &window
     for (const DataSegment &segment : content.segments) {
         const SampleRange range = RangeInWindow(segment, window);
         if (range.first == range.end) continue;
-        const SegmentHeader &header = segment.header;
-        const float lowHumidity = static_cast<float>(header.lowHumidityLimit);
-        const float highHumidity = static_cast<float>(header.highHumidityLimit);
+        const ValueLimits temperatureLimits = TemperatureLimitsOf(segment.header);
+        const ValueLimits humidityLimits = HumidityLimitsOf(segment.header);
         const LoggerSample *samples = content.samples.data() + segment.firstSample;
         const double start = static_cast<double>(segment.TimeOf(range.first));
         temperature.StartSegment(start);
@@ -234,10 +235,9 @@ ChartTraces TraceWindow(const DataFileContent &content, const TimeWindow &window
             const std::size_t pieceEnd = std::min(ColumnEnd(segment, k, range.end, column, columns),
                                                   ColumnEnd(segment, k, range.end, markColumn, marks));
             temperature.AddPiece<&LoggerSample::temperatureC>(segment, samples, {k, pieceEnd}, column, markColumn,
-                                                              header.lowTemperatureLimitC,
-                                                              header.highTemperatureLimitC);
-            humidity.AddPiece<&LoggerSample::humidity>(segment, samples, {k, pieceEnd}, column, markColumn, lowHumidity,
-                                                       highHumidity);
+                                                              temperatureLimits);
+            humidity.AddPiece<&LoggerSample::humidity>(segment, samples, {k, pieceEnd}, column, markColumn,
+                                                       humidityLimits);
             k = pieceEnd;
         }
     }

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "report/FileIdentity.h"
 
-#include <QCryptographicHash>
 #include <QFileInfo>
 #include <cstring>
 
+#include "archive/Sha256.h"
 #include "files/WholeFile.h"
 #include "platform/PathBytes.h"
 
@@ -33,10 +33,7 @@ FileIdentity IdentifyFile(const QString &path, const DataFileContent &shown) {
     const std::span bytes(reinterpret_cast<const uint8_t *>(file.bytes.data()), file.bytes.size());
     if (!SameContent(ReadDataFile(bytes), shown)) return identity;
     identity.size = static_cast<qint64>(file.bytes.size());
-    identity.sha256 = QString::fromLatin1(
-        QCryptographicHash::hash(QByteArrayView(file.bytes.data(), static_cast<qsizetype>(file.bytes.size())),
-                                 QCryptographicHash::Sha256)
-            .toHex());
+    identity.sha256 = Sha256Hex(QByteArrayView(file.bytes.data(), static_cast<qsizetype>(file.bytes.size())));
     return identity;
 }
 

@@ -17,6 +17,7 @@
 #include <limits>
 #include <set>
 
+#include "datafile/AlarmLimits.h"
 #include "datafile/Excursions.h"
 #include "datafile/Statistics.h"
 #include "datafile/TemperatureScale.h"
@@ -32,22 +33,26 @@ const QColor kHumidityColor(0x21, 0x61, 0x9C);
 const QColor kTemperatureMarkColor(0xE6, 0x7E, 0x22);
 const QColor kHumidityMarkColor(0x8E, 0x44, 0xAD);
 
-// An overlay's traces, by turns: their own dash pattern (the limit lines keep dashes and dash-dots)
-// and shades of the axis' colour, and marks of their own fill.
-struct OverlayStyle {
+// How a source's traces, marks and limit lines look. The first source's are in the axes' colours, in
+// thin solid lines; the others', by turns, in a dash pattern of their own (the limit lines keep
+// dashes and dash-dots), in shades of the axis' colour, and with marks of their own fill.
+struct SourceStyle {
     QColor temperature;
     QColor humidity;
     QColor temperatureMark;
     QColor humidityMark;
     Qt::PenStyle pattern;
+    qreal width;
 };
-const OverlayStyle kOverlayStyles[] = {
+const SourceStyle kFirstStyle{kTemperatureColor, kHumidityColor, kTemperatureMarkColor, kHumidityMarkColor,
+                              Qt::SolidLine, 1};
+// Dotted lines one pixel wide would vanish.
+const SourceStyle kAddedStyles[] = {
     {QColor(0x78, 0x28, 0x1F), QColor(0x11, 0x7A, 0x65), QColor(0xF1, 0xC4, 0x0F), QColor(0x48, 0xC9, 0xB0),
-     Qt::DotLine},
+     Qt::DotLine, 2},
     {QColor(0xA0, 0x40, 0x00), QColor(0x5B, 0x2C, 0x6F), QColor(0xEC, 0x70, 0x63), QColor(0x5D, 0xAD, 0xE2),
-     Qt::DashDotDotLine},
+     Qt::DashDotDotLine, 2},
 };
-constexpr qreal kOverlayLineWidth = 2;  // dotted hairlines would vanish
 
 constexpr double kMillisecondsPerSecond = 1000.0;
 constexpr int kMarkerSize = 6;
@@ -64,10 +69,10 @@ constexpr double kWheelStep = 0.8;  // one notch shows 80 % of the window
 std::set<std::array<uint32_t, 4>> LimitsOf(const DataFileContent &content) {
     std::set<std::array<uint32_t, 4>> limits;
     for (const DataSegment &segment : content.segments) {
-        const SegmentHeader &h = segment.header;
-        limits.insert({std::bit_cast<uint32_t>(h.highTemperatureLimitC),
-                       std::bit_cast<uint32_t>(h.lowTemperatureLimitC), static_cast<uint32_t>(h.highHumidityLimit),
-                       static_cast<uint32_t>(h.lowHumidityLimit)});
+        const ValueLimits temperature = TemperatureLimitsOf(segment.header);
+        const ValueLimits humidity = HumidityLimitsOf(segment.header);
+        limits.insert({std::bit_cast<uint32_t>(temperature.high), std::bit_cast<uint32_t>(temperature.low),
+                       std::bit_cast<uint32_t>(humidity.high), std::bit_cast<uint32_t>(humidity.low)});
     }
     return limits;
 }
@@ -114,24 +119,6 @@ ReportChart::ReportChart(QWidget *parent) : QChartView(new QChart, parent) {
     // whose adding sets the legend back to squares.
     chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
 
-    // The traces and marks are drawings; the series they go with stay empty and only carry the
-    // legend entries and the axes the drawings map through. Limit lines differ in dash pattern as
-    // well as colour, and marks in shape, so a black-and-white print still reads.
-    AddLine(m_temperature, kTemperatureColor, Qt::SolidLine, m_temperatureAxis);
-    AddLine(m_humidity, kHumidityColor, Qt::SolidLine, m_humidityAxis);
-    AddDrawing(m_temperature, m_temperatureAxis, kTemperatureColor);
-    AddDrawing(m_humidity, m_humidityAxis, kHumidityColor);
-    for (int line = 0; line < 2; ++line) {
-        AddLine(m_temperatureLimits, kTemperatureColor, Qt::DashLine, m_temperatureAxis);
-        AddLine(m_humidityLimits, kHumidityColor, Qt::DashDotLine, m_humidityAxis);
-    }
-    AddMarkers(m_temperatureMarks, kTemperatureMarkColor, QScatterSeries::MarkerShapeCircle, m_temperatureAxis);
-    AddMarkers(m_humidityMarks, kHumidityMarkColor, QScatterSeries::MarkerShapeRotatedRectangle, m_humidityAxis);
-    AddDrawing(m_temperatureMarks, m_temperatureAxis, kTemperatureMarkColor.darker(140))
-        ->SetMarkStyle(MarkShape::kCircle, kTemperatureMarkColor, kMarkerSize);
-    AddDrawing(m_humidityMarks, m_humidityAxis, kHumidityMarkColor.darker(140))
-        ->SetMarkStyle(MarkShape::kDiamond, kHumidityMarkColor, kMarkerSize);
-    for (Group *group : Groups()) ConnectLegend(*group);
     m_invitation = new QGraphicsSimpleTextItem(chart);
     QFont invitationFont = font();
     invitationFont.setPointSizeF(invitationFont.pointSizeF() * 1.3);
@@ -139,7 +126,7 @@ ReportChart::ReportChart(QWidget *parent) : QChartView(new QChart, parent) {
     // The traces are made for the plot's width, known only once the chart is laid out.
     connect(chart, &QChart::plotAreaChanged, this, [this] {
         PlaceInvitation();
-        if (m_content && m_wholeFileShown && MaxTimeTicks() != m_maxTimeTicks) return ResetZoom();
+        if (First() && m_wholeFileShown && MaxTimeTicks() != m_maxTimeTicks) return ResetZoom();
         if (MaxTimeTicks() != m_maxTimeTicks) UpdateTimeTicks();
         if (TracedColumns() != m_tracedColumns) Redraw();
     });
@@ -152,10 +139,14 @@ ReportChart::ReportChart(QWidget *parent) : QChartView(new QChart, parent) {
     ApplyTexts();
 }
 
-QLineSeries *ReportChart::AddLine(Group &group, const QColor &color, Qt::PenStyle style, QValueAxis *axis) {
-    QLineSeries *series = new QLineSeries;
-    QPen pen(color, 1, style);
+QPen ReportChart::LinePen(const QColor &color, Qt::PenStyle style, qreal width) const {
+    QPen pen(color, width, style);
     pen.setCosmetic(true);
+    return pen;
+}
+
+QLineSeries *ReportChart::AddLine(Group &group, const QPen &pen, QValueAxis *axis) {
+    QLineSeries *series = new QLineSeries;
     series->setPen(pen);
     chart()->addSeries(series);
     series->attachAxis(m_timeAxis);
@@ -181,49 +172,64 @@ QScatterSeries *ReportChart::AddMarkers(Group &group, const QColor &color, QScat
     return series;
 }
 
+ChartDrawing *ReportChart::AddDrawing(Group &group, const QValueAxis *axis, const QPen &pen) {
+    ChartDrawing *drawing = new ChartDrawing(chart(), m_timeAxis, axis, pen);
+    drawing->setVisible(group.visible);
+    group.drawings.push_back(drawing);
+    return drawing;
+}
+
 void ReportChart::ConnectLegend(Group &group) {
     QLegendMarker *marker = chart()->legend()->markers(group.series.front()).front();
     connect(marker, &QLegendMarker::clicked, this, [this, &group] { ToggleGroup(group); });
 }
 
-void ReportChart::SetOverlays(std::vector<ChartOverlay> overlays) {
-    RemoveOverlays();
-    for (ChartOverlay &shown : overlays) {
-        const OverlayStyle &style = kOverlayStyles[m_overlays.size() % std::size(kOverlayStyles)];
-        auto overlay = std::make_unique<Overlay>();
-        overlay->content = std::move(shown.content);
-        overlay->name = shown.name;
-        const auto trace = [this, &style](Group &group, const QColor &color, QValueAxis *axis) {
-            QPen pen(color, kOverlayLineWidth, style.pattern);
-            pen.setCosmetic(true);
-            AddLine(group, color, style.pattern, axis)->setPen(pen);
-            AddDrawing(group, axis, color)->SetPen(pen);
-        };
-        trace(overlay->temperature, style.temperature, m_temperatureAxis);
-        trace(overlay->humidity, style.humidity, m_humidityAxis);
-        AddMarkers(overlay->temperatureMarks, style.temperatureMark, QScatterSeries::MarkerShapeCircle,
-                   m_temperatureAxis);
-        AddMarkers(overlay->humidityMarks, style.humidityMark, QScatterSeries::MarkerShapeRotatedRectangle,
-                   m_humidityAxis);
-        AddDrawing(overlay->temperatureMarks, m_temperatureAxis, style.temperatureMark.darker(140))
-            ->SetMarkStyle(MarkShape::kCircle, style.temperatureMark, kMarkerSize);
-        AddDrawing(overlay->humidityMarks, m_humidityAxis, style.humidityMark.darker(140))
-            ->SetMarkStyle(MarkShape::kDiamond, style.humidityMark, kMarkerSize);
-        // Another fridge may be kept within other limits: its own lines then, in its colours.
-        if (m_content && LimitsOf(*overlay->content) != LimitsOf(*m_content)) {
-            for (int line = 0; line < 2; ++line) {
-                AddLine(overlay->temperatureLimits, style.temperature, Qt::DashLine, m_temperatureAxis);
-                AddLine(overlay->humidityLimits, style.humidity, Qt::DashDotLine, m_humidityAxis);
-            }
+// The traces and marks are drawings; the series they go with stay empty and only carry the legend
+// entries and the axes the drawings map through. Limit lines differ in dash pattern as well as
+// colour, and marks in shape, so a black-and-white print still reads.
+void ReportChart::AddSource(ChartSource shown, bool ownLimits) {
+    const SourceStyle &style =
+        m_sources.empty() ? kFirstStyle : kAddedStyles[(m_sources.size() - 1) % std::size(kAddedStyles)];
+    auto source = std::make_unique<Source>();
+    source->content = std::move(shown.content);
+    source->name = std::move(shown.name);
+    // On paper the traces' and limit lines' drawn width is the print's; the legend keeps its own.
+    const auto printed = [this](QPen pen) {
+        if (!m_printLineWidth) return pen;
+        pen.setCosmetic(false);
+        pen.setWidthF(*m_printLineWidth);
+        return pen;
+    };
+    const auto trace = [&](Group &group, const QColor &color, QValueAxis *axis) {
+        const QPen pen = LinePen(color, style.pattern, style.width);
+        AddLine(group, pen, axis);
+        return pen;
+    };
+    const QPen temperaturePen = trace(source->temperature, style.temperature, m_temperatureAxis);
+    const QPen humidityPen = trace(source->humidity, style.humidity, m_humidityAxis);
+    AddDrawing(source->temperature, m_temperatureAxis, printed(temperaturePen));
+    AddDrawing(source->humidity, m_humidityAxis, printed(humidityPen));
+    if (ownLimits) {
+        for (int line = 0; line < 2; ++line) {
+            AddLine(source->temperatureLimits, printed(LinePen(style.temperature, Qt::DashLine, 1)),
+                    m_temperatureAxis);
+            AddLine(source->humidityLimits, printed(LinePen(style.humidity, Qt::DashDotLine, 1)), m_humidityAxis);
         }
-        for (Group *group : overlay->Groups()) ConnectLegend(*group);
-        m_overlays.push_back(std::move(overlay));
     }
+    AddMarkers(source->temperatureMarks, style.temperatureMark, QScatterSeries::MarkerShapeCircle, m_temperatureAxis);
+    AddMarkers(source->humidityMarks, style.humidityMark, QScatterSeries::MarkerShapeRotatedRectangle,
+               m_humidityAxis);
+    AddDrawing(source->temperatureMarks, m_temperatureAxis, LinePen(style.temperatureMark.darker(140), Qt::SolidLine, 1))
+        ->SetMarkStyle(MarkShape::kCircle, style.temperatureMark, kMarkerSize);
+    AddDrawing(source->humidityMarks, m_humidityAxis, LinePen(style.humidityMark.darker(140), Qt::SolidLine, 1))
+        ->SetMarkStyle(MarkShape::kDiamond, style.humidityMark, kMarkerSize);
+    for (Group *group : source->Groups()) ConnectLegend(*group);
+    m_sources.push_back(std::move(source));
 }
 
-void ReportChart::RemoveOverlays() {
-    for (const std::unique_ptr<Overlay> &overlay : m_overlays) {
-        for (Group *group : overlay->Groups()) {
+void ReportChart::RemoveSources() {
+    for (const std::unique_ptr<Source> &source : m_sources) {
+        for (Group *group : source->Groups()) {
             for (QXYSeries *series : group->series) {
                 chart()->removeSeries(series);
                 delete series;
@@ -231,36 +237,10 @@ void ReportChart::RemoveOverlays() {
             for (ChartDrawing *drawing : group->drawings) delete drawing;
         }
     }
-    m_overlays.clear();
+    m_sources.clear();
 }
 
-ChartDrawing *ReportChart::AddDrawing(Group &group, const QValueAxis *axis, const QColor &color) {
-    QPen pen(color, 1);
-    pen.setCosmetic(true);
-    ChartDrawing *drawing = new ChartDrawing(chart(), m_timeAxis, axis, pen);
-    drawing->setVisible(group.visible);
-    group.drawings.push_back(drawing);
-    return drawing;
-}
-
-void ReportChart::SetPrintLineWidth(qreal width) {
-    for (Group *group : {&m_temperature, &m_humidity}) {
-        for (ChartDrawing *drawing : group->drawings) {
-            QPen pen = drawing->Pen();
-            pen.setCosmetic(false);
-            pen.setWidthF(width);
-            drawing->SetPen(pen);
-        }
-    }
-    for (Group *group : {&m_temperatureLimits, &m_humidityLimits}) {
-        for (QXYSeries *series : group->series) {
-            QPen pen = series->pen();
-            pen.setCosmetic(false);
-            pen.setWidthF(width);
-            series->setPen(pen);
-        }
-    }
-}
+void ReportChart::SetPrintLineWidth(qreal width) { m_printLineWidth = width; }
 
 void ReportChart::ApplyTexts() {
     chart()->setLocalizeNumbers(true);
@@ -269,25 +249,20 @@ void ReportChart::ApplyTexts() {
         Text(ReportText::kTimeAxis).arg(m_units.utc ? Text(ReportText::kUtc) : Text(ReportText::kLocalTime)));
     m_temperatureAxis->setTitleText(Text(ReportText::kTemperatureAxis).arg(TemperatureUnitText(m_units)));
     m_humidityAxis->setTitleText(Text(ReportText::kHumidityAxis));
-    // With overlays every entry says whose it is.
-    const auto name = [this](ReportText what, const QString &source) {
-        return m_overlays.empty() ? Text(what) : Text(ReportText::kSeriesOfSource).arg(Text(what), source);
-    };
-    m_temperature.series.front()->setName(name(ReportText::kTemperature, m_name));
-    m_humidity.series.front()->setName(name(ReportText::kHumidity, m_name));
-    m_temperatureLimits.series.front()->setName(name(ReportText::kTemperatureLimits, m_name));
-    m_humidityLimits.series.front()->setName(name(ReportText::kHumidityLimits, m_name));
-    m_temperatureMarks.series.front()->setName(name(ReportText::kTemperatureOutOfLimits, m_name));
-    m_humidityMarks.series.front()->setName(name(ReportText::kHumidityOutOfLimits, m_name));
-    for (const std::unique_ptr<Overlay> &overlay : m_overlays) {
-        overlay->temperature.series.front()->setName(name(ReportText::kTemperature, overlay->name));
-        overlay->humidity.series.front()->setName(name(ReportText::kHumidity, overlay->name));
-        overlay->temperatureMarks.series.front()->setName(name(ReportText::kTemperatureOutOfLimits, overlay->name));
-        overlay->humidityMarks.series.front()->setName(name(ReportText::kHumidityOutOfLimits, overlay->name));
-        if (!overlay->temperatureLimits.series.empty()) {
-            overlay->temperatureLimits.series.front()->setName(name(ReportText::kTemperatureLimits, overlay->name));
-            overlay->humidityLimits.series.front()->setName(name(ReportText::kHumidityLimits, overlay->name));
-        }
+    // With several sources every entry says whose it is.
+    const bool several = m_sources.size() > 1;
+    for (const std::unique_ptr<Source> &source : m_sources) {
+        const auto name = [&](Group &group, ReportText what) {
+            if (group.series.empty()) return;
+            group.series.front()->setName(several ? Text(ReportText::kSeriesOfSource).arg(Text(what), source->name)
+                                                  : Text(what));
+        };
+        name(source->temperature, ReportText::kTemperature);
+        name(source->humidity, ReportText::kHumidity);
+        name(source->temperatureLimits, ReportText::kTemperatureLimits);
+        name(source->humidityLimits, ReportText::kHumidityLimits);
+        name(source->temperatureMarks, ReportText::kTemperatureOutOfLimits);
+        name(source->humidityMarks, ReportText::kHumidityOutOfLimits);
     }
     const auto plain = [](QString text) { return text.remove(QLatin1Char('&')).remove(QStringLiteral("...")); };
     setAccessibleName(Text(ReportText::kChartName));
@@ -306,7 +281,7 @@ int ReportChart::MaxTimeTicks() const {
 void ReportChart::UpdateTimeTicks() {
     m_maxTimeTicks = MaxTimeTicks();
     for (const QString &label : m_timeAxis->categoriesLabels()) m_timeAxis->remove(label);
-    if (!m_content) return;
+    if (!First()) return;
     const double first = VisibleFirst();
     const TimeTicks ticks = TicksWithin(first, VisibleLast(), ShownUtcOffset(first, m_units), m_maxTimeTicks);
     if (ticks.count == 0) return;
@@ -321,11 +296,6 @@ void ReportChart::UpdateTimeTicks() {
     }
 }
 
-std::vector<ReportChart::Group *> ReportChart::Groups() {
-    return {&m_temperature,    &m_humidity,         &m_temperatureLimits,
-            &m_humidityLimits, &m_temperatureMarks, &m_humidityMarks};
-}
-
 // Without a file the chart shows no axes (they would count from 1970) but an invitation.
 void ReportChart::ShowEmpty(bool empty) {
     for (QAbstractAxis *axis : chart()->axes()) axis->setVisible(!empty);
@@ -338,17 +308,25 @@ void ReportChart::PlaceInvitation() {
     m_invitation->setPos(chart()->plotArea().center() - QPointF(text.width() / 2, text.height() / 2));
 }
 
-void ReportChart::Show(std::shared_ptr<const DataFileContent> content, const DisplayUnits &units, const QString &name,
-                       std::vector<ChartOverlay> overlays) {
-    m_content = std::move(content);
+void ReportChart::Show(std::vector<ChartSource> sources, const DisplayUnits &units) {
     m_units = units;
-    m_name = name;
-    SetOverlays(m_content ? std::move(overlays) : std::vector<ChartOverlay>());
+    RemoveSources();
+    for (ChartSource &source : sources) {
+        // Another fridge may be kept within other limits: its own lines then, in its colours.
+        const bool ownLimits = m_sources.empty() || LimitsOf(*source.content) != LimitsOf(*First());
+        AddSource(std::move(source), ownLimits);
+    }
     // Entries that name their sources are too long for one row under the plot: a column beside it.
-    chart()->legend()->setAlignment(m_overlays.empty() ? Qt::AlignBottom : Qt::AlignRight);
-    ShowEmpty(!m_content);
+    chart()->legend()->setAlignment(m_sources.size() > 1 ? Qt::AlignRight : Qt::AlignBottom);
+    ShowEmpty(m_sources.empty());
     ApplyTexts();
     ResetZoom();
+}
+
+void ReportChart::Show(std::shared_ptr<const DataFileContent> content, const DisplayUnits &units) {
+    std::vector<ChartSource> sources;
+    if (content) sources.push_back({std::move(content), {}});
+    Show(std::move(sources), units);
 }
 
 void ReportChart::SetUnits(const DisplayUnits &units) {
@@ -362,10 +340,10 @@ void ReportChart::SetUnits(const DisplayUnits &units) {
 void ReportChart::ResetZoom() {
     double first = 0;
     double last = 1;
-    if (m_content && m_content->Usable()) {
-        TimeSpan span = SpanOf(m_content->segments);
-        for (const std::unique_ptr<Overlay> &overlay : m_overlays) {
-            const TimeSpan its = SpanOf(overlay->content->segments);
+    if (First() && First()->Usable()) {
+        TimeSpan span = SpanOf(First()->segments);
+        for (const std::unique_ptr<Source> &source : m_sources) {
+            const TimeSpan its = SpanOf(source->content->segments);
             span.firstTime = std::min(span.firstTime, its.firstTime);
             span.lastTime = std::max(span.lastTime, its.lastTime);
         }
@@ -381,34 +359,26 @@ void ReportChart::ResetZoom() {
     m_showingWholeFile = false;
     m_wholeFileShown = true;
     UpdateTimeTicks();
-    if (!m_content) {
-        m_fileRanges = {};
-        FitValueAxes();
-        Describe();
-        return;
-    }
-    // The window holds the whole file: the pass that draws it also gives the value axes.
-    ChartTraces traces = TraceVisible();
-    std::vector<ChartTraces> overlays = TraceOverlays();
-    m_fileRanges = {traces.temperature.range, traces.humidity.range};
+    // The window holds every source whole: the pass that draws them also gives the value axes.
+    std::vector<ChartTraces> traces = TraceSources();
+    m_fileRanges = {};
     const auto widen = [](ValueRange &range, const ValueRange &by) {
         range = {std::min(range.low, by.low), std::max(range.high, by.high)};
     };
-    for (const ChartTraces &overlay : overlays) {
-        widen(m_fileRanges.temperature, overlay.temperature.range);
-        widen(m_fileRanges.humidity, overlay.humidity.range);
+    for (const ChartTraces &source : traces) {
+        widen(m_fileRanges.temperature, source.temperature.range);
+        widen(m_fileRanges.humidity, source.humidity.range);
     }
     FitValueAxes();
-    Draw(std::move(traces));
-    DrawOverlays(std::move(overlays));
+    DrawSources(std::move(traces));
     Describe();
 }
 
 // What a screen reader reads for the chart.
 void ReportChart::Describe() {
-    if (!m_content) return setAccessibleDescription(m_invitation->text());
-    setAccessibleDescription(ChartAlternative(*m_content, m_fileRanges.temperature, m_fileRanges.humidity,
-                                              FindExcursions(*m_content).size(), m_units));
+    if (!First()) return setAccessibleDescription(m_invitation->text());
+    setAccessibleDescription(ChartAlternative(*First(), m_fileRanges.temperature, m_fileRanges.humidity,
+                                              FindExcursions(*First()).size(), m_units));
 }
 
 void ReportChart::ShowTimes(double first, double last) {
@@ -418,20 +388,20 @@ void ReportChart::ShowTimes(double first, double last) {
 double ReportChart::VisibleFirst() const { return m_timeAxis->min() / kMillisecondsPerSecond; }
 double ReportChart::VisibleLast() const { return m_timeAxis->max() / kMillisecondsPerSecond; }
 
-// The value axes cover the whole file and its limits, so zooming in time keeps the scale.
+// The value axes cover every source whole and the limit lines drawn, so zooming in time keeps the
+// scale.
 void ReportChart::FitValueAxes() {
     float temperatureLow = m_fileRanges.temperature.low, temperatureHigh = m_fileRanges.temperature.high;
     float humidityLow = m_fileRanges.humidity.low, humidityHigh = m_fileRanges.humidity.high;
-    std::vector<const DataFileContent *> sources;
-    if (m_content) sources.push_back(m_content.get());
-    for (const std::unique_ptr<Overlay> &overlay : m_overlays)
-        if (!overlay->temperatureLimits.series.empty()) sources.push_back(overlay->content.get());
-    for (const DataFileContent *source : sources) {
-        for (const DataSegment &segment : source->segments) {
-            temperatureLow = std::min(temperatureLow, segment.header.lowTemperatureLimitC);
-            temperatureHigh = std::max(temperatureHigh, segment.header.highTemperatureLimitC);
-            humidityLow = std::min(humidityLow, static_cast<float>(segment.header.lowHumidityLimit));
-            humidityHigh = std::max(humidityHigh, static_cast<float>(segment.header.highHumidityLimit));
+    for (const std::unique_ptr<Source> &source : m_sources) {
+        if (source->temperatureLimits.series.empty()) continue;
+        for (const DataSegment &segment : source->content->segments) {
+            const ValueLimits temperature = TemperatureLimitsOf(segment.header);
+            const ValueLimits humidity = HumidityLimitsOf(segment.header);
+            temperatureLow = std::min(temperatureLow, temperature.low);
+            temperatureHigh = std::max(temperatureHigh, temperature.high);
+            humidityLow = std::min(humidityLow, humidity.low);
+            humidityHigh = std::max(humidityHigh, humidity.high);
         }
     }
     const auto fit = [](QValueAxis *axis, double low, double high) {
@@ -447,68 +417,49 @@ void ReportChart::FitValueAxes() {
     fit(m_humidityAxis, humidityLow, humidityHigh);
 }
 
-void ReportChart::Redraw() {
-    if (!m_content) return;
-    Draw(TraceVisible());
-    DrawOverlays(TraceOverlays());
-}
-
-std::vector<ChartTraces> ReportChart::TraceOverlays() {
-    const TimeWindow window{VisibleFirst(), VisibleLast(), TracedColumns()};
-    std::vector<ChartTraces> traces;
-    for (const std::unique_ptr<Overlay> &overlay : m_overlays)
-        traces.push_back(TraceWindow(*overlay->content, window, std::max(1, window.columns / kColumnsPerMarker)));
-    return traces;
-}
-
-void ReportChart::DrawOverlays(std::vector<ChartTraces> traces) {
-    for (std::size_t i = 0; i < traces.size(); ++i) {
-        Overlay &overlay = *m_overlays[i];
-        if (m_units.fahrenheit) ToFahrenheit(traces[i].temperature);
-        overlay.temperature.drawings[0]->SetRuns(std::move(traces[i].temperature.runs));
-        overlay.humidity.drawings[0]->SetRuns(std::move(traces[i].humidity.runs));
-        overlay.temperatureMarks.drawings[0]->SetMarks(std::move(traces[i].temperature.marks));
-        overlay.humidityMarks.drawings[0]->SetMarks(std::move(traces[i].humidity.marks));
-        if (!overlay.temperatureLimits.series.empty())
-            DrawLimits(*overlay.content, overlay.temperatureLimits, overlay.humidityLimits);
-    }
-}
+void ReportChart::Redraw() { DrawSources(TraceSources()); }
 
 int ReportChart::TracedColumns() const {
     return std::max(1, static_cast<int>(chart()->plotArea().width()) / kPixelsPerColumn);
 }
 
-ChartTraces ReportChart::TraceVisible() {
+std::vector<ChartTraces> ReportChart::TraceSources() {
     m_tracedColumns = TracedColumns();
     const TimeWindow window{VisibleFirst(), VisibleLast(), m_tracedColumns};
-    return TraceWindow(*m_content, window, std::max(1, window.columns / kColumnsPerMarker));
+    std::vector<ChartTraces> traces;
+    for (const std::unique_ptr<Source> &source : m_sources)
+        traces.push_back(TraceWindow(*source->content, window, std::max(1, window.columns / kColumnsPerMarker)));
+    return traces;
 }
 
-void ReportChart::Draw(ChartTraces traces) {
-    if (m_units.fahrenheit) ToFahrenheit(traces.temperature);
-    m_temperature.drawings[0]->SetRuns(std::move(traces.temperature.runs));
-    m_humidity.drawings[0]->SetRuns(std::move(traces.humidity.runs));
-    m_temperatureMarks.drawings[0]->SetMarks(std::move(traces.temperature.marks));
-    m_humidityMarks.drawings[0]->SetMarks(std::move(traces.humidity.marks));
-
-    DrawLimits(*m_content, m_temperatureLimits, m_humidityLimits);
+void ReportChart::DrawSources(std::vector<ChartTraces> traces) {
+    for (std::size_t i = 0; i < traces.size(); ++i) {
+        Source &source = *m_sources[i];
+        if (m_units.fahrenheit) ToFahrenheit(traces[i].temperature);
+        source.temperature.drawings[0]->SetRuns(std::move(traces[i].temperature.runs));
+        source.humidity.drawings[0]->SetRuns(std::move(traces[i].humidity.runs));
+        source.temperatureMarks.drawings[0]->SetMarks(std::move(traces[i].temperature.marks));
+        source.humidityMarks.drawings[0]->SetMarks(std::move(traces[i].humidity.marks));
+        DrawLimits(source);
+    }
 }
 
 // Each segment's limits while it held them: a history from the archive spans the logger's settings
 // as they changed.
-void ReportChart::DrawLimits(const DataFileContent &content, Group &temperatureLimits, Group &humidityLimits) {
+void ReportChart::DrawLimits(Source &source) {
+    if (source.temperatureLimits.series.empty()) return;
     const double from = VisibleFirst();
     const double to = VisibleLast();
     const auto line = [&](QXYSeries *series, const std::function<double(const SegmentHeader &)> &limit) {
-        series->replace(LimitSteps(content.segments, from, to, limit));
+        series->replace(LimitSteps(source.content->segments, from, to, limit));
     };
     const DisplayUnits units = m_units;
-    line(temperatureLimits.series[0],
-         [units](const SegmentHeader &h) { return ShownTemperature(h.highTemperatureLimitC, units); });
-    line(temperatureLimits.series[1],
-         [units](const SegmentHeader &h) { return ShownTemperature(h.lowTemperatureLimitC, units); });
-    line(humidityLimits.series[0], [](const SegmentHeader &h) { return static_cast<double>(h.highHumidityLimit); });
-    line(humidityLimits.series[1], [](const SegmentHeader &h) { return static_cast<double>(h.lowHumidityLimit); });
+    line(source.temperatureLimits.series[0],
+         [units](const SegmentHeader &h) { return ShownTemperature(TemperatureLimitsOf(h).high, units); });
+    line(source.temperatureLimits.series[1],
+         [units](const SegmentHeader &h) { return ShownTemperature(TemperatureLimitsOf(h).low, units); });
+    line(source.humidityLimits.series[0], [](const SegmentHeader &h) { return HumidityLimitsOf(h).high; });
+    line(source.humidityLimits.series[1], [](const SegmentHeader &h) { return HumidityLimitsOf(h).low; });
 }
 
 void ReportChart::ToggleGroup(Group &group) {
@@ -562,7 +513,7 @@ void ReportChart::mouseMoveEvent(QMouseEvent *event) {
         return;
     }
     QChartView::mouseMoveEvent(event);
-    if (!m_content || !chart()->plotArea().contains(event->position())) return;
+    if (!First() || !chart()->plotArea().contains(event->position())) return;
     const QString text = NearestSampleText(chart()->mapToValue(event->position()).x() / kMillisecondsPerSecond);
     emit Hovered(text);
     QToolTip::showText(event->globalPosition().toPoint(), text, this);
@@ -600,9 +551,9 @@ void ReportChart::keyPressEvent(QKeyEvent *event) {
 }
 
 QString ReportChart::NearestSampleText(double time) const {
-    const std::optional<SampleAt> nearest = NearestSample(*m_content, time);
+    const std::optional<SampleAt> nearest = NearestSample(*First(), time);
     if (!nearest) return {};
-    const LoggerSample &sample = m_content->samples[nearest->segment->firstSample + nearest->index];
+    const LoggerSample &sample = First()->samples[nearest->segment->firstSample + nearest->index];
     const QString none = QStringLiteral("—");
     return Text(ReportText::kHoverText)
         .arg(TimeText(nearest->segment->TimeOf(nearest->index), m_units),

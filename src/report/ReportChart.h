@@ -11,12 +11,13 @@
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "datafile/DataFileReader.h"
 #include "report/ChartDrawing.h"
-#include "report/ChartOverlay.h"
 #include "report/ChartRuns.h"
+#include "report/ChartSource.h"
 #include "report/ValueText.h"
 
 class ReportChart : public QChartView {
@@ -24,15 +25,17 @@ class ReportChart : public QChartView {
 public:
     explicit ReportChart(QWidget *parent = nullptr);
 
-    // Shows a file (or none) whole, in these units, with the overlays' traces and marks on the same
-    // axes; with overlays, every legend entry names its source (`name` for the file's own).
-    void Show(std::shared_ptr<const DataFileContent> content, const DisplayUnits &units, const QString &name = {},
-              std::vector<ChartOverlay> overlays = {});
+    // Shows the sources (or none) whole, in these units, on one time axis. The first is drawn in the
+    // axes' own colours, each other in colours of its own; with more than one, every legend entry
+    // names its source.
+    void Show(std::vector<ChartSource> sources, const DisplayUnits &units);
+    // One file or history alone, or none.
+    void Show(std::shared_ptr<const DataFileContent> content, const DisplayUnits &units);
     // Keeps the time window shown.
     void SetUnits(const DisplayUnits &units);
     void ResetZoom();
     // Traces and limit lines this many of the chart's pixels wide, scaling with it; without, they
-    // are one-pixel hairlines, sharpest on screen but nearly invisible in print.
+    // are thin lines of screen pixels, sharpest on screen but nearly invisible in print.
     void SetPrintLineWidth(qreal width);
     // Shows only [first, last] seconds since 1970 UTC.
     void ShowTimes(double first, double last);
@@ -60,8 +63,8 @@ private:
         bool visible = true;
     };
 
-    // An overlay's traces and marks, each group with its own legend entry.
-    struct Overlay {
+    // A source's traces and marks, each group with its own legend entry.
+    struct Source {
         std::shared_ptr<const DataFileContent> content;
         QString name;
         Group temperature;
@@ -72,56 +75,50 @@ private:
         Group temperatureLimits;
         Group humidityLimits;
         std::vector<Group *> Groups() {
-            std::vector<Group *> groups{&temperature, &humidity, &temperatureMarks, &humidityMarks};
+            std::vector<Group *> groups{&temperature, &humidity};
             if (!temperatureLimits.series.empty()) groups.insert(groups.end(), {&temperatureLimits, &humidityLimits});
+            groups.insert(groups.end(), {&temperatureMarks, &humidityMarks});
             return groups;
         }
     };
 
-    QLineSeries *AddLine(Group &group, const QColor &color, Qt::PenStyle style, QValueAxis *axis);
+    QLineSeries *AddLine(Group &group, const QPen &pen, QValueAxis *axis);
     QScatterSeries *AddMarkers(Group &group, const QColor &color, QScatterSeries::MarkerShape shape, QValueAxis *axis);
-    ChartDrawing *AddDrawing(Group &group, const QValueAxis *axis, const QColor &color);
-    std::vector<Group *> Groups();
+    ChartDrawing *AddDrawing(Group &group, const QValueAxis *axis, const QPen &pen);
+    QPen LinePen(const QColor &color, Qt::PenStyle style, qreal width) const;
+    // The next source, in the style of its place in the list.
+    void AddSource(ChartSource shown, bool ownLimits);
+    void RemoveSources();
     void ShowEmpty(bool empty);
-    // Each limit line of `content`'s segments within the visible window.
-    void DrawLimits(const DataFileContent &content, Group &temperatureLimits, Group &humidityLimits);
+    // Each limit line of `source`'s segments within the visible window.
+    void DrawLimits(Source &source);
     void PlaceInvitation();
     int MaxTimeTicks() const;  // for the plot's present width
     void UpdateTimeTicks();
     void Redraw();
     void Describe();
     int TracedColumns() const;  // for the plot's present width
-    ChartTraces TraceVisible();
-    void Draw(ChartTraces traces);
+    std::vector<ChartTraces> TraceSources();
+    void DrawSources(std::vector<ChartTraces> traces);
     void FitValueAxes();
     void ToggleGroup(Group &group);
     void ConnectLegend(Group &group);
-    void SetOverlays(std::vector<ChartOverlay> overlays);
-    void RemoveOverlays();
-    std::vector<ChartTraces> TraceOverlays();
-    void DrawOverlays(std::vector<ChartTraces> traces);
     void ApplyTexts();
     double VisibleFirst() const;
     double VisibleLast() const;
     QString NearestSampleText(double time) const;
+    const DataFileContent *First() const { return m_sources.empty() ? nullptr : m_sources.front()->content.get(); }
 
-    std::shared_ptr<const DataFileContent> m_content;
     struct {
         ValueRange temperature;  // °C
         ValueRange humidity;
-    } m_fileRanges;  // of the whole file's drawable samples
+    } m_fileRanges;  // of the whole of every source's drawable samples
     DisplayUnits m_units;
     QCategoryAxis *m_timeAxis;
     QValueAxis *m_temperatureAxis;
     QValueAxis *m_humidityAxis;
-    Group m_temperature;
-    Group m_humidity;
-    Group m_temperatureLimits;
-    Group m_humidityLimits;
-    Group m_temperatureMarks;
-    Group m_humidityMarks;
-    QString m_name;
-    std::vector<std::unique_ptr<Overlay>> m_overlays;  // owned here; their groups' addresses stay put
+    std::vector<std::unique_ptr<Source>> m_sources;  // owned here; their groups' addresses stay put
+    std::optional<qreal> m_printLineWidth;
     QGraphicsSimpleTextItem *m_invitation;
     int m_tracedColumns = 0;  // the columns the drawn traces were made for
     int m_maxTimeTicks = 0;   // the most ticks the time axis was given room for

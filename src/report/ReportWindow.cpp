@@ -346,7 +346,12 @@ void ReportWindow::ShowContent() {
     m_statisticsModel->SetContent(shown, SourceName(), m_overlays, m_archive.has_value());
     m_sampleModel->SetUnits(m_units);
     m_sampleModel->SetContent(shown);
-    m_chart->Show(shown, m_units, SourceName(), m_overlays);
+    std::vector<ChartSource> sources;
+    if (shown) {
+        sources.push_back({shown, SourceName()});
+        sources.insert(sources.end(), m_overlays.begin(), m_overlays.end());
+    }
+    m_chart->Show(std::move(sources), m_units);
     ShowFileFacts();
 }
 
@@ -360,7 +365,7 @@ void ReportWindow::ShowFileFacts() {
         return;
     }
     QString title = SourceName();
-    for (const ChartOverlay &overlay : m_overlays) title = Text(ReportText::kSeriesOfSource).arg(title, overlay.name);
+    for (const ChartSource &overlay : m_overlays) title = Text(ReportText::kSeriesOfSource).arg(title, overlay.name);
     setWindowTitle(Text(ReportText::kTitleWithFile).arg(title));
     m_description->setText(DescriptionText(m_content->segments.front().header));
     const QList<StatisticsLine> facts = FileFactLines(*m_content, m_units);

@@ -16,7 +16,7 @@
 
 #include "datafile/DataFileReader.h"
 #include "report/ArchiveSource.h"
-#include "report/ChartOverlay.h"
+#include "report/ChartSource.h"
 #include "report/ReportDocument.h"
 #include "report/ValueText.h"
 
@@ -59,7 +59,7 @@ public:
     QLabel *DescriptionLabel() const { return m_description; }
     QLabel *ProblemLabel() const { return m_problem; }
     QString SummaryText() const { return m_summary->text(); }
-    const std::vector<ChartOverlay> &Overlays() const { return m_overlays; }
+    const std::vector<ChartSource> &Overlays() const { return m_overlays; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -83,7 +83,7 @@ private:
     std::shared_ptr<const DataFileContent> m_content;
     QString m_path;
     std::optional<ArchiveOrigin> m_archive;  // when the content is a history from the archive
-    std::vector<ChartOverlay> m_overlays;
+    std::vector<ChartSource> m_overlays;
     DisplayUnits m_units;
     ReportChart *m_chart;
     StatisticsModel *m_statisticsModel;

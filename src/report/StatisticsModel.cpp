@@ -4,12 +4,12 @@
 #include "report/ReportTexts.h"
 
 void StatisticsModel::SetContent(std::shared_ptr<const DataFileContent> content, const QString &name,
-                                 std::vector<ChartOverlay> overlays, bool history) {
+                                 std::vector<ChartSource> overlays, bool history) {
     beginResetModel();
     m_content = std::move(content);
     m_name = name;
     m_history = history;
-    m_overlays = m_content ? std::move(overlays) : std::vector<ChartOverlay>();
+    m_overlays = m_content ? std::move(overlays) : std::vector<ChartSource>();
     m_statistics.clear();
     m_statistics.resize(m_content ? m_content->segments.size() + FirstSegmentColumn() : 0);
     m_lines.clear();

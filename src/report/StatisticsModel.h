@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "datafile/DataFileReader.h"
-#include "report/ChartOverlay.h"
+#include "report/ChartSource.h"
 #include "report/StatisticsText.h"
 
 class StatisticsModel : public QAbstractTableModel {
@@ -19,7 +19,7 @@ public:
     // With overlays, the columns are headed by the sources' names; a `history` from the archive is
     // headed as one rather than as a file.
     void SetContent(std::shared_ptr<const DataFileContent> content, const QString &name = {},
-                    std::vector<ChartOverlay> overlays = {}, bool history = false);
+                    std::vector<ChartSource> overlays = {}, bool history = false);
     void SetUnits(const DisplayUnits &units);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -38,7 +38,7 @@ private:
 
     std::shared_ptr<const DataFileContent> m_content;
     QString m_name;
-    std::vector<ChartOverlay> m_overlays;
+    std::vector<ChartSource> m_overlays;
     bool m_history = false;
     DisplayUnits m_units;
     mutable std::vector<std::unique_ptr<Statistics>> m_statistics;

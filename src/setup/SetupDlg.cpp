@@ -108,6 +108,7 @@ void CSetupDlg::LoadLoggerConfig() {
     }
     device.LoggerClose();
     m_loadedConfig = LoggerConfig;
+    loggerConfigClockAt = CurrentTime();
     // The clock ticks from the moment it is shown: a frozen display would be written back, setting
     // the logger's clock behind by the time the window stayed open.
     m_clockLoaded = true;
@@ -244,6 +245,7 @@ void CSetupDlg::OnSaveClicked() {
     // shows a failure after its own message.
     m_auditRecord = QtConcurrent::run(RecordWriteInArchive, PathToBytes(ExeFolder()), m_loadedConfig, LoggerConfig);
     m_loadedConfig = LoggerConfig;
+    loggerConfigClockAt = CurrentTime();
     m_clockLoaded = true;        // the logger now keeps the clock just written
     m_loggerOpenForSave = true;  // until the completion has shown its message
     EnableItem(kSave, false);

@@ -74,34 +74,43 @@ TEST(LoggerArgument, AnIdOrADescriptionNoOtherLoggerHas) {
     }
 }
 
-TEST(EraseWarning, SaysSoOnceTheLoggerRanAWholeIntervalPastTheArchivedSamples) {
+// The logger's own clock decides, whichever way it is off from the PC's: as read before the
+// question (`readAt`), run on to the question (`now`).
+TEST(EraseWarning, SaysSoOnceTheLoggersClockRanAWholeIntervalPastTheArchivedSamples) {
     const ScopedVariable zone{"TZ", "UTC"};
     tzset();
     const uint32_t last = 1797237723;
+    const int64_t pc = last;  // the PC's time when the logger's clock shows `last`, unless a case says otherwise
     const ArchivedUntil archived{{}, true, last};
     const std::string newer =
         "The logger holds records newer than the archive's last one (2026-12-14T08:42:03+00:00): they are not "
         "archived.";
     const struct {
+        const char *name;
         ArchivedUntil archive;
-        uint32_t recordBytes;
-        uint32_t clock;
+        std::optional<uint32_t> recordBytes;
+        LoggerClockReading clock;
+        int64_t now;
         std::optional<std::string> line;
     } cases[] = {
-        {archived, 16 * 100, last, std::nullopt},
-        {archived, 16 * 100, last + 299, std::nullopt},
-        {archived, 16 * 100, last + 300, newer},
-        {archived, 0, last + 3000, std::nullopt},  // an empty logger has nothing to lose
-        {{{}, false, std::nullopt}, 16, last, "None of the logger's records are in the archive."},
-        {{{}, false, std::nullopt}, 0, last, std::nullopt},
-        {{QStringLiteral("disk I/O error"), false, std::nullopt},
-         0,
-         last,
+        {"at the last sample", archived, 16 * 100, {last, pc}, pc, std::nullopt},
+        {"one second short of an interval", archived, 16 * 100, {last + 299, pc}, pc, std::nullopt},
+        {"an interval on", archived, 16 * 100, {last + 300, pc}, pc, newer},
+        {"read a little before the question, which came an interval on", archived, 16 * 100, {last, pc}, pc + 300,
+         newer},
+        {"behind the PC by an hour", archived, 16 * 100, {last + 10, pc + 3600}, pc + 3600, std::nullopt},
+        {"ahead of the PC by an hour", archived, 16 * 100, {last + 300, pc - 3600}, pc - 3600, newer},
+        {"what it holds not said", archived, std::nullopt, {last + 300, pc}, pc, newer},
+        {"an empty logger has nothing to lose", archived, 0, {last + 3000, pc}, pc, std::nullopt},
+        {"a logger the archive lacks", {{}, false, std::nullopt}, 16, {last, pc}, pc,
+         "None of the logger's records are in the archive."},
+        {"an empty one it lacks", {{}, false, std::nullopt}, 0, {last, pc}, pc, std::nullopt},
+        {"an unreadable archive", {QStringLiteral("disk I/O error"), false, std::nullopt}, 0, {last, pc}, pc,
          "The archive could not be read (disk I/O error): whether these records are archived is not known."},
     };
     for (const auto &c : cases) {
-        const std::optional<QString> line = EraseWarning(c.archive, c.recordBytes, c.clock, 300);
-        EXPECT_EQ(line ? std::optional(line->toStdString()) : std::nullopt, c.line) << c.clock - last;
+        const std::optional<QString> line = EraseWarning(c.archive, c.recordBytes, c.clock, c.now, 300);
+        EXPECT_EQ(line ? std::optional(line->toStdString()) : std::nullopt, c.line) << c.name;
     }
 }
 

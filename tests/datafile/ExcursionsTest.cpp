@@ -121,4 +121,20 @@ TEST(Excursions, AddUpToTheStatisticsTimeOutOfLimits) {
     }
 }
 
+// A logger set to a high limit below its low one (the report warns of it): a value between them is
+// above the high limit once, in one run, as the statistics count it, not a run of its own per sample.
+TEST(Excursions, WhereTheLimitsCrossAValueBetweenThemIsAboveTheHighLimitAsTheStatisticsSay) {
+    SegmentHeader crossed = FixtureHeader();
+    crossed.highTemperatureLimitC = 21;
+    crossed.lowTemperatureLimitC = 25;
+    const DataFileContent content = ReadDataFile(FixtureFile({{kStart, 60, {kIn, kIn, {26, 50, 0}}}}, crossed));
+    const std::vector<Excursion> found = FindExcursions(content);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].kind, ExcursionKind::kAboveHighTemperature);
+    EXPECT_EQ(found[0].sampleCount, 3u);
+    const Statistics statistics = FileStatistics(content);
+    EXPECT_EQ(statistics.temperatureLimits.aboveCount, 3u);
+    EXPECT_EQ(statistics.temperatureLimits.belowCount, 0u);
+}
+
 }  // namespace

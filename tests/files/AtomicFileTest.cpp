@@ -202,4 +202,29 @@ TEST_F(AtomicFileTest, TemporariesOfProcessesThatAreGoneAreRemovedByTheNextWrite
                                                         ".qm471-" + std::to_string(gone) + "-0.tmp.bak"}));
 }
 
+// A file written in parts replaces the old one only when committed: dropped before, or failing on
+// the way, it leaves the old file as it was and nothing beside it.
+TEST_F(AtomicFileTest, AFileWrittenInPartsIsPutInPlaceOnlyWhenCommitted) {
+    const fs::path path = Write("out.csv", "the old export");
+    std::error_code error;
+    {
+        AtomicFileWriter dropped;
+        ASSERT_TRUE(dropped.Open(path, error));
+        ASSERT_TRUE(dropped.Write(Bytes("part one, "), error));
+        EXPECT_EQ(Text(path), "the old export");
+    }
+    EXPECT_EQ(Text(path), "the old export");
+    EXPECT_EQ(NamesIn(m_folder), std::set<std::string>{"out.csv"});
+
+    AtomicFileWriter committed;
+    ASSERT_TRUE(committed.Open(path, error));
+    for (const char *part : {"part one, ", "part two"}) ASSERT_TRUE(committed.Write(Bytes(part), error));
+    ASSERT_TRUE(committed.Commit(error)) << error.message();
+    EXPECT_EQ(Text(path), "part one, part two");
+    EXPECT_EQ(NamesIn(m_folder), std::set<std::string>{"out.csv"});
+    // Once committed, the writer holds no file any more.
+    EXPECT_FALSE(committed.Write(Bytes("more"), error));
+    EXPECT_EQ(Text(path), "part one, part two");
+}
+
 }  // namespace

@@ -24,6 +24,7 @@ protected:
     }
     void TearDown() override {
         SetCurrentTimeForTesting(std::nullopt);
+        loggerConfigClockAt = 0;
         DownloadWindowTest::TearDown();
     }
 
@@ -192,10 +193,12 @@ TEST_F(ArchivingTest, AnArchiveThatCannotBeOpenedLeavesTheDataFileAndSaysHowToAd
 }
 
 // The logger records every interval (60 s here) up to its clock: once one has passed since the
-// archive's last sample, it holds samples the archive lacks.
+// archive's last sample, it holds samples the archive lacks. Its clock, read before the question
+// and run on since, decides, whichever way it is off from the PC's.
 TEST_F(ArchivingTest, TheEraseQuestionSaysWhatTheArchiveLacksBeforeAndNotAfterADownload) {
     ChooseArchive(true);
-    LoggerConfig.clock = 0;
+    LoggerConfig.clock = 5100;
+    loggerConfigClockAt = 5100;
     LoggerConfig.intervalSeconds = 60;
     SetCurrentTimeForTesting(5100);
     Connect();
@@ -204,12 +207,28 @@ TEST_F(ArchivingTest, TheEraseQuestionSaysWhatTheArchiveLacksBeforeAndNotAfterAD
 
     Download(Records(2, 5000, 60));  // the last sample at 5060; asking waits for its archiving
     EXPECT_EQ(Question(), kPlainQuestion);
-    SetCurrentTimeForTesting(5120);
-    EXPECT_EQ(Question(), kPlainQuestion + " The logger holds samples recorded after the archive's last one (" +
-                              IsoTime(5060, false) + "): they are not archived.");
-    SetCurrentTimeForTesting(5100);
-    LoggerConfig.clock = 5120;  // a logger clock ahead of the PC's counts
-    EXPECT_NE(Question(), kPlainQuestion);
+    SetCurrentTimeForTesting(5120);  // the logger's clock has run on to 5120
+    const std::string newer = kPlainQuestion + " The logger holds samples recorded after the archive's last one (" +
+                              IsoTime(5060, false) + "): they are not archived.";
+    EXPECT_EQ(Question(), newer);
+    const struct {
+        const char *name;
+        uint32_t clock;
+        int64_t clockAt;
+        int64_t now;
+        bool newer;
+    } clocks[] = {
+        {"behind the PC's by an hour, just read", 5100, 8700, 8700, false},
+        {"behind by an hour, read 30 s ago", 5090, 8670, 8700, true},
+        {"ahead of the PC's by an hour, just read", 5100, 1500, 1500, false},
+        {"ahead by an hour, read 20 s ago", 5100, 1500, 1520, true},
+    };
+    for (const auto &c : clocks) {
+        LoggerConfig.clock = c.clock;
+        loggerConfigClockAt = c.clockAt;
+        SetCurrentTimeForTesting(c.now);
+        EXPECT_EQ(Question(), c.newer ? newer : kPlainQuestion) << c.name;
+    }
 
     SetLanguage(1);
     std::string frenchEnd = "(";  // built in steps: GCC 12 at -O2 misreads "(" + string&& as overlapping copies
