@@ -147,7 +147,9 @@ int main(int argc, char *argv[]) {
     ServeOptions options;
     std::string listen = options.listen.toStdString(), certificate, key, passwords, user;
     program.add_option("--listen", listen, "the address to listen on (127.0.0.1)")->type_name("ADDRESS");
-    program.add_option("--port", options.port, "the port (8471)")->type_name("PORT")->check(CLI::Range(1, 65535));
+    program.add_option("--port", options.port, "the port (8471; 0 for any free one)")
+        ->type_name("PORT")
+        ->check(CLI::Range(0, 65535).description(""));
     program.add_option("--tls-cert", certificate, "the site's certificate chain, PEM")->type_name("FILE");
     program.add_option("--tls-key", key, "its private key, PEM")->type_name("FILE");
     program.add_option("--passwords", passwords, "the users who may read, made with --add-user")->type_name("FILE");

@@ -187,7 +187,7 @@ TEST_F(SiteTest, AnswersInTheBrowsersLanguage) {
     const QString french = QString::fromUtf8(Get("/logger/1", {}, "fr").body);
     EXPECT_TRUE(french.contains(QStringLiteral("<html lang=\"fr\">")));
     EXPECT_TRUE(french.contains(QStringLiteral("Dépassements")));
-    EXPECT_TRUE(french.contains(QStringLiteral("Piste d&#39;audit")));
+    EXPECT_TRUE(french.contains(QStringLiteral("Journal d&#39;audit")));
     const QString english = QString::fromUtf8(Get("/logger/1", {}, "en").body);
     EXPECT_TRUE(english.contains(QStringLiteral("<html lang=\"en\">")));
     EXPECT_TRUE(english.contains(QStringLiteral("Excursions")));
