@@ -26,19 +26,24 @@ void Walk(const Archive &archive, int64_t loggerId, const HistoryPeriod &period,
 
 }  // namespace
 
+DataFileContent ReadHistoryHeld(const Archive &archive, int64_t loggerId, const HistoryPeriod &period) {
+    HistoryBuilder history;
+    Walk(
+        archive, loggerId, period, [&history](const HistoryBlockCursor &rows) { history.Reserve(rows.RowsAtMost()); },
+        [&history](const HistorySample &sample) {
+            history.Add(sample);
+            return true;
+        });
+    return history.Finish();
+}
+
 LoggerHistory ReadHistory(const Archive &archive, int64_t loggerId, const HistoryPeriod &period) {
     try {
         // One view of the archive: an archiving in between could add samples from a download whose
         // segments were not read, or move the chain head past what the samples show.
         const ReadSnapshot snapshot(archive);
-        HistoryBuilder history;
-        Walk(
-            archive, loggerId, period, [&history](const HistoryBlockCursor &rows) { history.Reserve(rows.RowsAtMost()); },
-            [&history](const HistorySample &sample) {
-                history.Add(sample);
-                return true;
-            });
-        return {{}, history.Finish(), AuditChainHead(archive.Database()).Text()};
+        DataFileContent content = ReadHistoryHeld(archive, loggerId, period);
+        return {{}, std::move(content), AuditChainHead(archive.Database()).Text()};
     } catch (const ArchiveFailure &failure) {
         return {failure.reason, {}, {}};
     }

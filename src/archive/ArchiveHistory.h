@@ -26,6 +26,10 @@ struct LoggerHistory {
 // The first archived sample at each time (a later one of other values is left out here).
 LoggerHistory ReadHistory(const Archive &archive, int64_t loggerId, const HistoryPeriod &period);
 
+// The same samples inside a transaction the caller already holds (a check that also writes its own
+// row); throws ArchiveFailure.
+DataFileContent ReadHistoryHeld(const Archive &archive, int64_t loggerId, const HistoryPeriod &period);
+
 // The same history a sample at a time, in time order, read a block at a time so that what is held
 // does not grow with it; one view of the archive throughout. `visit` returns false to stop. The
 // problem, or empty when read (up to where `visit` stopped).

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "archive/ArchiveVerify.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlQuery>
@@ -20,6 +21,7 @@
 #include "archive/HistoryBlocks.h"
 #include "archive/LoggerIdentity.h"
 #include "archive/ReadSnapshot.h"
+#include "archive/ReviewTrail.h"
 #include "archive/SampleRows.h"
 #include "archive/Sha256.h"
 #include "archive/SqlStatements.h"
@@ -553,16 +555,25 @@ QString VerifyDetails(const VerifyReport &report) {
         details["problem"] = report.problem;
     else if (!report.mismatch.isEmpty())
         details["mismatch"] = report.mismatch;
-    else
+    else if (report.signatures.isEmpty())
         details["result"] = QStringLiteral("all match");
+    if (!report.signatures.isEmpty()) details["unmatched_signatures"] = QJsonArray::fromStringList(report.signatures);
     return DetailsText(details);
 }
 
-void Check(const QSqlDatabase &database, const VerifyOptions &options, VerifyReport &report) {
+void Check(const Archive &archive, const VerifyOptions &options, VerifyReport &report) {
+    const QSqlDatabase database = archive.Database();
     try {
         Verifier(database, options, report).Run();
     } catch (const Mismatch &mismatch) {
         report.mismatch = mismatch.text;
+    } catch (const ArchiveFailure &failure) {
+        report.problem = failure.reason;
+        return;
+    }
+    // Apart from the first mismatch: a signer needs to know whether their own signature still holds.
+    try {
+        report.signatures = UnmatchedSignatures(archive, ReadAuditTrail(database));
     } catch (const ArchiveFailure &failure) {
         report.problem = failure.reason;
     }
@@ -584,13 +595,13 @@ VerifyReport VerifyArchive(const Archive &archive, const Provenance &provenance,
     if (!writing) {
         try {
             ReadSnapshot snapshot(archive);
-            Check(database, options, report);
+            Check(archive, options, report);
         } catch (const ArchiveFailure &failure) {
             report.problem = failure.reason;
         }
         return report;
     }
-    Check(database, options, report);
+    Check(archive, options, report);
     try {
         AuditEntry entry;
         entry.provenance = provenance;

@@ -5,11 +5,13 @@
 // segment and sample against the file it came from, as many samples from each download as its row
 // says it added; every sample of every file present in its logger's history. Against a head printed
 // earlier and against sealed checkpoints when given. The check itself is appended to the audit
-// trail when the archive may be written; it reads alone otherwise.
+// trail when the archive may be written; it reads alone otherwise. Every review signature not
+// revoked is checked against what it signed, whatever else was found.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <optional>
 
@@ -25,6 +27,7 @@ struct VerifyOptions {
 struct VerifyReport {
     QString problem;   // the archive could not be read through: nothing was checked to the end
     QString mismatch;  // the first row that does not match, named; empty when all match
+    QStringList signatures;  // each review signature that no longer matches what it signed, named
     std::size_t auditRows = 0;
     std::size_t downloads = 0;
     std::size_t samples = 0;

@@ -13,3 +13,7 @@ struct Provenance {
 
 // Now (by the program's clock), the login name of this process's user and this machine's name.
 Provenance CurrentProvenance();
+
+// This process's user's full name as the system's user database gives it (the first field of the
+// passwd entry's comment); empty when it gives none.
+QString UserFullName();

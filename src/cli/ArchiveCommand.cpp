@@ -45,6 +45,7 @@ void DefineArchiveCommand(CLI::App &program, CommandRun &chosen) {
     for (const auto define :
          {DefineArchiveListCommand, DefineArchiveShowCommand, DefineArchiveExportCommand, DefineArchiveImportCommand,
           DefineArchiveVerifyCommand, DefineArchiveAuditCommand, DefineArchiveUseCommand, DefineArchiveLinkCommand, DefineArchiveSealCommand,
-          DefineArchivePendingCommand, DefineArchiveServeCommand})
+          DefineArchivePendingCommand, DefineArchiveReviewCommand, DefineArchiveCommentCommand,
+          DefineArchiveSignCommand, DefineArchiveRevokeCommand, DefineArchiveServeCommand})
         define(*archive, chosen);
 }

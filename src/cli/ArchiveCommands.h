@@ -15,6 +15,13 @@ void DefineArchiveLinkCommand(CLI::App &archive, CommandRun &chosen);
 void DefineArchiveSealCommand(CLI::App &archive, CommandRun &chosen);
 void DefineArchivePendingCommand(CLI::App &archive, CommandRun &chosen);
 void DefineArchiveServeCommand(CLI::App &archive, CommandRun &chosen);
+void DefineArchiveReviewCommand(CLI::App &archive, CommandRun &chosen);
+void DefineArchiveCommentCommand(CLI::App &archive, CommandRun &chosen);
+void DefineArchiveSignCommand(CLI::App &archive, CommandRun &chosen);
+void DefineArchiveRevokeCommand(CLI::App &archive, CommandRun &chosen);
+
+// What the review commands' help says of what a review is of.
+extern const char *const kReviewSubjectHelp;
 
 // A --from or --to option of `command` taking a moment as TimeInput.h reads it.
 struct PeriodOptions {

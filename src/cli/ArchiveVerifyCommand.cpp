@@ -50,7 +50,10 @@ int RunVerify(const VerifyArguments &arguments) {
     if (!report.recordProblem.isEmpty())
         PrintErr(QStringLiteral("qm471-cli: this check could not be added to the audit trail: %1 (%2)\n")
                      .arg(report.recordProblem, where));
-    if (!report.mismatch.isEmpty()) return Fail(kExitFailed, "does not match: " + report.mismatch.toStdString());
+    if (!report.mismatch.isEmpty()) Fail(kExitFailed, "does not match: " + report.mismatch.toStdString());
+    for (const QString &signature : report.signatures)
+        PrintErr(QStringLiteral("qm471-cli: does not match: %1\n").arg(signature));
+    if (!report.mismatch.isEmpty() || !report.signatures.isEmpty()) return kExitFailed;
     PrintOut(QStringLiteral("all match\nchain head: %1\n").arg(report.head.Text()));
     return kExitSuccess;
 }
@@ -112,7 +115,9 @@ download the trail added is still there, that its stored file matches its SHA-25
 user, computer and time match the row that added it, and that it is filed under the logger its own
 configuration and file name; checks every sample against the data file it came from, that each
 download has as many samples in the archive as its row says it added, and that every sample of
-every file is in its logger's history. It names the first row that does not match.
+every file is in its logger's history. It names the first row that does not match. Apart from
+that, every review signature (`archive sign`) not revoked is checked against what it signed: each
+one whose samples or comments changed since is named.
 
 The check is added to the audit trail when the archive may be written; an archive this user may
 only read (a copy, a read-only folder, a login allowed SELECT alone) is checked all the same, and

@@ -14,6 +14,7 @@ ArchiveRead ReadFromArchive(const Archive &archive, const ArchivedLogger &logger
     ArchiveRead read;
     read.origin.location = ArchiveLocationText(archive.Location());
     read.origin.logger = LoggerText(logger);
+    read.origin.loggerId = logger.id;
     LoggerHistory history = ReadHistory(archive, logger.id, period);
     if (!history.problem.isEmpty()) {
         read.problem = Text(ReportText::kCannotReadHistory).arg(read.origin.logger, history.problem);

@@ -18,6 +18,7 @@
 struct ArchiveOrigin {
     QString location;  // the archive as the user writes it, without a password
     QString logger;    // its model code and description
+    int64_t loggerId = 0;
     int64_t from = 0;  // the period asked for (or the history's ends), seconds since 1970 UTC
     int64_t to = 0;
     QString chainHead;  // the audit trail's head when the history was read

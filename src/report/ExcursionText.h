@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// An excursion's limit and extreme as the report's table and the web pages name them.
+// An excursion's extreme as the report's table and the web pages show it.
 #pragma once
 
 #include <QString>
@@ -7,7 +7,5 @@
 #include "datafile/Excursions.h"
 #include "report/ValueText.h"
 
-// "High temperature", "Low humidity", ...
-QString ExcursionLimit(ExcursionKind kind);
 // The value furthest past the limit, in its quantity's unit.
 QString ExtremeText(const Excursion &excursion, const DisplayUnits &units);

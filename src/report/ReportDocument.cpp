@@ -14,6 +14,7 @@
 #include "report/PrintedChart.h"
 #include "report/ReportPages.h"
 #include "report/ReportTexts.h"
+#include "report/ReviewPrint.h"
 #include "report/StatisticsText.h"
 
 namespace {
@@ -189,7 +190,8 @@ private:
     ReportPages &m_pages;
 };
 
-void AddExcursions(DocumentBuilder &builder, const std::vector<Excursion> &excursions, const DisplayUnits &units) {
+void AddExcursions(DocumentBuilder &builder, const std::vector<Excursion> &excursions, const DisplayUnits &units,
+                   const std::optional<Review> &review) {
     builder.Heading(Text(ReportText::kExcursions));
     if (excursions.empty()) {
         builder.Line({Text(ReportText::kNoExcursions), ReportFont(kBodyPoints)});
@@ -201,11 +203,37 @@ void AddExcursions(DocumentBuilder &builder, const std::vector<Excursion> &excur
                         shares);
     for (std::size_t i = 0; i < excursions.size(); ++i) {
         const Excursion &e = excursions[i];
-        builder.TableRow({QString::number(i + 1), ExcursionLimit(e.kind), TimeText(e.firstTime, units),
+        builder.TableRow({QString::number(i + 1), ExcursionLimitText(e.kind), TimeText(e.firstTime, units),
                           TimeText(e.lastTime, units), DurationText(e.seconds), ExtremeText(e, units)},
                          shares, i % 2 == 1);
+        const QString comment = review ? PrintedComment(*review, e, units) : QString();
+        if (!comment.isEmpty()) builder.TableRow({comment}, {1.0}, i % 2 == 1);
     }
     builder.EndTable();
+}
+
+// The signatures the archive keeps, each with its meaning, time and hash, and what anyone checks
+// them against.
+void AddSignatures(DocumentBuilder &builder, const Review &review, const DisplayUnits &units) {
+    builder.Heading(Text(ReportText::kSignatures));
+    const int anywhere = Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere;
+    for (const PrintedLine &line : PrintedSignatures(review, units)) {
+        switch (line.kind) {
+            case PrintedLine::Kind::kLabelled:
+                builder.Space(1);
+                builder.Labelled(line.label, {line.value, ReportFont(kBodyPoints, true)}, kBodyPoints);
+                break;
+            case PrintedLine::Kind::kHash:
+                builder.Labelled(line.label, {line.value, ReportFont(kFixedPoints, false, true), anywhere}, kBodyPoints);
+                break;
+            case PrintedLine::Kind::kWarning:
+                builder.Warning(line.value);
+                break;
+            case PrintedLine::Kind::kText:
+                builder.Line({line.value, ReportFont(kBodyPoints)});
+                break;
+        }
+    }
 }
 
 void AddSegmentStatistics(DocumentBuilder &builder, const DataFileContent &content, const DisplayUnits &units,
@@ -309,14 +337,18 @@ void PaintReport(QPagedPaintDevice &device, const ReportSource &source, const Di
     builder.Labelled(StatisticsLines(FileStatistics(content), units), kBodyPoints);
 
     // Then as many pages as the rest takes.
-    AddExcursions(builder, excursions, units);
+    AddExcursions(builder, excursions, units, source.review);
     AddSegmentStatistics(builder, content, units, source.archive.has_value());
     if (source.archive)
         AddArchiveIdentity(builder, *source.archive, units);
     else
         AddFileIdentity(builder, source.file);
-    builder.Heading(Text(ReportText::kReview));
-    builder.SignatureLines({Text(ReportText::kReviewedBy), Text(ReportText::kSignature), Text(ReportText::kDate)});
+    if (source.review) {
+        AddSignatures(builder, *source.review, units);
+    } else {
+        builder.Heading(Text(ReportText::kReview));
+        builder.SignatureLines({Text(ReportText::kReviewedBy), Text(ReportText::kSignature), Text(ReportText::kDate)});
+    }
 
     const QString made =
         Text(ReportText::kMadeFrom)

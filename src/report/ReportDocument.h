@@ -2,7 +2,8 @@
 // The report a quality manager files and shows an inspector: the file's facts and the logger's
 // settings, the chart, the statistics of the whole file, its excursions, the statistics of each
 // segment, the file's identity (or the archive's, for a history) and a block to sign, on as many pages as it takes,
-// each numbered "Page N of M". Painted the same onto a PDF and onto a printer's pages.
+// each numbered "Page N of M". What is archived prints each excursion's comment and, instead of
+// the block to sign, the review's signatures. Painted the same onto a PDF and onto a printer's pages.
 #pragma once
 
 #include <QPagedPaintDevice>
@@ -10,6 +11,7 @@
 #include <optional>
 
 #include "datafile/DataFileReader.h"
+#include "archive/ReviewTrail.h"
 #include "report/ArchiveSource.h"
 #include "report/FileIdentity.h"
 #include "report/ValueText.h"
@@ -18,6 +20,7 @@ struct ReportSource {
     std::shared_ptr<const DataFileContent> content;  // usable
     FileIdentity file;
     std::optional<ArchiveOrigin> archive = std::nullopt;  // a history from the archive, named instead of a file
+    std::optional<Review> review = std::nullopt;  // archived: its comments and signatures instead of lines to sign on
 };
 
 void PaintReport(QPagedPaintDevice &device, const ReportSource &source, const DisplayUnits &units);

@@ -28,6 +28,7 @@
 #include "platform/PathBytes.h"
 #include "platform/UserFileLocation.h"
 #include "report/ArchiveDialog.h"
+#include "report/ReviewMenu.h"
 #include "report/FileIdentity.h"
 #include "report/ReportChart.h"
 #include "report/ReportDocument.h"
@@ -227,6 +228,11 @@ void ReportWindow::BuildMenus() {
     m_celsiusAction->setChecked(true);
     connect(m_fahrenheitAction, &QAction::toggled, this, &ReportWindow::SetFahrenheit);
 
+    m_review = new ReviewMenu(
+        menuBar()->addMenu(Text(ReportText::kReviewMenu)), this, [this] { return ReviewTargetShown(); },
+        [this] { return m_units; },
+        [this](const QString &text, bool failed) { failed ? ShowMessage(text) : statusBar()->showMessage(text); });
+
     QMenu *help = menuBar()->addMenu(Text(ReportText::kHelpMenu));
     QAction *manual = help->addAction(QIcon::fromTheme(QStringLiteral("help-contents")), Text(ReportText::kManual),
                                       this, [] { OpenManual(ReportInFrench() ? 1 : 0, QStringLiteral("chart.html")); });
@@ -251,6 +257,7 @@ void ReportWindow::BuildMenus() {
     toolbar->addAction(print);
 
     m_fileActions = {addFile, addHistory, csv, png, pdf, print, reset, m_celsiusAction, m_fahrenheitAction};
+    m_fileActions << m_review->Actions();
     FillRecentMenu();
 }
 
@@ -324,8 +331,14 @@ QString ReportWindow::SourceName() const {
 }
 
 ReportSource ReportWindow::SourceForReport() const {
-    if (m_archive) return {m_content, {}, m_archive};
-    return {m_content, IdentifyFile(m_path, *m_content), std::nullopt};
+    ReportSource source{m_content, m_archive ? FileIdentity{} : IdentifyFile(m_path, *m_content), m_archive};
+    source.review = OpenReview(*ReviewTargetShown()).review;
+    return source;
+}
+
+std::optional<ReviewTarget> ReportWindow::ReviewTargetShown() const {
+    if (!HasContent()) return std::nullopt;
+    return ReviewTarget{m_archive, m_path, m_content, PathToBytes(ExeFolder())};
 }
 
 void ReportWindow::SetFahrenheit(bool fahrenheit) {

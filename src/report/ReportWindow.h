@@ -18,6 +18,7 @@
 #include "report/ArchiveSource.h"
 #include "report/ChartSource.h"
 #include "report/ReportDocument.h"
+#include "report/ReviewSource.h"
 #include "report/ValueText.h"
 
 class QAction;
@@ -25,6 +26,7 @@ class QMenu;
 class QSplitter;
 class QTabWidget;
 class ReportChart;
+class ReviewMenu;
 class SampleTableModel;
 class StatisticsModel;
 
@@ -60,6 +62,7 @@ public:
     QLabel *ProblemLabel() const { return m_problem; }
     QString SummaryText() const { return m_summary->text(); }
     const std::vector<ChartSource> &Overlays() const { return m_overlays; }
+    ReviewMenu *Review() const { return m_review; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -74,6 +77,7 @@ private:
     std::optional<ArchiveRead> AskArchive(const QString &title);
     QString SourceName() const;
     ReportSource SourceForReport() const;
+    std::optional<ReviewTarget> ReviewTargetShown() const;
     void RememberRecent(const QString &path);
     void FillRecentMenu();
     QString AskSavePath(const QString &filter, const QString &suffix);
@@ -104,6 +108,7 @@ private:
     QAction *m_fahrenheitAction;
     QList<QAction *> m_fileActions;  // need an open file or history
     QTabWidget *m_tabs;
+    ReviewMenu *m_review;
     QSplitter *m_splitter;
     bool m_splitSet = false;
 };

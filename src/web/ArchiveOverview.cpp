@@ -96,5 +96,7 @@ LoggerDetail ReadLoggerDetail(const Archive &archive, int64_t loggerId, const Hi
     }
     for (const AuditEntry &entry : audit.rows)
         if (entry.loggerId && ids.count(*entry.loggerId)) detail.audit.push_back(entry);
+    detail.reviews = ReviewsOfLogger(archive, loggerId);
+    if (!detail.reviews.problem.isEmpty()) detail.problem = detail.reviews.problem;
     return detail;
 }

@@ -14,6 +14,7 @@
 #include "archive/ArchiveLoggers.h"
 #include "archive/AuditTrail.h"
 #include "archive/PendingArchive.h"
+#include "archive/ReviewTrail.h"
 #include "report/ArchiveSource.h"
 
 // The excursions counted on the list page: those of the last 30 days.
@@ -44,6 +45,7 @@ struct LoggerDetail {
     ArchivedLogger logger;
     ArchiveRead history;            // its content is empty when the period holds no sample
     std::vector<AuditEntry> audit;  // the rows about this logger and those linked into it
+    LoggerReviews reviews;          // every comment and signature on its history and files
 };
 
 LoggerDetail ReadLoggerDetail(const Archive &archive, int64_t loggerId, const HistoryPeriod &period);

@@ -9,6 +9,7 @@
 #include "archive/AuditListing.h"
 #include "archive/AuditTrail.h"
 #include "archive/PendingArchive.h"
+#include "archive/ReviewTrail.h"
 #include "archive/SqlStatements.h"
 #include "datafile/CsvExport.h"
 #include "report/ReportExports.h"
@@ -113,7 +114,14 @@ WebResponse ArchiveSite::Answer(const QByteArray &method, const QByteArray &path
     if (route.page == WebRoute::Page::kCsv)
         return Attachment("text/csv; charset=utf-8", QByteArray::fromStdString(CsvText(*content, {})),
                           "attachment; filename=\"" + name + ".csv\"");
-    const QByteArray pdf = ReportPdf({content, {}, detail.history.origin}, {});
+    // The report carries the review of this very period, as the chart program prints it.
+    const ArchiveOrigin &origin = detail.history.origin;
+    Review review = ReadReview(*archive, {origin.loggerId, std::nullopt, origin.from, origin.to});
+    if (!review.problem.isEmpty()) {
+        m_archive.reset();
+        return PlainResponse(503, Text(language, WebText::kCannotReadArchive).arg(review.problem));
+    }
+    const QByteArray pdf = ReportPdf({content, {}, origin, std::move(review)}, {});
     if (pdf.isEmpty()) return PlainResponse(500, Text(language, WebText::kPdfNotMade));
     return Attachment("application/pdf", pdf, "inline; filename=\"" + name + ".pdf\"");
 }

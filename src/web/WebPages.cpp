@@ -9,6 +9,7 @@
 #include "report/ExcursionText.h"
 #include "report/LoggerFacts.h"
 #include "report/ReportTexts.h"
+#include "report/ReviewPrint.h"
 #include "report/StatisticsText.h"
 #include "report/ValueText.h"
 #include "web/Markup.h"
@@ -92,7 +93,9 @@ QString LinesTable(const QList<StatisticsLine> &lines) {
     return table + QStringLiteral("</table>\n");
 }
 
-QString ExcursionsSection(WebLanguage language, const std::vector<Excursion> &excursions) {
+// Each excursion with the comment in force on it (the latest on its limit and first sample).
+QString ExcursionsSection(WebLanguage language, const std::vector<Excursion> &excursions,
+                          const LoggerReviews &reviews) {
     QString out = QStringLiteral("<h2>") + Escaped(Text(language, WebText::kExcursions)) + QStringLiteral("</h2>\n");
     if (excursions.empty())
         return out + QStringLiteral("<p>") + Escaped(Text(ReportText::kNoExcursions)) + QStringLiteral("</p>\n");
@@ -100,19 +103,57 @@ QString ExcursionsSection(WebLanguage language, const std::vector<Excursion> &ex
     for (ReportText column : {ReportText::kNumber, ReportText::kLimit, ReportText::kStart, ReportText::kEnd,
                               ReportText::kDuration, ReportText::kExtreme})
         out += QStringLiteral("<th>") + Escaped(Text(column)) + QStringLiteral("</th>");
-    out += QStringLiteral("</tr>\n");
+    out += QStringLiteral("<th>") + Escaped(Text(language, WebText::kComment)) + QStringLiteral("</th></tr>\n");
     for (std::size_t i = 0; i < excursions.size(); ++i) {
         const Excursion &e = excursions[i];
-        out += QStringLiteral("<tr>") + Cell(QString::number(i + 1)) + Cell(ExcursionLimit(e.kind)) +
+        const ExcursionKey key = KeyOf(e);
+        const ReviewComment *comment = nullptr;
+        for (const ReviewComment &candidate : reviews.comments)
+            if (candidate.excursion == key) comment = &candidate;
+        out += QStringLiteral("<tr>") + Cell(QString::number(i + 1)) + Cell(ExcursionLimitText(e.kind)) +
                Cell(TimeText(e.firstTime, kUnits)) + Cell(TimeText(e.lastTime, kUnits)) +
-               Cell(DurationText(e.seconds)) + Cell(ExtremeText(e, kUnits)) + QStringLiteral("</tr>\n");
+               Cell(DurationText(e.seconds)) + Cell(ExtremeText(e, kUnits)) +
+               Cell(comment ? CommentText(*comment, kUnits) : Text(ReportText::kNoCommentYet)) +
+               QStringLiteral("</tr>\n");
     }
-    out += QStringLiteral("</table>\n");
-    // Where the excursions' comments and signatures go once the archive keeps them.
-    out += QStringLiteral("<h3>") + Escaped(Text(language, WebText::kCommentsAndSignatures)) +
-           QStringLiteral("</h3>\n<p class=\"comments\">") + Escaped(Text(language, WebText::kNoCommentsYet)) +
-           QStringLiteral("</p>\n");
-    return out;
+    return out + QStringLiteral("</table>\n");
+}
+
+// Every signature on the logger's history and files, with what it signed and its revocation.
+QString SignaturesSection(const LoggerReviews &reviews, const QString &logger,
+                          const std::vector<DownloadSummary> &downloads) {
+    QString out = QStringLiteral("<h3>") + Escaped(Text(ReportText::kSignatures)) + QStringLiteral("</h3>\n");
+    if (reviews.signatures.empty())
+        return out + QStringLiteral("<p class=\"signatures\">") + Escaped(Text(ReportText::kNotSignedYet)) +
+               QStringLiteral("</p>\n");
+    out += QStringLiteral("<ul class=\"signatures\">\n");
+    for (const ReviewSignature &signature : reviews.signatures) {
+        const ReviewSubject &subject = signature.subject;
+        QString of;
+        if (subject.downloadId) {
+            QString file;
+            for (const DownloadSummary &download : downloads)
+                if (download.id == *subject.downloadId) file = download.fileName;
+            of = Text(ReportText::kReviewOfFile).arg(file).arg(*subject.downloadId);
+        } else {
+            of = Text(ReportText::kReviewOfHistory)
+                     .arg(logger, TimeText(subject.from, kUnits), TimeText(subject.to, kUnits));
+        }
+        out += QStringLiteral("<li>") +
+               Escaped(Text(ReportText::kSignatureLine)
+                           .arg(MeaningText(signature.meaning), SignerText(signature),
+                                TimeText(signature.provenance.time, kUnits))) +
+               QStringLiteral("<br>") + Escaped(of) + QStringLiteral("<br><code>") + Escaped(signature.sha256) +
+               QStringLiteral("</code>");
+        if (signature.revoked)
+            out += QStringLiteral("<br><span class=\"problem\">") +
+                   Escaped(Text(ReportText::kRevokedLine)
+                               .arg(signature.revoked->provenance.osUser,
+                                    TimeText(signature.revoked->provenance.time, kUnits), signature.revoked->reason)) +
+                   QStringLiteral("</span>");
+        out += QStringLiteral("</li>\n");
+    }
+    return out + QStringLiteral("</ul>\n");
 }
 
 QString DownloadsSection(WebLanguage language, const std::vector<DownloadSummary> &downloads) {
@@ -223,7 +264,8 @@ QString LoggerPage(const LoggerDetail &detail, const WebPeriod &period, const QD
         body += LinesTable(FileFactLines(*content, kUnits) +
                            LoggerFactLines(*content, excursions, detail.history.origin.alarmHeld) +
                            StatisticsLines(FileStatistics(*content), kUnits));
-        body += ExcursionsSection(language, excursions);
+        body += ExcursionsSection(language, excursions, detail.reviews);
+        body += SignaturesSection(detail.reviews, LoggerName(logger), detail.history.origin.downloads);
         body += DownloadsSection(language, detail.history.origin.downloads);
     }
     body += QStringLiteral("<h2>") + Escaped(Text(language, WebText::kAuditTrail)) + QStringLiteral("</h2>\n") +

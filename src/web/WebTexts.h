@@ -36,7 +36,7 @@ enum class WebText {
     kCsvLink = 24,
     kPdfLink = 25,
     kDownloads = 26,
-    kCommentsAndSignatures = 27,
+    kComment = 27,
     kRow = 28,
     kTime = 29,
     kUser = 30,
@@ -64,7 +64,6 @@ enum class WebText {
     kSamples = 52,
     kDotDotPath = 53,
     kCannotReadQueue = 54,
-    kNoCommentsYet = 55,
     kPdfNotMade = 57,
     kLabelled = 58,
 };

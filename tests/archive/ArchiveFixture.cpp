@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "archive/AuditTrail.h"
 #include "device/LoggerConfig.h"
 
 namespace {
@@ -126,4 +127,28 @@ int64_t CountOf(const ::Archive &archive, const QString &sql) {
     QSqlQuery query(archive.Database());
     EXPECT_TRUE(query.exec(sql) && query.next()) << sql.toStdString() << ": " << query.lastError().text().toStdString();
     return query.value(0).toLongLong();
+}
+
+void Execute(QSqlDatabase database, const QString &sql, const QVariantList &values) {
+    QSqlQuery query(database);
+    // PostgreSQL prepares no schema change.
+    if (values.isEmpty()) {
+        ASSERT_TRUE(query.exec(sql)) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+        return;
+    }
+    ASSERT_TRUE(query.prepare(sql)) << query.lastError().text().toStdString();
+    for (const QVariant &value : values) query.addBindValue(value);
+    ASSERT_TRUE(query.exec()) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+}
+
+void Rechain(QSqlDatabase database) {
+    std::vector<AuditEntry> trail = ReadAuditTrail(database);
+    QString previous = kAuditGenesisHash;
+    for (AuditEntry &entry : trail) {
+        entry.previousHash = previous;
+        entry.hash = AuditRowHash(previous, entry);
+        Execute(database, "UPDATE audit SET details = ?, previous_hash = ?, hash = ? WHERE seq = ?",
+            {entry.details, entry.previousHash, entry.hash, static_cast<qlonglong>(entry.seq)});
+        previous = entry.hash;
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <QSqlDatabase>
 #include <QTemporaryDir>
+#include <QVariantList>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -60,3 +61,7 @@ Provenance TestProvenance();
 // Statements run on the archive's own connection, for a test that edits what a user could edit.
 void RunOn(const ::Archive &archive, const QString &sql);
 int64_t CountOf(const ::Archive &archive, const QString &sql);
+// One statement with its values bound, failing the test when it fails.
+void Execute(QSqlDatabase database, const QString &sql, const QVariantList &values = {});
+// Rewrites the trail from its first row on, each hash recomputed as a script would after an edit.
+void Rechain(QSqlDatabase database);

@@ -63,18 +63,6 @@ struct Tamper {
     bool reopen = false;  // opened again after the edit, so that the program's own migration runs
 };
 
-void Execute(QSqlDatabase database, const QString &sql, const QVariantList &values = {}) {
-    QSqlQuery query(database);
-    // PostgreSQL prepares no schema change.
-    if (values.isEmpty()) {
-        ASSERT_TRUE(query.exec(sql)) << sql.toStdString() << ": " << query.lastError().text().toStdString();
-        return;
-    }
-    ASSERT_TRUE(query.prepare(sql)) << query.lastError().text().toStdString();
-    for (const QVariant &value : values) query.addBindValue(value);
-    ASSERT_TRUE(query.exec()) << sql.toStdString() << ": " << query.lastError().text().toStdString();
-}
-
 QByteArray StoredFile(QSqlDatabase database) {
     QSqlQuery query(database);
     EXPECT_TRUE(query.exec("SELECT file_bytes FROM downloads WHERE id = 1") && query.next());
@@ -230,19 +218,6 @@ TEST_F(ArchiveVerifyTest, ATrailAtTheLargestRowNumberTakesNoFurtherRowInsteadOfW
     EXPECT_EQ(report.recordProblem, full);
     EXPECT_EQ(report.head.row, 9223372036854775807);
     EXPECT_EQ(CountOf(*archive, "SELECT MIN(seq) FROM audit"), 9223372036854775807);
-}
-
-// Rewrites the trail from its first row on, each hash recomputed as a script would after an edit.
-void Rechain(QSqlDatabase database) {
-    std::vector<AuditEntry> trail = ReadAuditTrail(database);
-    QString previous = kAuditGenesisHash;
-    for (AuditEntry &entry : trail) {
-        entry.previousHash = previous;
-        entry.hash = AuditRowHash(previous, entry);
-        Execute(database, "UPDATE audit SET details = ?, previous_hash = ?, hash = ? WHERE seq = ?",
-            {entry.details, entry.previousHash, entry.hash, static_cast<qlonglong>(entry.seq)});
-        previous = entry.hash;
-    }
 }
 
 // Who archived download 2, changed in its row and its audit row alike, then the chain recomputed:

@@ -23,6 +23,7 @@
 
 #include "cli/CliFixture.h"
 #include "cli/TerminalRun.h"
+#include "datafile/DataFileFixture.h"
 #include "datafile/DataFileReader.h"
 #include "datafile/IsoTime.h"
 #include "support/ScopedVariable.h"
@@ -334,6 +335,68 @@ TEST_F(CliArchiveTest, AHeadPrintedAndASealCatchWhatTheChainAloneCannot) {
               "rewritten\n");
 }
 
+// A review from a terminal: both excursions commented (the first twice), signed "reviewed" after
+// the questions and "approved" by a script; the hash shown is that of the bytes --content writes.
+// A signed comment edited in the database and the chain recomputed by a script: only the
+// signatures can tell, and verify names both.
+TEST_F(CliArchiveTest, AReviewCommentedAndSignedTwiceIsNamedByVerifyOnceWhatItSignedChanged) {
+    FixtureSegment segment{1797235200, 60, {}};  // 2026-12-14 08:00 UTC, limits 21..25 °C
+    for (const float t : {23.0f, 27.0f, 28.0f, 23.0f, 19.0f, 23.0f}) segment.samples.push_back({t, 50.0f, 0});
+    const std::vector<uint8_t> bytes = FixtureFile({segment});
+    std::ofstream(File("room.dat"), std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
+                                                            static_cast<std::streamsize>(bytes.size()));
+    ASSERT_EQ(Cli({"archive", "import", File("room.dat")}).exitCode, 0);
+    const std::vector<std::string> review = {"1", "--from", "2026-12-14T08:00Z", "--to", "2026-12-14T08:05Z"};
+    const auto with = [&review](std::vector<std::string> args) {
+        args.insert(args.begin() + 2, review.begin(), review.end());
+        return args;
+    };
+    for (const auto &[excursion, reason, row] : {std::tuple{"1", "door left open", ""}, {"1", "a delivery", ", in place of the comment at audit row 2"}, {"2", "probe moved", ""}}) {
+        const ToolResult commented =
+            Cli(with({"archive", "comment", "--excursion", excursion, "--reason", reason, "--action", "checked"}));
+        ASSERT_EQ(commented.exitCode, 0) << commented.err;
+        EXPECT_TRUE(Has(commented.out, std::string("comment on excursion ") + excursion + ": audit row ")) << commented.out;
+        EXPECT_TRUE(Has(commented.out, row)) << commented.out;
+    }
+    const ToolResult shown = Cli(with({"archive", "review"}));
+    EXPECT_TRUE(Has(shown.out, "excursions: 2\n  1: above the high temperature limit, ")) << shown.out;
+    EXPECT_TRUE(Has(shown.out, "     reason: a delivery\n     action: checked\n  2: below the low temperature limit"))
+        << shown.out;
+    const ToolResult content = Cli(with({"archive", "review", "--content"}));
+    ASSERT_TRUE(content.out.starts_with("qm471 review 1\nlogger 1\nperiod 2026-12-14T08:00:00Z 2026-12-14T08:05:00Z\n"))
+        << content.out;
+    const std::string hash =
+        QCryptographicHash::hash(QByteArray::fromStdString(content.out), QCryptographicHash::Sha256).toHex().toStdString();
+    EXPECT_TRUE(Has(shown.out, "SHA-256 of the review: " + hash + "\n")) << shown.out;
+
+    // At a terminal: the review shown, then the meaning and the answer asked.
+    const ToolResult declined = RunOnTerminal(ProgramPath("qm471-cli"), with({"archive", "sign"}), "reviewed\nn\n");
+    EXPECT_EQ(declined.exitCode, 1);
+    EXPECT_TRUE(Has(declined.out, "What does your signature mean (reviewed, approved, responsible)? ")) << declined.out;
+    const ToolResult reviewed = RunOnTerminal(ProgramPath("qm471-cli"), with({"archive", "sign"}), "reviewed\ny\n");
+    ASSERT_EQ(reviewed.exitCode, 0) << reviewed.out;
+    EXPECT_TRUE(Has(reviewed.out, "SHA-256 of the review: " + hash)) << reviewed.out;
+    EXPECT_TRUE(Has(reviewed.out, "signed \"reviewed\": audit row 5, SHA-256 " + hash)) << reviewed.out;
+    EXPECT_EQ(Cli(with({"archive", "sign", "--meaning", "approved", "--yes", "--sha256", std::string(64, 'f')})).err,
+              "qm471-cli: not signed: the review's SHA-256 is " + hash + ", not the one given\n");
+    const ToolResult approved = Cli(with({"archive", "sign", "--meaning", "approved", "--yes", "--sha256", hash}));
+    ASSERT_EQ(approved.exitCode, 0) << approved.err;
+    EXPECT_TRUE(Has(Cli(with({"archive", "review"})).out, "signatures: 2\n  audit row 5: \"reviewed\" by ")) << "";
+    EXPECT_EQ(Cli({"archive", "verify"}).exitCode, 0);
+
+    if (!database.isEmpty()) return;  // the script re-chains an SQLite file
+    EditArchive("UPDATE audit SET details = replace(details, 'a delivery', 'a power cut') WHERE seq = 3");
+    const ToolResult rechain = RunProgram(QM471_TEST_SCRIPTS "rechain-audit.py", {ArchiveFile()});
+    ASSERT_EQ(rechain.exitCode, 0) << rechain.err;
+    const ToolResult caught = Cli({"archive", "verify"});
+    EXPECT_EQ(caught.exitCode, 1);
+    EXPECT_TRUE(Has(caught.out, "checked: ")) << "every other check holds: " << caught.out;
+    const std::size_t reviewedAt = caught.err.find("qm471-cli: does not match: audit row 5 (signature \"reviewed\" by ");
+    const std::size_t approvedAt = caught.err.find("qm471-cli: does not match: audit row 6 (signature \"approved\" by ");
+    EXPECT_TRUE(reviewedAt == 0 && approvedAt != std::string::npos) << caught.err;
+    EXPECT_TRUE(Has(caught.err, "): what it signed no longer matches: 6 samples now, 6 signed; SHA-256 now ")) << caught.err;
+}
+
 // A description holding a terminal's control sequence and a line break: written out wherever a
 // person reads it, kept exact for scripts.
 TEST_F(CliArchiveTest, ALoggersTextIsWrittenOutOnTheTerminalAndKeptExactForScripts) {
@@ -459,7 +522,9 @@ TEST_F(CliArchiveTest, UsageErrorsSayWhatIsWrong) {
         std::vector<std::string> args;
         const char *line;
     } cases[] = {
-        {{"archive"}, "archive needs list, show, export, import, verify, audit, use, link, seal, pending or serve"},
+        {{"archive"},
+         "archive needs list, show, export, import, verify, audit, use, link, seal, pending, review, comment, sign, "
+         "revoke or serve"},
         {{"archive", "show"}, "LOGGER is required"},
         {{"archive", "show", "7"}, "the archive knows no logger with id 7; `qm471-cli archive list` shows them"},
         {{"archive", "show", "Cellar"}, "the archive knows no logger described as Cellar; "},
@@ -479,6 +544,13 @@ TEST_F(CliArchiveTest, UsageErrorsSayWhatIsWrong) {
         {{"archive", "use", "ftp://db/logs"}, "LOCATION: takes sqlite:PATH or postgresql://"},
         {{"archive", "use", "--on", "--off"}, "--on excludes --off"},
         {{"archive", "link", "1"}, "INTO is required"},
+        {{"archive", "review"}, "it needs a LOGGER or --download"},
+        {{"archive", "review", "1", "--download", "1"}, "--download names the file alone: no LOGGER, --from or --to"},
+        {{"archive", "review", "--download", "9"}, "the archive holds no download 9"},
+        {{"archive", "comment", "1", "--excursion", "1", "--reason", "door"}, "--action is required"},
+        {{"archive", "sign", "1", "--meaning", "seen"}, "--meaning: seen not in {reviewed,approved,responsible}"},
+        {{"archive", "sign", "1", "--yes"}, "--yes needs --meaning: a signature's meaning is never guessed"},
+        {{"archive", "revoke", "4"}, "--reason is required"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));

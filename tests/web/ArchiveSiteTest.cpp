@@ -10,6 +10,8 @@
 
 #include "SiteFixture.h"
 #include "SvgReading.h"
+#include "archive/ReviewTrail.h"
+#include "report/ReportTexts.h"
 #include "web/Markup.h"
 #include "web/WebTexts.h"
 
@@ -92,6 +94,41 @@ TEST_F(SiteTest, EscapesWhatTheArchiveHolds) {
     // The chart's own text alternative names the logger too, and the SVG stays well-formed XML.
     const SvgChartRead chart = ReadSvgChart(QString::fromUtf8(Get("/logger/1").body));
     EXPECT_EQ(chart.error, QString());
+}
+
+TEST_F(SiteTest, ShowsEachExcursionsCommentAndEverySignature) {
+    {
+        const OpenedArchive opened = OpenArchive(m_location);
+        ASSERT_TRUE(opened.archive);
+        const ReviewSubject june{1, std::nullopt, k1000, k1000 + 2 * 86400};
+        const Provenance anna{k1000 + 3 * 86400, QStringLiteral("anna"), QStringLiteral("lab")};
+        // The cold excursion (its one sample at 10:30) gets a comment, superseded by a second one.
+        const ExcursionKey cold{QStringLiteral("low-temperature"), k1000 + 1800};
+        ASSERT_EQ(
+            CommentExcursion(*opened.archive, june, cold, QStringLiteral("door <open>"), QStringLiteral("closed"), anna)
+                .problem,
+            QString());
+        ASSERT_EQ(CommentExcursion(*opened.archive, june, cold, QStringLiteral("door left <open> & cold"),
+                                   QStringLiteral("closed it"), anna)
+                      .problem,
+                  QString());
+        const Review review = ReadReview(*opened.archive, june);
+        ASSERT_EQ(review.problem, QString());
+        ASSERT_EQ(SignReview(*opened.archive, june, QStringLiteral("approved"), review.sha256,
+                             QStringLiteral("Anna <QA>"), anna)
+                      .problem,
+                  QString());
+    }
+    const QString page = QString::fromUtf8(Get("/logger/1").body);
+    const qsizetype table = page.indexOf(QStringLiteral("<table id=\"excursions\">"));
+    const QString excursions = page.mid(table, page.indexOf(QStringLiteral("</table>"), table) - table);
+    EXPECT_TRUE(excursions.contains(QStringLiteral("door left &lt;open&gt; &amp; cold"))) << excursions.toStdString();
+    EXPECT_FALSE(excursions.contains(QStringLiteral("door &lt;open&gt;")));    // superseded (the audit trail keeps it)
+    EXPECT_EQ(excursions.count(Escaped(Text(ReportText::kNoCommentYet))), 4);  // the other excursions
+    EXPECT_TRUE(page.contains(QStringLiteral("Anna &lt;QA&gt; (anna)")));
+    EXPECT_FALSE(page.contains(QStringLiteral("<QA>")));
+    const WebResponse pdf = Get("/logger/1/report.pdf");
+    EXPECT_EQ(pdf.status, 200);
 }
 
 // The time of a time tick's label ("2026-06-01", "10:00") in UTC, as the tests run (TZ=UTC).
