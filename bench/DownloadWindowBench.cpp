@@ -24,7 +24,6 @@
 
 #include "BenchLibrary.h"
 #include "archive/ArchiveChoice.h"
-#include "device/SharedState.h"
 #include "download/DownLoadDlg.h"
 #include "download/DownLoadTemplate.h"
 #include "platform/ExeFolder.h"
@@ -71,7 +70,8 @@ double DownloadMilliseconds(CDownLoadDlg &window) {
 struct Rig {
     QTemporaryDir folder;
     LibraryDevice &device = BenchLibrary();
-    CDownLoadDlg window;
+    LoggerSession session{device};
+    CDownLoadDlg window{session};
     QString dataFile = folder.path() + QStringLiteral("/data/full.dat");
     QString archive = folder.path() + QStringLiteral("/archive.sqlite");
 
@@ -93,7 +93,7 @@ struct Rig {
         SetInterfaceLanguage(kLanguageEnglishUK);
         SetTheDevice(&device);
         // The configuration, as the main window reads it at first contact.
-        if (device.LoggerOpen() == -1 || device.LoggerReadConfig(&LoggerConfig) == 0) return false;
+        if (device.LoggerOpen() == -1 || device.LoggerReadConfig(&session.LoggerConfig) == 0) return false;
         device.LoggerClose();
         window.OnInitDialog();
         window.show();

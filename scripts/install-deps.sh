@@ -4,6 +4,8 @@
 #   scripts/install-deps.sh run      building and running the programs
 #   scripts/install-deps.sh test     the above, and what the tests, fuzzing and benchmarks need
 #   scripts/install-deps.sh package  the above run set, and the tools that build and check the .deb
+#   scripts/install-deps.sh spreadsheet  LibreOffice Calc, for the opt-in check that a spreadsheet
+#                                    opens the chart program's CSV (260 MB; skipped without it)
 set -euo pipefail
 
 run=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation)
@@ -47,6 +49,7 @@ command -v npm >/dev/null || test+=(nodejs npm)
 package=(dpkg-dev file lintian desktop-file-utils appstream)
 # The package check asks the desktop's MIME database what a data file is, as a file manager would.
 package+=(xdg-utils libfile-mimeinfo-perl shared-mime-info)
+spreadsheet=(libreoffice-calc-nogui)
 
 packages=()
 browser_tests=0
@@ -55,7 +58,8 @@ for task in "${@:-test}"; do
     run) packages+=("${run[@]}") ;;
     test) packages+=("${run[@]}" "${test[@]}"); browser_tests=1 ;;
     package) packages+=("${run[@]}" "${package[@]}") ;;
-    *) echo "usage: $0 [run|test|package]..." >&2; exit 2 ;;
+    spreadsheet) packages+=("${spreadsheet[@]}") ;;
+    *) echo "usage: $0 [run|test|package|spreadsheet]..." >&2; exit 2 ;;
   esac
 done
 

@@ -1,15 +1,34 @@
 // SPDX-License-Identifier: MIT
 // Once a second the main window looks for the logger, identifies it at first contact by its model
-// code and shows its current temperature, humidity and battery level.
+// code and reads its current temperature, humidity and battery level. The cycle runs where the
+// device calls run and returns what it found; the window shows it.
 #pragma once
 
 #include <cstdint>
 
-class CQM471Dlg;
+#include "device/Device.h"
+#include "device/LoggerConfig.h"
+#include "device/LoggerReads.h"
 
-// 0 no contact yet; 1 readable; 2 failed (found detached, or opening or reading failed).
-extern int32_t deviceState;
-// The battery value from which the gauge was last set.
-extern float batteryReference;
+// The state a cycle starts from and leaves: the logger session's members of the same names.
+struct LiveReadingsState {
+    uint8_t loggerConnected = 0;
+    int32_t deviceState = 0;  // 0 no contact yet; 1 readable; 2 failed (found detached, or opening or reading failed)
+    LoggerConfigRecord LoggerConfig{};
+};
 
-void RunLiveReadingsCycle(CQM471Dlg &window);
+struct LiveReadingsCycle {
+    // Another program held the logger: nothing was asked, the window keeps showing what it showed.
+    bool skipped = false;
+    LiveReadingsState state;
+    // The configuration was asked for at first contact (into state.LoggerConfig, whatever the
+    // outcome), and read.
+    bool configAsked = false;
+    bool configRead = false;
+    // The connection view is to follow state.loggerConnected.
+    bool showConnection = false;
+    enum class Display { None, Reading, NoReading } display = Display::None;
+    CurrentValues values;  // with Display::Reading
+};
+
+LiveReadingsCycle RunLiveReadingsCycle(Device &device, const LiveReadingsState &start);

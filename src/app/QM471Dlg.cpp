@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "app/QM471Dlg.h"
 
+#include <algorithm>
+
 #include "app/LiveReadings.h"
 #include "app/MainWindowTemplate.h"
 #include "app/Settings.h"
-#include "device/SharedState.h"
 #include "download/FilesWaiting.h"
 #include "platform/PathBytes.h"
+#include "platform/Clock.h"
 #include "platform/ExeFolder.h"
 #include "platform/Language.h"
 #include "platform/StringTable.h"
@@ -23,10 +25,11 @@ constexpr int kReadingsTimer = 1;
 constexpr int kReadingsPeriodMs = 1000;
 }  // namespace
 
-CQM471Dlg::CQM471Dlg()
+CQM471Dlg::CQM471Dlg(LoggerSession &session)
     : Dialog(MainWindowTemplate()),
-      m_setupDlg(this),
-      m_downloadDlg(this) {
+      m_session(session),
+      m_setupDlg(session, this),
+      m_downloadDlg(session, this) {
     OnClicked(kSetup, [this] { OnSetup(); });
     OnClicked(kDownload, [this] { OnDownload(); });
     OnClicked(kChart, [this] { OnChartAnalysis(); });
@@ -44,13 +47,14 @@ CQM471Dlg::CQM471Dlg()
 }
 
 bool CQM471Dlg::OnInitDialog() {
+    m_statusWidth = Item(kStatus)->width();  // as the template gives it
     setWindowIcon(m_icon);
     languageIndex = ReadLanguageSetting(SettingsPath());
     AddComboEntry(kLanguage, Text(TextId::kEnglish));
     AddComboEntry(kLanguage, Text(TextId::kFrench));
     SetComboSelection(kLanguage, languageIndex);
     OnLanguageChanged();
-    loggerConnected = 0;
+    m_session.loggerConnected = 0;
     ShowConnectionState();
     SetTimer(kReadingsTimer, kReadingsPeriodMs);
     // Files an earlier download wrote but could not archive are archived now, out of the way.
@@ -75,13 +79,64 @@ void CQM471Dlg::ShowFilesWaiting() {
     for (int id : {kDownload, kDownloadPicture}) Item(id)->setToolTip(text);
 }
 
+// A tick starts the cycle on the session's thread and shows its answer when it comes; while a call
+// is still unanswered (a library stuck in one) the tick does nothing, so the window stays usable.
 void CQM471Dlg::OnTimer(int timerId) {
-    if (timerId == kReadingsTimer) RunLiveReadingsCycle(*this);
+    if (timerId != kReadingsTimer || m_session.CallInFlight()) return;
+    const LiveReadingsState start{m_session.loggerConnected, m_session.deviceState, m_session.LoggerConfig};
+    m_session.Ask(
+        this, [start](Device &device) { return RunLiveReadingsCycle(device, start); },
+        [this, modals = m_modalsOpened](const LiveReadingsCycle &cycle) {
+            if (modals == m_modalsOpened) ShowLiveReadings(cycle);
+        });
+}
+
+void CQM471Dlg::ShowLiveReadings(const LiveReadingsCycle &cycle) {
+    if (cycle.skipped) return;
+    m_session.loggerConnected = cycle.state.loggerConnected;
+    m_session.deviceState = cycle.state.deviceState;
+    if (cycle.configAsked) m_session.LoggerConfig = cycle.state.LoggerConfig;
+    if (cycle.configRead) m_session.loggerConfigClockAt = CurrentTime();
+    if (cycle.showConnection) ShowConnectionState();
+    else ShowConnectionText();  // the library may have finished starting
+    switch (cycle.display) {
+        case LiveReadingsCycle::Display::Reading: {
+            const CurrentValues &values = cycle.values;
+            SetItemText(kTemperature, FormatTemperature(values.celsius, m_session.LoggerConfig.temperatureUnit));
+            SetItemText(kHumidity, FormatHumidity(values.humidity));
+            if (const std::optional<int> gauge = BatteryGaugeFor(values.battery, batteryReference))
+                SetProgressPos(kBatteryGauge, *gauge);
+            SetItemText(kBatteryPercent, QString::number(ProgressPos(kBatteryGauge)) + QLatin1Char('%'));
+            break;
+        }
+        case LiveReadingsCycle::Display::NoReading:
+            SetItemText(kTemperature, QStringLiteral("0\u00B0C"));
+            SetItemText(kHumidity, QStringLiteral("0%RH"));
+            SetProgressPos(kBatteryGauge, 0);
+            batteryReference = kBatteryFullReference;
+            SetItemText(kBatteryPercent, QStringLiteral("0%"));
+            break;
+        case LiveReadingsCycle::Display::None:
+            break;
+    }
+    // Last: its message box runs an event loop, in which the next answers may already be shown.
+    ShowLibraryProblem(m_session.LibraryProblem());
+}
+
+void CQM471Dlg::ShowConnectionText() {
+    TextId text = TextId::kConnected;
+    if (m_session.loggerConnected != 1)
+        text = m_session.LibraryStarting() ? TextId::kLibraryStarting : TextId::kNotConnected;
+    SetItemCaption(*this, kStatus, text);
+    // A text longer than the label (the library's start, in French) runs on to the right, where the
+    // window's last row is free; the label keeps its place.
+    QWidget *status = Item(kStatus);
+    status->resize(std::max(m_statusWidth, status->sizeHint().width()), status->height());
 }
 
 void CQM471Dlg::ShowConnectionState() {
-    const bool connected = loggerConnected == 1;
-    SetItemCaption(*this, kStatus, connected ? TextId::kConnected : TextId::kNotConnected);
+    const bool connected = m_session.loggerConnected == 1;
+    ShowConnectionText();
     for (int id : {kSetupPicture, kSetup, kDownloadPicture, kDownload}) EnableItem(id, connected);
     EnableItem(kChartPicture, true);
     EnableItem(kChart, true);
@@ -90,6 +145,8 @@ void CQM471Dlg::ShowConnectionState() {
 
 void CQM471Dlg::ShowModal(Dialog &window) {
     KillTimer(kReadingsTimer);
+    m_session.FinishCalls();
+    ++m_modalsOpened;
     window.DoModal();
     ShowConnectionState();
     m_filesWaiting = CountFilesWaiting(PathToBytes(ExeFolder()));
@@ -138,7 +195,7 @@ void CQM471Dlg::ApplyLanguage(int index) {
                                                {kHumidityUnit, TextId::kHumidityUnit},
                                                {kBatteryLabel, TextId::kBatteryStatus}};
     for (const auto &[control, text] : captions) SetItemCaption(*this, control, text);
-    SetItemCaption(*this, kStatus, loggerConnected ? TextId::kConnected : TextId::kNotConnected);
+    ShowConnectionText();
     // For screen readers: the language list's label, and each picture named after the button it
     // stands for.
     SetItemCaption(*this, kLanguageLabel, TextId::kLanguage);

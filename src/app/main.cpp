@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -75,8 +76,14 @@ int main(int argc, char *argv[]) {
         library.emplace(libraryPath, PathToBytes(ExeFolder()) + logger_abi::kBridgeFileName);
     SessionLockedDevice device(library ? static_cast<Device &>(*library) : noLibrary, kLoggerWait);
     SetTheDevice(&device);
-    CQM471App theApp;
+    CQM471App theApp(device);
     theApp.InitInstance();
     SetTheDevice(nullptr);
+    // A library stuck in a call would keep the program (and its lock) past its window: it ends
+    // without waiting for the call.
+    if (theApp.Session().CallInFlight()) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     return 0;
 }

@@ -26,6 +26,9 @@ public:
     // Why the library cannot be used at all (not loaded, not a device library, its host failed), in
     // a user's words; empty while it can, a logger attached or not. Never waits on the library.
     virtual std::string Problem() const { return {}; }
+    // The library is still starting (a Windows DLL's host under wine): until it has, no logger is
+    // attached. Never waits on the library.
+    virtual bool Starting() const { return false; }
 };
 
 // The device every window talks to. Never null: until one is installed it is a device that is

@@ -26,6 +26,7 @@ public:
     // A Linux library answers at once; a Windows DLL once wine has started its host, and until then
     // the device says no logger is attached.
     Readiness HostReadiness() const;
+    bool Starting() const override { return HostReadiness() == Readiness::Starting; }
 
     int32_t LoggerIsAttached() override;
     int32_t LoggerOpen() override;

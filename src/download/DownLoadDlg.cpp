@@ -18,10 +18,8 @@
 #include "device/Device.h"
 #include "device/LoggerErase.h"
 #include "device/RecordTransfer.h"
-#include "device/SharedState.h"
 #include "download/ArchiveCoverage.h"
 #include "download/DownLoadTemplate.h"
-#include "download/DownloadState.h"
 #include "platform/Clock.h"
 #include "platform/ExeFolder.h"
 #include "platform/PathBytes.h"
@@ -60,7 +58,8 @@ ArchivingChoice ChosenArchiving() {
 
 }  // namespace
 
-CDownLoadDlg::CDownLoadDlg(QWidget *parent) : Dialog(DownLoadTemplate(), parent) {
+CDownLoadDlg::CDownLoadDlg(LoggerSession &session, QWidget *parent)
+    : Dialog(DownLoadTemplate(), parent), m_session(session) {
     OnClicked(kDownload, [this] { OnDownloadClicked(); });
     OnClicked(kErase, [this] { OnEraseClicked(); });
     OnClicked(kHelp, [this] { OnHelpClicked(); });
@@ -80,7 +79,7 @@ bool CDownLoadDlg::OnInitDialog() {
                                                {kClose, TextId::kClose}};
     for (const auto &[control, text] : captions) SetItemCaption(*this, control, text);
     NameItem(kProgress, Text(TextId::kProgress));  // for screen readers: no label names it
-    statusLog.clear();
+    m_session.statusLog.clear();
     SetItemText(kArchiveStatus, QString());
     m_recordBuffer.assign(kReceiveBufferSize, 0);
     ResetDialogState();
@@ -94,7 +93,7 @@ void CDownLoadDlg::OnDestroy() {
 }
 
 void CDownLoadDlg::ResetDialogState() {
-    loggerConnected = 0;
+    m_session.loggerConnected = 0;
     m_transferMode = TransferMode::Idle;
     SetProgressPos(kProgress, 0);
     SetItemText(kPercent, QStringLiteral("0%"));
@@ -104,12 +103,12 @@ void CDownLoadDlg::ResetDialogState() {
 }
 
 void CDownLoadDlg::AppendStatusLine(TextId text) {
-    statusLog += Text(text) + kLineEnd;
+    m_session.statusLog += Text(text) + kLineEnd;
     ShowStatusLog();
 }
 
 void CDownLoadDlg::ShowStatusLog() {
-    SetItemText(kStatusLog, statusLog);
+    SetItemText(kStatusLog, m_session.statusLog);
     ScrollToLastLine(kStatusLog);
 }
 
@@ -123,9 +122,9 @@ void CDownLoadDlg::OnTimer(int timerId) {
 // One log line per change of attachment, never one per poll.
 void CDownLoadDlg::PollAttachment() {
     const bool attached = TheDevice().LoggerIsAttached() != 0;
-    if (attached == (loggerConnected == 1)) return;
+    if (attached == (m_session.loggerConnected == 1)) return;
     AppendStatusLine(attached ? TextId::kConnected : TextId::kNotConnected);
-    loggerConnected = attached ? 1 : 0;
+    m_session.loggerConnected = attached ? 1 : 0;
     EnableTransferButtons(attached);
 }
 
@@ -136,8 +135,8 @@ void CDownLoadDlg::OnDownloadClicked() {
     if (!chosen) return;
     FinishArchiveWork();
     SetItemText(kArchiveStatus, QString());  // the line tells of the last download only
-    dataFilePath = *chosen;
-    dataFileName = QFileInfo(*chosen).fileName();
+    m_session.dataFilePath = *chosen;
+    m_session.dataFileName = QFileInfo(*chosen).fileName();
 
     uint32_t dwRead = 0;
     switch (StartTransfer(TheDevice(), dwRead)) {
@@ -149,7 +148,7 @@ void CDownLoadDlg::OnDownloadClicked() {
             return;
         case TransferStart::TooLarge:
             // More than the receive buffer holds: refused, with the sizes, rather than cut short unseen.
-            statusLog += Text(TextId::kRecordSizeFailed) +
+            m_session.statusLog += Text(TextId::kRecordSizeFailed) +
                          QStringLiteral(" (%1 > %2)").arg(dwRead).arg(kReceiveBufferSize) + kLineEnd;
             ShowStatusLog();
             return;
@@ -198,7 +197,7 @@ void CDownLoadDlg::CompleteDownload() {
 // The converted data can be larger than what was received (108 bytes for every 32 when every
 // second step is a gap), so it gets a buffer of its exact size beside the receive buffer.
 void CDownLoadDlg::ConvertRecords() {
-    m_convertedData = ::ConvertRecords(std::span(m_recordBuffer).first(m_totalBytes), LoggerConfig);
+    m_convertedData = ::ConvertRecords(std::span(m_recordBuffer).first(m_totalBytes), m_session.LoggerConfig);
     m_totalBytes = static_cast<uint32_t>(m_convertedData.size());
 }
 
@@ -212,22 +211,22 @@ bool CDownLoadDlg::SaveDataFile() {
     if (m_totalBytes == 0) return false;
     const std::span<const uint8_t> data = std::span(m_convertedData).first(m_totalBytes);
     // Recorded as not archived until its archiving commits: nothing is forgotten if the program stops.
-    QueueDownloadFile(ProgramFolder(), DataFileBytes(data), dataFilePath, LoggerConfig);
-    const bool saved = WriteDataFile(PathToBytes(dataFilePath), data);
-    if (!saved) UnqueueDownloadFile(ProgramFolder(), dataFilePath);
-    statusLog += Text(TextId::kSaveFile) + dataFileName +
+    QueueDownloadFile(ProgramFolder(), DataFileBytes(data), m_session.dataFilePath, m_session.LoggerConfig);
+    const bool saved = WriteDataFile(PathToBytes(m_session.dataFilePath), data);
+    if (!saved) UnqueueDownloadFile(ProgramFolder(), m_session.dataFilePath);
+    m_session.statusLog += Text(TextId::kSaveFile) + m_session.dataFileName +
                  Text(saved ? TextId::kSaveFileSucceeded : TextId::kSaveFileFailed) + kLineEnd;
     ShowStatusLog();
     if (!saved) return false;
     ShellExecute(
-        {ShellRequest::Kind::StartProgram, ExeFolder() + QStringLiteral("report"), {dataFilePath}, ExeFolder()});
+        {ShellRequest::Kind::StartProgram, ExeFolder() + QStringLiteral("report"), {m_session.dataFilePath}, ExeFolder()});
     return true;
 }
 
 void CDownLoadDlg::AppendCountLine(std::size_t count) {
     const QString line =
         count != 0 ? QString::number(count) + Text(TextId::kRecordsDownloaded) : Text(TextId::kNoRecordsDownloaded);
-    statusLog += line + kLineEnd;
+    m_session.statusLog += line + kLineEnd;
     ShowStatusLog();
 }
 
@@ -243,7 +242,7 @@ void CDownLoadDlg::StartArchiving() {
     std::vector<uint8_t> bytes = DataFileBytes(std::span(m_convertedData).first(m_totalBytes));  // as written
     m_archiveOutcomeShown = false;
     m_archiveWork = QtConcurrent::run(
-        [bytes = std::move(bytes), file = dataFilePath, config = LoggerConfig, folder = ProgramFolder()] {
+        [bytes = std::move(bytes), file = m_session.dataFilePath, config = m_session.LoggerConfig, folder = ProgramFolder()] {
             ArchiveWork work;
             work.kind = ArchiveWork::Kind::kDownload;
             work.fileName = file;
@@ -258,7 +257,7 @@ void CDownLoadDlg::StartRecordingErase() {
     const ArchivingChoice choice = ChosenArchiving();
     if (!choice.on) return;
     m_archiveOutcomeShown = false;
-    m_archiveWork = QtConcurrent::run([problem = choice.problem, config = LoggerConfig, folder = ProgramFolder()] {
+    m_archiveWork = QtConcurrent::run([problem = choice.problem, config = m_session.LoggerConfig, folder = ProgramFolder()] {
         ArchiveWork work;
         work.kind = ArchiveWork::Kind::kErase;
         work.eraseProblem = problem;
@@ -306,9 +305,9 @@ QString CDownLoadDlg::EraseQuestion() {
     const ArchivingChoice choice = ChosenArchiving();
     if (!choice.on) return question;
     FinishArchiveWork();
-    const ArchivedUntil archived = choice.problem.isEmpty() ? ArchivedUntilFor(ProgramFolder(), LoggerConfig)
+    const ArchivedUntil archived = choice.problem.isEmpty() ? ArchivedUntilFor(ProgramFolder(), m_session.LoggerConfig)
                                                             : ArchivedUntil{choice.problem, false, std::nullopt};
-    const QString sentence = ArchiveCoverageSentence(archived, LoggerConfig, loggerConfigClockAt, CurrentTime());
+    const QString sentence = ArchiveCoverageSentence(archived, m_session.LoggerConfig, m_session.loggerConfigClockAt, CurrentTime());
     return sentence.isEmpty() ? question : question + QLatin1Char(' ') + sentence;
 }
 

@@ -10,6 +10,7 @@
 
 #include "archive/ChosenArchive.h"
 #include "platform/TextId.h"
+#include "session/LoggerSession.h"
 #include "ui/Dialog.h"
 
 enum class TransferMode : uint8_t { Idle = 0, Downloading = 1, Erasing = 2 };
@@ -17,7 +18,7 @@ enum class TransferMode : uint8_t { Idle = 0, Downloading = 1, Erasing = 2 };
 class CDownLoadDlg : public Dialog {
     Q_OBJECT
 public:
-    explicit CDownLoadDlg(QWidget *parent = nullptr);
+    explicit CDownLoadDlg(LoggerSession &session, QWidget *parent = nullptr);
     ~CDownLoadDlg() override;  // waits for the archive work under way
 
     bool OnInitDialog() override;
@@ -59,6 +60,7 @@ private:
     void ShowArchiveOutcome();
     QString EraseQuestion();
 
+    LoggerSession &m_session;
     uint32_t m_chunkSize = 0;
     uint32_t m_receivedBytes = 0;
     uint32_t m_totalBytes = 0;

@@ -81,4 +81,5 @@ enum class TextId : int {
     kFilesNotArchived = 228,
     kLibraryProblem = 229,
     kLibraryProblemMessage = 230,
+    kLibraryStarting = 231,
 };

@@ -10,13 +10,24 @@ const QString kProgram = QStringLiteral("qm471-report");
 struct Options {
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit.")};
     QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version and exit.")};
-    QCommandLineOption exportCsv{QStringLiteral("export-csv"),
-                                 QStringLiteral("Write the samples of FILE.dat to OUT as CSV, without a window."),
-                                 QStringLiteral("OUT")};
+    QCommandLineOption exportCsv{
+        QStringLiteral("export-csv"),
+        QStringLiteral("Write the samples of FILE.dat to OUT as CSV, without a window; of several files, one after "
+                       "another, each line naming its file in a first column, source."),
+        QStringLiteral("OUT")};
     QCommandLineOption exportPdf{QStringLiteral("export-pdf"),
                                  QStringLiteral("Write the report of FILE.dat to OUT as PDF."), QStringLiteral("OUT")};
-    QCommandLineOption exportPng{QStringLiteral("export-png"),
-                                 QStringLiteral("Write the chart of FILE.dat to OUT as PNG."), QStringLiteral("OUT")};
+    QCommandLineOption exportPng{
+        QStringLiteral("export-png"),
+        QStringLiteral("Write the chart of FILE.dat (and of further files, on the same axes) to OUT as PNG."),
+        QStringLiteral("OUT")};
+    QCommandLineOption csvDecimal{
+        QStringLiteral("csv-decimal"),
+        QStringLiteral("comma: the CSV's numbers with a decimal comma and its fields between semicolons, as a "
+                       "spreadsheet set to French reads them; point: a decimal point and commas. Without it, as "
+                       "csvDecimalComma in Setup.ini's [Report] section says, else comma when the language is "
+                       "French."),
+        QStringLiteral("MARK")};
     QCommandLineOption fahrenheit{QStringLiteral("fahrenheit"), QStringLiteral("Temperatures of an export in °F.")};
     QCommandLineOption utc{QStringLiteral("utc"), QStringLiteral("Times of an export in UTC.")};
     QCommandLineOption language{QStringLiteral("language"),
@@ -26,6 +37,7 @@ struct Options {
 };
 
 const QStringList kLanguages = {QStringLiteral("en"), QStringLiteral("fr")};
+const QStringList kDecimalMarks = {QStringLiteral("point"), QStringLiteral("comma")};
 
 }  // namespace
 
@@ -39,7 +51,7 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
     const Options options;
     QCommandLineParser parser;
     parser.addOptions({options.help, options.version, options.exportCsv, options.exportPdf, options.exportPng,
-                       options.fahrenheit, options.utc, options.language});
+                       options.csvDecimal, options.fahrenheit, options.utc, options.language});
     if (!parser.parse(QStringList{kProgram} + arguments)) return fail(parser.errorText());
     if (parser.isSet(options.help)) {
         command.action = CommandLine::Action::kHelp;
@@ -70,15 +82,23 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
         command.language = static_cast<int>(kLanguages.indexOf(parser.value(options.language)));
         if (command.language < 0) return fail(QStringLiteral("--language takes en or fr"));
     }
+    if (parser.isSet(options.csvDecimal)) {
+        const qsizetype mark = kDecimalMarks.indexOf(parser.value(options.csvDecimal));
+        if (mark < 0) return fail(QStringLiteral("--csv-decimal takes comma or point"));
+        if (command.action != CommandLine::Action::kExportCsv)
+            return fail(QStringLiteral("--csv-decimal applies to --export-csv"));
+        command.decimalComma = mark == 1;
+    }
     const QStringList files = parser.positionalArguments();
     command.input = files.value(0);
+    command.added = files.mid(1);
     if (command.action == CommandLine::Action::kWindow) {
-        command.added = files.mid(1);
         if (command.fahrenheit || command.utc) return fail(QStringLiteral("--fahrenheit and --utc apply to exports"));
     } else if (command.input.isEmpty()) {
         return fail(QStringLiteral("the export needs a data file"));
-    } else if (files.size() > 1) {
-        return fail(QStringLiteral("an export takes one data file"));
+    } else if (command.action == CommandLine::Action::kExportPdf && !command.added.isEmpty()) {
+        // A report answers for one record: its identity, its excursions, its signature.
+        return fail(QStringLiteral("a report is of one data file"));
     }
     return command;
 }
@@ -86,9 +106,10 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
 QString Synopsis() {
     return QStringLiteral(
                "usage: %1 [--language en|fr] [FILE.dat...]\n"
-               "       %1 --export-csv OUT.csv FILE.dat [--fahrenheit] [--utc]\n"
+               "       %1 --export-csv OUT.csv FILE.dat... [--fahrenheit] [--utc] [--csv-decimal comma|point]\n"
+               "          [--language en|fr]\n"
                "       %1 --export-pdf OUT.pdf FILE.dat [--fahrenheit] [--utc] [--language en|fr]\n"
-               "       %1 --export-png OUT.png FILE.dat [--fahrenheit] [--utc] [--language en|fr]\n")
+               "       %1 --export-png OUT.png FILE.dat... [--fahrenheit] [--utc] [--language en|fr]\n")
         .arg(kProgram);
 }
 
@@ -100,8 +121,9 @@ QString HelpText() {
         Synopsis() + QStringLiteral(
                          "\nWithout an export, opens the window on FILE.dat, or asks for one; further files are "
                          "drawn beside the first on the same time axis.\n\n");
-    for (const QCommandLineOption &option : {options.help, options.version, options.exportCsv, options.exportPdf,
-                                             options.exportPng, options.fahrenheit, options.utc, options.language}) {
+    for (const QCommandLineOption &option :
+         {options.help, options.version, options.exportCsv, options.exportPdf, options.exportPng, options.csvDecimal,
+          options.fahrenheit, options.utc, options.language}) {
         QStringList names;
         for (const QString &name : option.names())
             names << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;

@@ -1,35 +1,43 @@
 // SPDX-License-Identifier: MIT
 #include "report/HeadlessExport.h"
 
+#include <QFileInfo>
 #include <cstdio>
 
 #include "platform/PathBytes.h"
+#include "report/CsvSetting.h"
 #include "report/ReportExports.h"
 
-ReportSource LoadForExport(const CommandLine &command) {
-    auto content = std::make_shared<DataFileContent>(ReadDataFileAt(PathToBytes(command.input)));
-    // A script must not take part of a file for all of it.
-    if (content->problem != ReadProblem::kNone) {
-        std::fprintf(stderr, "report: %s: %s\n", PathToBytes(command.input).c_str(), ReadProblemText(*content).c_str());
-        return {};
+ExportedFiles LoadForExport(const CommandLine &command) {
+    ExportedFiles files;
+    for (const QString &path : QStringList{command.input} + command.added) {
+        auto content = std::make_shared<DataFileContent>(ReadDataFileAt(PathToBytes(path)));
+        // A script must not take part of a file for all of it.
+        if (content->problem != ReadProblem::kNone) {
+            std::fprintf(stderr, "report: %s: %s\n", PathToBytes(path).c_str(), ReadProblemText(*content).c_str());
+            return {};
+        }
+        if (files.sources.empty()) files.first = {content, IdentifyFile(path, *content)};
+        files.sources.push_back({std::move(content), QFileInfo(path).fileName()});
     }
-    return {content, IdentifyFile(command.input, *content)};
+    return files;
 }
 
-int WriteExport(const CommandLine &command, const ReportSource &source) {
-    const DataFileContent &content = *source.content;
+int WriteExport(const CommandLine &command, const ExportedFiles &files) {
     const DisplayUnits units{.fahrenheit = command.fahrenheit, .utc = command.utc};
+    const QStringList inputs = QStringList{command.input} + command.added;
     bool written = false;
     std::error_code error;
     switch (command.action) {
         case CommandLine::Action::kExportCsv:
-            written = ExportCsv(command.output, command.input, content, units, error);
+            written = ExportCsv(command.output, files.sources, inputs, units,
+                                command.decimalComma.value_or(ReadCsvDecimalComma()), error);
             break;
         case CommandLine::Action::kExportPng:
-            written = ExportPng(command.output, command.input, source.content, units, error);
+            written = ExportPng(command.output, files.sources, inputs, units, error);
             break;
         case CommandLine::Action::kExportPdf:
-            written = ExportPdf(command.output, source, units, error);
+            written = ExportPdf(command.output, files.first, units, error);
             break;
         case CommandLine::Action::kWindow:
         case CommandLine::Action::kHelp:

@@ -3,18 +3,23 @@
 // stderr, naming the file and the reason.
 #pragma once
 
-#include <memory>
+#include <vector>
 
-#include "datafile/DataFileReader.h"
+#include "report/ChartSource.h"
 #include "report/CommandLine.h"
 #include "report/ReportDocument.h"
 
-// The data file to export and its identity, or no content after its line on stderr. A damaged file
-// is refused whole.
-ReportSource LoadForExport(const CommandLine &command);
+struct ExportedFiles {
+    std::vector<ChartSource> sources;  // every file named, each by its file name; empty when one failed
+    ReportSource first;                // the first with its identity, for the report
+};
+
+// The data files to export and the first one's identity, or none after a line on stderr. A damaged
+// file is refused whole.
+ExportedFiles LoadForExport(const CommandLine &command);
 
 // The exit status. CSV needs no application object; PNG and PDF need a QApplication to exist.
-int WriteExport(const CommandLine &command, const ReportSource &source);
+int WriteExport(const CommandLine &command, const ExportedFiles &files);
 
 // Keeps the toolkit's own warnings (a missing runtime folder under cron, fonts) off stderr, which
 // carries only this program's one line.

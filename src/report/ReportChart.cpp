@@ -64,6 +64,7 @@ constexpr int kPixelsPerTimeLabel = 100;  // room for each two-line date and tim
 constexpr int kMaxTimeTicks = 11;
 constexpr int kValueTicks = 6;
 constexpr double kWheelStep = 0.8;  // one notch shows 80 % of the window
+constexpr std::size_t kLegendEntriesAtFullSize = 12;
 
 // Every set of limits a file's segments carry, compared bit for bit.
 std::set<std::array<uint32_t, 4>> LimitsOf(const DataFileContent &content) {
@@ -101,6 +102,7 @@ ReportChart::ReportChart(QWidget *parent) : QChartView(new QChart, parent) {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     chart->legend()->setAlignment(Qt::AlignBottom);
+    m_legendFont = chart->legend()->font();
 
     // Ticks of our own choosing: Qt's date axis divides any window evenly, so after a zoom its
     // ticks fell between minutes their labels rounded to.
@@ -209,12 +211,16 @@ void ReportChart::AddSource(ChartSource shown, bool ownLimits) {
     const QPen humidityPen = trace(source->humidity, style.humidity, m_humidityAxis);
     AddDrawing(source->temperature, m_temperatureAxis, printed(temperaturePen));
     AddDrawing(source->humidity, m_humidityAxis, printed(humidityPen));
+    (ownLimits ? *source : *m_sources.front()).withinLimits.push_back(source->content.get());
     if (ownLimits) {
+        std::array<QXYSeries *, 4> lines{};
         for (int line = 0; line < 2; ++line) {
-            AddLine(source->temperatureLimits, printed(LinePen(style.temperature, Qt::DashLine, 1)),
-                    m_temperatureAxis);
-            AddLine(source->humidityLimits, printed(LinePen(style.humidity, Qt::DashDotLine, 1)), m_humidityAxis);
+            lines[line] = AddLine(source->temperatureLimits, printed(LinePen(style.temperature, Qt::DashLine, 1)),
+                                  m_temperatureAxis);
+            lines[2 + line] = AddLine(source->humidityLimits, printed(LinePen(style.humidity, Qt::DashDotLine, 1)),
+                                      m_humidityAxis);
         }
+        source->limitLines.push_back(lines);
     }
     AddMarkers(source->temperatureMarks, style.temperatureMark, QScatterSeries::MarkerShapeCircle, m_temperatureAxis);
     AddMarkers(source->humidityMarks, style.humidityMark, QScatterSeries::MarkerShapeRotatedRectangle,
@@ -318,6 +324,16 @@ void ReportChart::Show(std::vector<ChartSource> sources, const DisplayUnits &uni
     }
     // Entries that name their sources are too long for one row under the plot: a column beside it.
     chart()->legend()->setAlignment(m_sources.size() > 1 ? Qt::AlignRight : Qt::AlignBottom);
+    // Up to six entries a source: more than two sources' in a smaller type, so all fit beside the plot.
+    std::size_t entries = 0;
+    for (const std::unique_ptr<Source> &source : m_sources) entries += source->Groups().size();
+    if (entries > kLegendEntriesAtFullSize || m_legendShrunk) {
+        QFont legendFont = m_legendFont;
+        m_legendShrunk = entries > kLegendEntriesAtFullSize;
+        if (m_legendShrunk)
+            legendFont.setPointSizeF(legendFont.pointSizeF() * kLegendEntriesAtFullSize / static_cast<double>(entries));
+        chart()->legend()->setFont(legendFont);
+    }
     ShowEmpty(m_sources.empty());
     ApplyTexts();
     ResetZoom();
@@ -447,19 +463,57 @@ void ReportChart::DrawSources(std::vector<ChartTraces> traces) {
 // Each segment's limits while it held them: a history from the archive spans the logger's settings
 // as they changed.
 void ReportChart::DrawLimits(Source &source) {
-    if (source.temperatureLimits.series.empty()) return;
-    const double from = VisibleFirst();
-    const double to = VisibleLast();
-    const auto line = [&](QXYSeries *series, const std::function<double(const SegmentHeader &)> &limit) {
-        series->replace(LimitSteps(source.content->segments, from, to, limit));
+    if (source.limitLines.empty()) return;
+    // The stretches of time the sources cover, overlapping periods joined: two sets of dashes laid
+    // over each other would read as a solid line.
+    struct Stretch {
+        double first, last;
+        std::vector<DataSegment> segments;
     };
+    std::vector<Stretch> stretches;
+    for (const DataFileContent *content : source.withinLimits) {
+        const TimeSpan span = SpanOf(content->segments);
+        stretches.push_back({static_cast<double>(span.firstTime), static_cast<double>(span.lastTime),
+                             content->segments});
+    }
+    std::sort(stretches.begin(), stretches.end(), [](const Stretch &a, const Stretch &b) { return a.first < b.first; });
+    std::vector<Stretch> joined;
+    for (Stretch &stretch : stretches) {
+        if (!joined.empty() && stretch.first <= joined.back().last) {
+            joined.back().last = std::max(joined.back().last, stretch.last);
+            joined.back().segments.insert(joined.back().segments.end(), stretch.segments.begin(),
+                                          stretch.segments.end());
+        } else {
+            joined.push_back(std::move(stretch));
+        }
+    }
+    // Periods apart from each other need lines of their own, drawn as the first are.
+    while (source.limitLines.size() < joined.size()) {
+        std::array<QXYSeries *, 4> lines{};
+        for (std::size_t line = 0; line < 4; ++line)
+            lines[line] = AddLine(line < 2 ? source.temperatureLimits : source.humidityLimits,
+                                  source.limitLines.front()[line]->pen(),
+                                  line < 2 ? m_temperatureAxis : m_humidityAxis);
+        source.limitLines.push_back(lines);
+    }
     const DisplayUnits units = m_units;
-    line(source.temperatureLimits.series[0],
-         [units](const SegmentHeader &h) { return ShownTemperature(TemperatureLimitsOf(h).high, units); });
-    line(source.temperatureLimits.series[1],
-         [units](const SegmentHeader &h) { return ShownTemperature(TemperatureLimitsOf(h).low, units); });
-    line(source.humidityLimits.series[0], [](const SegmentHeader &h) { return HumidityLimitsOf(h).high; });
-    line(source.humidityLimits.series[1], [](const SegmentHeader &h) { return HumidityLimitsOf(h).low; });
+    const std::function<double(const SegmentHeader &)> limits[] = {
+        [units](const SegmentHeader &h) { return ShownTemperature(TemperatureLimitsOf(h).high, units); },
+        [units](const SegmentHeader &h) { return ShownTemperature(TemperatureLimitsOf(h).low, units); },
+        [](const SegmentHeader &h) { return HumidityLimitsOf(h).high; },
+        [](const SegmentHeader &h) { return HumidityLimitsOf(h).low; },
+    };
+    for (std::size_t k = 0; k < source.limitLines.size(); ++k) {
+        const double from = k < joined.size() ? std::max(VisibleFirst(), joined[k].first) : 0;
+        const double to = k < joined.size() ? std::min(VisibleLast(), joined[k].last) : -1;
+        for (std::size_t line = 0; line < 4; ++line) {
+            QXYSeries *series = source.limitLines[k][line];
+            if (from > to)
+                series->clear();
+            else
+                series->replace(LimitSteps(joined[k].segments, from, to, limits[line]));
+        }
+    }
 }
 
 void ReportChart::ToggleGroup(Group &group) {

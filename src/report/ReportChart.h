@@ -10,6 +10,7 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -71,9 +72,14 @@ private:
         Group humidity;
         Group temperatureMarks;
         Group humidityMarks;
-        // Drawn only when its limits are not those of the first source.
+        // Its limit lines, when its limits are not those of the first source; a source within the
+        // first one's limits is drawn with the first's lines, which then span its period too.
         Group temperatureLimits;
         Group humidityLimits;
+        std::vector<const DataFileContent *> withinLimits;  // the sources these lines are for, this one first
+        // High and low temperature, high and low humidity: a set for each stretch of time the
+        // sources cover, made as the stretches need them.
+        std::vector<std::array<QXYSeries *, 4>> limitLines;
         std::vector<Group *> Groups() {
             std::vector<Group *> groups{&temperature, &humidity};
             if (!temperatureLimits.series.empty()) groups.insert(groups.end(), {&temperatureLimits, &humidityLimits});
@@ -90,7 +96,8 @@ private:
     void AddSource(ChartSource shown, bool ownLimits);
     void RemoveSources();
     void ShowEmpty(bool empty);
-    // Each limit line of `source`'s segments within the visible window.
+    // Each limit line of the segments of the sources within `source`'s limits, over the periods they
+    // cover, within the visible window.
     void DrawLimits(Source &source);
     void PlaceInvitation();
     int MaxTimeTicks() const;  // for the plot's present width
@@ -119,6 +126,8 @@ private:
     QValueAxis *m_humidityAxis;
     std::vector<std::unique_ptr<Source>> m_sources;  // owned here; their groups' addresses stay put
     std::optional<qreal> m_printLineWidth;
+    QFont m_legendFont;  // for the entries of one or two sources
+    bool m_legendShrunk = false;
     QGraphicsSimpleTextItem *m_invitation;
     int m_tracedColumns = 0;  // the columns the drawn traces were made for
     int m_maxTimeTicks = 0;   // the most ticks the time axis was given room for

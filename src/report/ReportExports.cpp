@@ -2,7 +2,6 @@
 #include "report/ReportExports.h"
 
 #include <QBuffer>
-#include <QFileInfo>
 #include <QImage>
 #include <QPdfWriter>
 #include <memory>
@@ -21,32 +20,39 @@ constexpr int kPdfResolution = 300;
 
 // Through the atomic writer, which takes the name's own bytes: Qt's file classes cannot open a
 // name that is not UTF-8.
-bool WriteWhole(const QString &path, const QString &input, const QByteArray &bytes, std::error_code &error) {
+std::vector<std::filesystem::path> InputPaths(const QStringList &inputs) {
+    std::vector<std::filesystem::path> paths;
+    for (const QString &input : inputs) paths.push_back(PathToBytes(input));
+    return paths;
+}
+
+bool WriteWhole(const QString &path, const QStringList &inputs, const QByteArray &bytes, std::error_code &error) {
     if (bytes.isEmpty()) {  // the drawing in memory failed
         error = std::make_error_code(std::errc::not_enough_memory);
         return false;
     }
     return WriteFileAtomically(PathToBytes(path),
                                std::span(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size()), error,
-                               {PathToBytes(input)});
+                               InputPaths(inputs));
 }
 
 }  // namespace
 
-bool ExportCsv(const QString &path, const QString &input, const DataFileContent &content, const DisplayUnits &units,
-               std::error_code &error) {
-    return WriteCsvFile(PathToBytes(path), content, {.fahrenheit = units.fahrenheit, .utc = units.utc}, error,
-                        {PathToBytes(input)});
+bool ExportCsv(const QString &path, const std::vector<ChartSource> &sources, const QStringList &inputs,
+               const DisplayUnits &units, bool semicolons, std::error_code &error) {
+    std::vector<CsvSource> written;
+    for (const ChartSource &source : sources) written.push_back({source.name.toStdString(), source.content.get()});
+    return WriteCsvFile(PathToBytes(path), written,
+                        {.fahrenheit = units.fahrenheit, .utc = units.utc, .semicolons = semicolons}, error,
+                        InputPaths(inputs));
 }
 
-bool ExportPng(const QString &path, const QString &input, const std::shared_ptr<const DataFileContent> &content,
-               const DisplayUnits &units, std::error_code &error, const QString &name) {
+bool ExportPng(const QString &path, const std::vector<ChartSource> &sources, const QStringList &inputs,
+               const DisplayUnits &units, std::error_code &error) {
     QByteArray png;
     QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) ||
-        !ChartPicture(content, name.isEmpty() ? QFileInfo(input).fileName() : name, units).save(&buffer, "PNG"))
-        png.clear();
-    return WriteWhole(path, input, png, error);
+    if (!buffer.open(QIODevice::WriteOnly) || !ChartPicture(sources, units).save(&buffer, "PNG")) png.clear();
+    return WriteWhole(path, inputs, png, error);
 }
 
 QByteArray ReportPdf(const ReportSource &source, const DisplayUnits &units) {
@@ -66,5 +72,5 @@ QByteArray ReportPdf(const ReportSource &source, const DisplayUnits &units) {
 }
 
 bool ExportPdf(const QString &path, const ReportSource &source, const DisplayUnits &units, std::error_code &error) {
-    return WriteWhole(path, source.file.path, ReportPdf(source, units), error);
+    return WriteWhole(path, {source.file.path}, ReportPdf(source, units), error);
 }

@@ -3,6 +3,7 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -28,6 +29,7 @@
 #include "platform/PathBytes.h"
 #include "platform/UserFileLocation.h"
 #include "report/ArchiveDialog.h"
+#include "report/CsvSetting.h"
 #include "report/ReviewMenu.h"
 #include "report/FileIdentity.h"
 #include "report/ReportChart.h"
@@ -167,6 +169,24 @@ void ReportWindow::BuildPanels() {
     m_tabs->addTab(m_statisticsView, Text(ReportText::kStatisticsTab));
     m_tabs->addTab(m_sampleView, Text(ReportText::kSamplesTab));
 
+    // Above the facts and the tables, whose they are, once a second source is added.
+    m_sourceRow = new QWidget;
+    QHBoxLayout *sourceLayout = new QHBoxLayout(m_sourceRow);
+    sourceLayout->setContentsMargins(8, 4, 8, 0);
+    m_sourceChoice = new QComboBox;
+    m_sourceChoice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    QLabel *sourceLabel = new QLabel(Text(ReportText::kShownSource));
+    sourceLabel->setBuddy(m_sourceChoice);
+    sourceLayout->addWidget(sourceLabel);
+    sourceLayout->addWidget(m_sourceChoice);
+    sourceLayout->addStretch();
+    m_sourceRow->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_sourceRow->setVisible(false);
+    connect(m_sourceChoice, &QComboBox::activated, this, [this](int index) {
+        m_chosen = static_cast<std::size_t>(index);
+        ShowChosenSource();
+    });
+
     // The chart takes the whole width; the file's facts sit beside the tables below it.
     QWidget *top = new QWidget;
     QVBoxLayout *topLayout = new QVBoxLayout(top);
@@ -178,10 +198,16 @@ void ReportWindow::BuildPanels() {
     infoAndTables->addWidget(info);
     infoAndTables->addWidget(m_tabs);
     infoAndTables->setStretchFactor(1, 1);
+    QWidget *bottom = new QWidget;
+    QVBoxLayout *bottomLayout = new QVBoxLayout(bottom);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    bottomLayout->setSpacing(0);
+    bottomLayout->addWidget(m_sourceRow);
+    bottomLayout->addWidget(infoAndTables);
 
     m_splitter = new QSplitter(Qt::Vertical);
     m_splitter->addWidget(top);
-    m_splitter->addWidget(infoAndTables);
+    m_splitter->addWidget(bottom);
     m_splitter->setStretchFactor(0, 1);
     m_splitter->setStretchFactor(1, 0);
     setCentralWidget(m_splitter);
@@ -263,36 +289,28 @@ void ReportWindow::BuildMenus() {
 
 bool ReportWindow::OpenFile(const QString &path) {
     auto content = std::make_shared<DataFileContent>(ReadDataFileAt(PathToBytes(path)));
-    m_path = path;
-    m_archive.reset();
-    m_overlays.clear();
+    ShowProblem(*content, path);
+    m_sources.clear();
+    m_chosen = 0;
     const bool usable = content->Usable();
     if (usable) {
-        m_content = std::move(content);
         RememberRecent(QFileInfo(path).absoluteFilePath());
         // Start in the unit the logger was set to.
-        m_units.fahrenheit = IsFahrenheit(m_content->segments.front().header.temperatureUnit);
+        m_units.fahrenheit = IsFahrenheit(content->segments.front().header.temperatureUnit);
         (m_units.fahrenheit ? m_fahrenheitAction : m_celsiusAction)->setChecked(true);
-        ShowProblem(*m_content);
-    } else {
-        m_content.reset();
-        ShowProblem(*content);
+        m_sources.push_back({{std::move(content), QFileInfo(path).fileName()}, path, std::nullopt});
     }
     ShowContent();
     return usable;
 }
 
 bool ReportWindow::OpenHistory(const ArchiveRead &read) {
-    m_path.clear();
-    m_overlays.clear();
+    m_sources.clear();
+    m_chosen = 0;
     if (read.content) {
-        m_content = read.content;
-        m_archive = read.origin;
-        m_units.fahrenheit = IsFahrenheit(m_content->segments.front().header.temperatureUnit);
+        m_units.fahrenheit = IsFahrenheit(read.content->segments.front().header.temperatureUnit);
         (m_units.fahrenheit ? m_fahrenheitAction : m_celsiusAction)->setChecked(true);
-    } else {
-        m_content.reset();
-        m_archive.reset();
+        m_sources.push_back({{read.content, ArchiveSourceName(read.origin)}, {}, read.origin});
     }
     ShowMessage(read.problem);
     ShowContent();
@@ -302,9 +320,9 @@ bool ReportWindow::OpenHistory(const ArchiveRead &read) {
 bool ReportWindow::AddFile(const QString &path) {
     auto content = std::make_shared<const DataFileContent>(ReadDataFileAt(PathToBytes(path)));
     // A file cut short is shown up to where it reads, and says so, as a file opened is.
-    ShowMessage(ProblemMessage(*content, QFileInfo(path).fileName()));
+    ShowProblem(*content, path);
     if (!content->Usable()) return false;
-    m_overlays.push_back({std::move(content), QFileInfo(path).fileName()});
+    m_sources.push_back({{std::move(content), QFileInfo(path).fileName()}, path, std::nullopt});
     ShowContent();
     return true;
 }
@@ -312,13 +330,13 @@ bool ReportWindow::AddFile(const QString &path) {
 bool ReportWindow::AddHistory(const ArchiveRead &read) {
     ShowMessage(read.problem);
     if (!read.content) return false;
-    m_overlays.push_back({read.content, ArchiveSourceName(read.origin)});
+    m_sources.push_back({{read.content, ArchiveSourceName(read.origin)}, {}, read.origin});
     ShowContent();
     return true;
 }
 
-void ReportWindow::ShowProblem(const DataFileContent &content) {
-    ShowMessage(ProblemMessage(content, QFileInfo(m_path).fileName()));
+void ReportWindow::ShowProblem(const DataFileContent &content, const QString &path) {
+    ShowMessage(ProblemMessage(content, QFileInfo(path).fileName()));
 }
 
 void ReportWindow::ShowMessage(const QString &message) {
@@ -326,19 +344,34 @@ void ReportWindow::ShowMessage(const QString &message) {
     m_problem->setVisible(!message.isEmpty());
 }
 
-QString ReportWindow::SourceName() const {
-    return m_archive ? ArchiveSourceName(*m_archive) : QFileInfo(m_path).fileName();
+std::vector<ChartSource> ReportWindow::Sources() const {
+    std::vector<ChartSource> sources;
+    for (const ShownSource &source : m_sources) sources.push_back(source.chart);
+    return sources;
 }
 
+QStringList ReportWindow::DataFilesShown() const {
+    QStringList paths;
+    for (const ShownSource &source : m_sources)
+        if (!source.path.isEmpty()) paths << source.path;
+    return paths;
+}
+
+// The report answers for the record the window was opened on.
 ReportSource ReportWindow::SourceForReport() const {
-    ReportSource source{m_content, m_archive ? FileIdentity{} : IdentifyFile(m_path, *m_content), m_archive};
+    const ShownSource &first = m_sources.front();
+    ReportSource source{first.chart.content,
+                        first.archive ? FileIdentity{} : IdentifyFile(first.path, *first.chart.content),
+                        first.archive};
     source.review = OpenReview(*ReviewTargetShown()).review;
     return source;
 }
 
+// The review, like the report, is of the record the window was opened on.
 std::optional<ReviewTarget> ReportWindow::ReviewTargetShown() const {
     if (!HasContent()) return std::nullopt;
-    return ReviewTarget{m_archive, m_path, m_content, PathToBytes(ExeFolder())};
+    const ShownSource &first = m_sources.front();
+    return ReviewTarget{first.archive, first.path, first.chart.content, PathToBytes(ExeFolder())};
 }
 
 void ReportWindow::SetFahrenheit(bool fahrenheit) {
@@ -353,18 +386,32 @@ void ReportWindow::SetFahrenheit(bool fahrenheit) {
 }
 
 void ReportWindow::ShowContent() {
-    const std::shared_ptr<const DataFileContent> shown = HasContent() ? m_content : nullptr;
     for (QAction *action : m_fileActions) action->setEnabled(HasContent());
+    const std::vector<ChartSource> sources = Sources();
     m_statisticsModel->SetUnits(m_units);
-    m_statisticsModel->SetContent(shown, SourceName(), m_overlays, m_archive.has_value());
-    m_sampleModel->SetUnits(m_units);
-    m_sampleModel->SetContent(shown);
-    std::vector<ChartSource> sources;
-    if (shown) {
-        sources.push_back({shown, SourceName()});
-        sources.insert(sources.end(), m_overlays.begin(), m_overlays.end());
+    m_statisticsModel->SetContent(sources, sources.size() == 1 && m_sources.front().archive.has_value());
+    m_chart->Show(sources, m_units);
+    m_sourceChoice->clear();
+    for (const ChartSource &source : sources) m_sourceChoice->addItem(source.name);
+    m_chosen = std::min(m_chosen, sources.empty() ? 0 : sources.size() - 1);
+    m_sourceChoice->setCurrentIndex(static_cast<int>(m_chosen));
+    const bool choosing = sources.size() > 1;
+    if (choosing != m_sourceRow->isVisibleTo(this)) {
+        m_sourceRow->setVisible(choosing);
+        // The row takes its height from the chart, not from the tables below it.
+        if (m_splitSet) {
+            QList<int> sizes = m_splitter->sizes();
+            const int row = m_sourceRow->sizeHint().height() * (choosing ? 1 : -1);
+            m_splitter->setSizes({sizes[0] - row, sizes[1] + row});
+        }
     }
-    m_chart->Show(std::move(sources), m_units);
+    ShowChosenSource();
+}
+
+void ReportWindow::ShowChosenSource() {
+    m_sampleModel->SetUnits(m_units);
+    m_sampleModel->SetContent(HasContent() ? Chosen().chart.content : nullptr);
+    m_statisticsModel->ShowSegmentsOf(m_chosen);
     ShowFileFacts();
 }
 
@@ -374,25 +421,28 @@ void ReportWindow::ShowFileFacts() {
         for (QLabel *label :
              {m_description, m_period, m_interval, m_segments, m_temperatureLimits, m_humidityLimits, m_loggerUnit})
             label->clear();
-        m_summary->setText(m_path.isEmpty() && m_problem->text().isEmpty() ? Text(ReportText::kNoFileOpen) : QString());
+        m_summary->setText(m_problem->text().isEmpty() ? Text(ReportText::kNoFileOpen) : QString());
         return;
     }
-    QString title = SourceName();
-    for (const ChartSource &overlay : m_overlays) title = Text(ReportText::kSeriesOfSource).arg(title, overlay.name);
+    QString title = m_sources.front().chart.name;
+    for (std::size_t i = 1; i < m_sources.size(); ++i)
+        title = Text(ReportText::kSeriesOfSource).arg(title, m_sources[i].chart.name);
     setWindowTitle(Text(ReportText::kTitleWithFile).arg(title));
-    m_description->setText(DescriptionText(m_content->segments.front().header));
-    const QList<StatisticsLine> facts = FileFactLines(*m_content, m_units);
+    const ShownSource &chosen = Chosen();
+    const DataFileContent &content = *chosen.chart.content;
+    m_description->setText(DescriptionText(content.segments.front().header));
+    const QList<StatisticsLine> facts = FileFactLines(content, m_units);
     const QList<QLabel *> labels = {m_period,         m_interval,  m_segments, m_temperatureLimits,
                                     m_humidityLimits, m_loggerUnit};
     for (qsizetype i = 0; i < labels.size(); ++i) labels[i]->setText(facts[i].value);
-    const TimeSpan span = SpanOf(m_content->segments);
+    const TimeSpan span = SpanOf(content.segments);
     m_period->setText(
         Text(ReportText::kPeriodLines).arg(TimeText(span.firstTime, m_units), TimeText(span.lastTime, m_units)));
     m_summary->setText(Text(ReportText::kFileSummary)
-                           .arg(m_archive ? Text(ReportText::kFromArchiveAt).arg(m_archive->logger, m_archive->location)
-                                          : SourceName(),
-                                SampleCountText(m_content->samples.size()),
-                                SegmentCountText(m_content->segments.size())));
+                           .arg(chosen.archive ? Text(ReportText::kFromArchiveAt)
+                                                     .arg(chosen.archive->logger, chosen.archive->location)
+                                               : chosen.chart.name,
+                                SampleCountText(content.samples.size()), SegmentCountText(content.segments.size())));
 }
 
 // The statistics tab as tall as all its rows, the chart taking the rest, when the window is first
@@ -405,7 +455,8 @@ void ReportWindow::showEvent(QShowEvent *event) {
     const int table = rows * m_statisticsView->verticalHeader()->defaultSectionSize() +
                       m_statisticsView->horizontalHeader()->sizeHint().height() +
                       style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * m_statisticsView->frameWidth();
-    const int wanted = table + m_tabs->tabBar()->sizeHint().height() + 8;
+    const int wanted = table + m_tabs->tabBar()->sizeHint().height() + 8 +
+                       (m_sourceRow->isVisibleTo(this) ? m_sourceRow->sizeHint().height() : 0);
     const int total = m_splitter->height() - m_splitter->handleWidth();
     const int below = std::min(wanted, total - m_chart->minimumHeight());
     m_splitter->setSizes({total - below, below});
@@ -468,16 +519,22 @@ void ReportWindow::OnAddFromArchiveClicked() {
     if (const std::optional<ArchiveRead> read = AskArchive(Text(ReportText::kAddDialogTitle))) AddHistory(*read);
 }
 
-QString ReportWindow::AskSavePath(const QString &filter, const QString &suffix) {
+QString ReportWindow::AskSavePath(const QString &filter, const QString &suffix, const QString &chosenFilter,
+                                  QString *filterTaken) {
     // A dialog object, since the static one adds no missing extension. A history is saved under its
     // logger's name in the data folder.
-    const QString folder = m_archive ? UserFileLocation(UserFile::DataFolder) : QFileInfo(m_path).absolutePath();
-    const QString name = m_archive ? m_archive->logger : QFileInfo(m_path).completeBaseName();
+    const ShownSource &first = m_sources.front();
+    const QString folder =
+        first.archive ? UserFileLocation(UserFile::DataFolder) : QFileInfo(first.path).absolutePath();
+    const QString name = first.archive ? first.archive->logger : QFileInfo(first.path).completeBaseName();
     QFileDialog dialog(this, QString(), folder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(suffix);
     dialog.selectFile(name + QLatin1Char('.') + suffix);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    if (!chosenFilter.isEmpty()) dialog.selectNameFilter(chosenFilter);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    if (filterTaken) *filterTaken = dialog.selectedNameFilter();
+    return dialog.selectedFiles().value(0);
 }
 
 void ReportWindow::ReportWriteFailure(const QString &path, const std::error_code &error) {
@@ -487,15 +544,22 @@ void ReportWindow::ReportWriteFailure(const QString &path, const std::error_code
 }
 
 void ReportWindow::OnExportCsvClicked() {
-    const QString path = AskSavePath(Text(ReportText::kCsvFilter), QStringLiteral("csv"));
+    // The two forms as two kinds of file; the one taken stays the choice for the next export.
+    const QStringList forms = {Text(ReportText::kCsvPointFilter), Text(ReportText::kCsvCommaFilter)};
+    QString taken;
+    const QString path = AskSavePath(forms.join(QStringLiteral(";;")), QStringLiteral("csv"),
+                                     forms[ReadCsvDecimalComma() ? 1 : 0], &taken);
+    if (path.isEmpty()) return;
+    const bool comma = taken == forms[1];
+    WriteCsvDecimalComma(comma);
     std::error_code error;
-    if (!path.isEmpty() && !ExportCsv(path, m_path, *m_content, m_units, error)) ReportWriteFailure(path, error);
+    if (!ExportCsv(path, Sources(), DataFilesShown(), m_units, comma, error)) ReportWriteFailure(path, error);
 }
 
 void ReportWindow::OnExportPngClicked() {
     const QString path = AskSavePath(Text(ReportText::kPngFilter), QStringLiteral("png"));
     std::error_code error;
-    if (!path.isEmpty() && !ExportPng(path, m_path, m_content, m_units, error, SourceName()))
+    if (!path.isEmpty() && !ExportPng(path, Sources(), DataFilesShown(), m_units, error))
         ReportWriteFailure(path, error);
 }
 

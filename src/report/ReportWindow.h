@@ -2,8 +2,9 @@
 // The chart program's window: menus, toolbar, the file's description and limits, the chart, the
 // statistics of the file and of each segment, every sample in a table, and the status bar. What it
 // is about is a data file or a logger's history from the archive; other files and histories may be
-// added beside it on the chart, each with its own statistics column. The facts, the sample table and
-// the exports are those of the first.
+// added beside it, each drawn on the chart with its own statistics column. A choice of source above
+// the facts and the tables says whose facts, segments and samples they show; the CSV and the
+// picture hold every source, the report the first.
 #pragma once
 
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include "report/ValueText.h"
 
 class QAction;
+class QComboBox;
 class QMenu;
 class QSplitter;
 class QTabWidget;
@@ -61,33 +63,44 @@ public:
     QLabel *DescriptionLabel() const { return m_description; }
     QLabel *ProblemLabel() const { return m_problem; }
     QString SummaryText() const { return m_summary->text(); }
-    const std::vector<ChartSource> &Overlays() const { return m_overlays; }
+    // Every source shown, the first the one opened.
+    std::vector<ChartSource> Sources() const;
+    // Whose facts, segments and samples are shown; seen only with more than one source.
+    QComboBox *SourceChoice() const { return m_sourceChoice; }
     ReviewMenu *Review() const { return m_review; }
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    struct ShownSource {
+        ChartSource chart;
+        QString path;                          // the data file; empty for a history
+        std::optional<ArchiveOrigin> archive;  // for a history from the archive
+    };
+
     void BuildMenus();
     void BuildPanels();
     void ShowContent();
+    void ShowChosenSource();
     void ShowFileFacts();  // the labels, the title and the status bar
-    void ShowProblem(const DataFileContent &content);
+    void ShowProblem(const DataFileContent &content, const QString &path);
     void ShowMessage(const QString &message);
     std::optional<ArchiveRead> AskArchive(const QString &title);
-    QString SourceName() const;
     ReportSource SourceForReport() const;
+    QStringList DataFilesShown() const;
     std::optional<ReviewTarget> ReviewTargetShown() const;
     void RememberRecent(const QString &path);
     void FillRecentMenu();
-    QString AskSavePath(const QString &filter, const QString &suffix);
+    // The name to save under; `filterTaken`, when given, gets the kind of file chosen.
+    QString AskSavePath(const QString &filter, const QString &suffix, const QString &chosenFilter = {},
+                        QString *filterTaken = nullptr);
     void ReportWriteFailure(const QString &path, const std::error_code &error);
-    bool HasContent() const { return m_content && m_content->Usable(); }
+    bool HasContent() const { return !m_sources.empty(); }
+    const ShownSource &Chosen() const { return m_sources[m_chosen]; }
 
-    std::shared_ptr<const DataFileContent> m_content;
-    QString m_path;
-    std::optional<ArchiveOrigin> m_archive;  // when the content is a history from the archive
-    std::vector<ChartSource> m_overlays;
+    std::vector<ShownSource> m_sources;  // usable; the first is the one opened
+    std::size_t m_chosen = 0;            // whose facts, segments and samples are shown
     DisplayUnits m_units;
     ReportChart *m_chart;
     StatisticsModel *m_statisticsModel;
@@ -103,6 +116,8 @@ private:
     QLabel *m_loggerUnit;
     QLabel *m_problem;
     QLabel *m_summary;
+    QWidget *m_sourceRow;
+    QComboBox *m_sourceChoice;
     QMenu *m_recentMenu;
     QAction *m_celsiusAction;
     QAction *m_fahrenheitAction;

@@ -3,18 +3,29 @@
 
 #include "report/ReportTexts.h"
 
-void StatisticsModel::SetContent(std::shared_ptr<const DataFileContent> content, const QString &name,
-                                 std::vector<ChartSource> overlays, bool history) {
+void StatisticsModel::SetContent(std::vector<ChartSource> sources, bool history) {
     beginResetModel();
-    m_content = std::move(content);
-    m_name = name;
+    m_sources = std::move(sources);
     m_history = history;
-    m_overlays = m_content ? std::move(overlays) : std::vector<ChartSource>();
+    m_segmentsOf = 0;
+    Reset();
+    endResetModel();
+}
+
+void StatisticsModel::ShowSegmentsOf(std::size_t source) {
+    if (source == m_segmentsOf || source >= m_sources.size()) return;
+    beginResetModel();
+    m_segmentsOf = source;
+    Reset();
+    endResetModel();
+}
+
+void StatisticsModel::Reset() {
     m_statistics.clear();
-    m_statistics.resize(m_content ? m_content->segments.size() + FirstSegmentColumn() : 0);
+    m_statistics.resize(m_sources.empty() ? 0
+                                          : m_sources.size() + m_sources[m_segmentsOf].content->segments.size());
     m_lines.clear();
     m_lines.resize(m_statistics.size());
-    endResetModel();
 }
 
 void StatisticsModel::SetUnits(const DisplayUnits &units) {
@@ -27,7 +38,7 @@ void StatisticsModel::SetUnits(const DisplayUnits &units) {
 int StatisticsModel::rowCount(const QModelIndex &parent) const {
     // The labels alone: counting rows must not work out the statistics before they are shown.
     static const qsizetype lines = StatisticsLines(Statistics{}, {}).size();
-    return parent.isValid() || !m_content ? 0 : static_cast<int>(lines);
+    return parent.isValid() || m_sources.empty() ? 0 : static_cast<int>(lines);
 }
 
 int StatisticsModel::columnCount(const QModelIndex &parent) const {
@@ -37,10 +48,10 @@ int StatisticsModel::columnCount(const QModelIndex &parent) const {
 const Statistics &StatisticsModel::StatisticsOf(int column) const {
     const std::size_t at = static_cast<std::size_t>(column);
     if (!m_statistics[at])
-        m_statistics[at] = std::make_unique<Statistics>(at == 0 ? FileStatistics(*m_content)
-                                                        : at < FirstSegmentColumn()
-                                                            ? FileStatistics(*m_overlays[at - 1].content)
-                                                            : SegmentStatistics(*m_content, at - FirstSegmentColumn()));
+        m_statistics[at] = std::make_unique<Statistics>(
+            at < FirstSegmentColumn()
+                ? FileStatistics(*m_sources[at].content)
+                : SegmentStatistics(*m_sources[m_segmentsOf].content, at - FirstSegmentColumn()));
     return *m_statistics[at];
 }
 
@@ -56,15 +67,14 @@ QVariant StatisticsModel::data(const QModelIndex &index, int role) const {
 }
 
 QVariant StatisticsModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole || !m_content) return {};
+    if (role != Qt::DisplayRole || m_sources.empty()) return {};
     if (orientation == Qt::Vertical) return StatisticsLines(Statistics{}, m_units).at(section).label;
     const std::size_t at = static_cast<std::size_t>(section);
-    if (m_overlays.empty())
+    if (m_sources.size() == 1)
         return section > 0 ? Text(ReportText::kSegmentNumber).arg(section)
                : m_history ? Text(ReportText::kWholeHistory)
                            : Text(ReportText::kWholeFile);
-    if (at == 0) return m_name;
-    if (at < FirstSegmentColumn()) return m_overlays[at - 1].name;
+    if (at < FirstSegmentColumn()) return m_sources[at].name;
     return Text(ReportText::kSeriesOfSource)
-        .arg(m_name, Text(ReportText::kSegmentNumber).arg(at - FirstSegmentColumn() + 1));
+        .arg(m_sources[m_segmentsOf].name, Text(ReportText::kSegmentNumber).arg(at - FirstSegmentColumn() + 1));
 }

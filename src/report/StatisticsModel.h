@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The statistics panel: one row per figure, one column for the whole file, one for each overlay's
-// whole file or history, and one per segment of the file.
+// The statistics panel: one row per figure, one column for each source shown, whole (a lone
+// source's headed "Whole file" or "Whole history"), then one per segment of the source chosen.
 // A segment's figures are worked out when its column is first shown, so a file of thousands of
 // segments opens as fast as a file of one.
 #pragma once
@@ -16,10 +16,10 @@
 
 class StatisticsModel : public QAbstractTableModel {
 public:
-    // With overlays, the columns are headed by the sources' names; a `history` from the archive is
-    // headed as one rather than as a file.
-    void SetContent(std::shared_ptr<const DataFileContent> content, const QString &name = {},
-                    std::vector<ChartSource> overlays = {}, bool history = false);
+    // With several sources the columns are headed by their names; a lone `history` from the archive
+    // is headed as one rather than as a file. The segments shown are the first source's.
+    void SetContent(std::vector<ChartSource> sources, bool history = false);
+    void ShowSegmentsOf(std::size_t source);
     void SetUnits(const DisplayUnits &units);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -27,18 +27,18 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // Column 0 is the whole file, column k + 1 overlay k, then segment s after the overlays; each is
-    // worked out once per file.
+    // Column k < the number of sources is source k whole, then segment s of the source chosen; each
+    // is worked out once.
     const QList<StatisticsLine> &Lines(int column) const;
 
 private:
     const Statistics &StatisticsOf(int column) const;
+    void Reset();
 
-    std::size_t FirstSegmentColumn() const { return m_overlays.size() + 1; }
+    std::size_t FirstSegmentColumn() const { return m_sources.size(); }
 
-    std::shared_ptr<const DataFileContent> m_content;
-    QString m_name;
-    std::vector<ChartSource> m_overlays;
+    std::vector<ChartSource> m_sources;
+    std::size_t m_segmentsOf = 0;
     bool m_history = false;
     DisplayUnits m_units;
     mutable std::vector<std::unique_ptr<Statistics>> m_statistics;

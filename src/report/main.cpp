@@ -9,6 +9,7 @@
 #include "report/CommandLine.h"
 #include "report/HeadlessExport.h"
 #include "report/ReportLanguage.h"
+#include "report/ReportTexts.h"
 #include "report/ReportWindow.h"
 
 int main(int argc, char *argv[]) {
@@ -45,12 +46,16 @@ int main(int argc, char *argv[]) {
         setenv("TZ", "UTC", 1);
         tzset();
     }
-    const ReportSource source = LoadForExport(command);
-    if (!source.content) return 1;
-    if (command.action == CommandLine::Action::kExportCsv) return WriteExport(command, source);
+    const ExportedFiles files = LoadForExport(command);
+    if (files.sources.empty()) return 1;
+    const int language = command.language >= 0 ? command.language : ReadReportLanguage();
+    if (command.action == CommandLine::Action::kExportCsv) {
+        SetReportLanguage(language);  // the CSV's form follows it
+        return WriteExport(command, files);
+    }
     // PNG and PDF draw the chart without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    UseReportLanguage(command.language >= 0 ? command.language : ReadReportLanguage());
-    return WriteExport(command, source);
+    UseReportLanguage(language);
+    return WriteExport(command, files);
 }

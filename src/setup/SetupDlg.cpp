@@ -10,7 +10,6 @@
 #include "device/ConfigWrite.h"
 #include "device/Device.h"
 #include "device/IntervalTable.h"
-#include "device/SharedState.h"
 #include "device/TemperatureUnit.h"
 #include "logger/Description.h"
 #include "logger/IntervalText.h"
@@ -22,7 +21,6 @@
 #include "setup/ClockText.h"
 #include "setup/ParseInteger.h"
 #include "setup/SetupTemplate.h"
-#include "setup/UnitFlags.h"
 #include "ui/HelpFile.h"
 #include "ui/ItemCaption.h"
 
@@ -54,7 +52,8 @@ QString RecordWriteInArchive(const std::string &programFolder, const LoggerConfi
 
 CSetupDlg::~CSetupDlg() { m_auditRecord.waitForFinished(); }
 
-CSetupDlg::CSetupDlg(QWidget *parent) : Dialog(SetupTemplate(), parent) {
+CSetupDlg::CSetupDlg(LoggerSession &session, QWidget *parent)
+    : Dialog(SetupTemplate(), parent), m_session(session) {
     OnClicked(kClose, [this] { OnCloseClicked(); });
     OnClicked(kSave, [this] { OnSaveClicked(); });
     OnClicked(kHelp, [this] { OnHelpClicked(); });
@@ -64,7 +63,7 @@ CSetupDlg::CSetupDlg(QWidget *parent) : Dialog(SetupTemplate(), parent) {
 
 bool CSetupDlg::OnInitDialog() {
     Dialog::OnInitDialog();
-    m_loadedConfig = LoggerConfig;
+    m_loadedConfig = m_session.LoggerConfig;
     m_loggerOpenForSave = false;
     SetTitle(Text(TextId::kSetupTitle));
     const std::pair<int, TextId> captions[] = {{kSettingsGroup, TextId::kSettings},
@@ -102,41 +101,41 @@ bool CSetupDlg::OnInitDialog() {
 void CSetupDlg::LoadLoggerConfig() {
     Device &device = TheDevice();
     if (device.LoggerOpen() == -1) return;
-    if (device.LoggerReadConfig(&LoggerConfig) == 0) {
+    if (device.LoggerReadConfig(&m_session.LoggerConfig) == 0) {
         device.LoggerClose();
         return;
     }
     device.LoggerClose();
-    m_loadedConfig = LoggerConfig;
-    loggerConfigClockAt = CurrentTime();
+    m_loadedConfig = m_session.LoggerConfig;
+    m_session.loggerConfigClockAt = CurrentTime();
     // The clock ticks from the moment it is shown: a frozen display would be written back, setting
     // the logger's clock behind by the time the window stayed open.
     m_clockLoaded = true;
     TickClockWhileLoaded();
 
     SetItemCaption(*this, kProduct, TextId::kProductName);
-    SetItemText(kClock, FormatClock(LoggerConfig.clock));
-    SetItemText(kDescription, ShownDescription(LoggerConfig));
-    SetComboSelection(kInterval, IntervalIndex(LoggerConfig.intervalSeconds));
+    SetItemText(kClock, FormatClock(m_session.LoggerConfig.clock));
+    SetItemText(kDescription, ShownDescription(m_session.LoggerConfig));
+    SetComboSelection(kInterval, IntervalIndex(m_session.LoggerConfig.intervalSeconds));
     // An interval the list lacks (set from the command line) is shown in the list's forms, so the
     // user sees it and Save writes it back; one out of range stays blank and is kept as it is.
-    const QString intervalText = FormatInterval(LoggerConfig.intervalSeconds);
-    if (IntervalIndex(LoggerConfig.intervalSeconds) < 0 && ParseInterval(intervalText))
+    const QString intervalText = FormatInterval(m_session.LoggerConfig.intervalSeconds);
+    if (IntervalIndex(m_session.LoggerConfig.intervalSeconds) < 0 && ParseInterval(intervalText))
         SetItemText(kInterval, intervalText);
-    const bool fahrenheit = IsFahrenheit(LoggerConfig.temperatureUnit);
+    const bool fahrenheit = IsFahrenheit(m_session.LoggerConfig.temperatureUnit);
     CheckItem(fahrenheit ? kFahrenheit : kCelsius, true);
-    fahrenheitActive = fahrenheit ? 1 : 0;
-    celsiusActive = fahrenheit ? 0 : 1;
-    CheckItem(LoggerConfig.alarmState == 0 ? kAlarmOn : kAlarmOff, true);
-    SetItemText(kHighHumidity, QString::number(LoggerConfig.highHumidityLimit));
-    SetItemText(kLowHumidity, QString::number(LoggerConfig.lowHumidityLimit));
-    SetItemText(kHighTemperature, QString::number(LoggerConfig.highTemperatureLimit));
-    SetItemText(kLowTemperature, QString::number(LoggerConfig.lowTemperatureLimit));
-    ShowTemperatureUnit(LoggerConfig.temperatureUnit);
+    m_session.fahrenheitActive = fahrenheit ? 1 : 0;
+    m_session.celsiusActive = fahrenheit ? 0 : 1;
+    CheckItem(m_session.LoggerConfig.alarmState == 0 ? kAlarmOn : kAlarmOff, true);
+    SetItemText(kHighHumidity, QString::number(m_session.LoggerConfig.highHumidityLimit));
+    SetItemText(kLowHumidity, QString::number(m_session.LoggerConfig.lowHumidityLimit));
+    SetItemText(kHighTemperature, QString::number(m_session.LoggerConfig.highTemperatureLimit));
+    SetItemText(kLowTemperature, QString::number(m_session.LoggerConfig.lowTemperatureLimit));
+    ShowTemperatureUnit(m_session.LoggerConfig.temperatureUnit);
 }
 
 void CSetupDlg::RefreshConnectionState() {
-    const bool connected = loggerConnected == 1;
+    const bool connected = m_session.loggerConnected == 1;
     if (!connected) {
         m_clockLoaded = false;  // whatever logger comes next has a clock of its own
         for (int id : {kProduct, kClock, kDescription}) SetItemCaption(*this, id, TextId::kBlank);
@@ -147,7 +146,7 @@ void CSetupDlg::RefreshConnectionState() {
         for (int id : {kHighHumidity, kLowHumidity, kHighTemperature, kLowTemperature})
             SetItemCaption(*this, id, TextId::kBlank);
     }
-    ShowTemperatureUnit(LoggerConfig.temperatureUnit);
+    ShowTemperatureUnit(m_session.LoggerConfig.temperatureUnit);
     EnableItem(kSave, connected);
     TickClockWhileLoaded();
     SetTimer(kPollTimer, kPollPeriodMs);
@@ -156,7 +155,7 @@ void CSetupDlg::RefreshConnectionState() {
 // Only a clock read from the logger by this window is worth advancing: any other record's clock
 // is stale.
 void CSetupDlg::TickClockWhileLoaded() {
-    if (loggerConnected == 1 && m_clockLoaded)
+    if (m_session.loggerConnected == 1 && m_clockLoaded)
         SetTimer(kClockTimer, kClockPeriodMs);
     else
         KillTimer(kClockTimer);
@@ -186,27 +185,27 @@ void CSetupDlg::OnTimer(int timerId) {
 
 void CSetupDlg::PollAttachment() {
     if (TheDevice().LoggerIsAttached() == 0) {
-        if (loggerConnected == 1) {
-            loggerConnected = 0;
+        if (m_session.loggerConnected == 1) {
+            m_session.loggerConnected = 0;
             RefreshConnectionState();
         }
-    } else if (loggerConnected == 0) {
-        loggerConnected = 1;
+    } else if (m_session.loggerConnected == 0) {
+        m_session.loggerConnected = 1;
         RefreshConnectionState();
         LoadLoggerConfig();
     }
 }
 
 void CSetupDlg::TickClock() {
-    ++LoggerConfig.clock;  // unsigned: wraps
-    SetItemText(kClock, FormatClock(LoggerConfig.clock));
+    ++m_session.LoggerConfig.clock;  // unsigned: wraps
+    SetItemText(kClock, FormatClock(m_session.LoggerConfig.clock));
 }
 
 void CSetupDlg::OnSaveClicked() {
-    StoreDescription(LoggerConfig, ItemText(kDescription));
+    StoreDescription(m_session.LoggerConfig, ItemText(kDescription));
     // The clock written is the PC's when synchronisation is asked for or no clock was read,
     // otherwise the one shown, which the tick keeps advancing.
-    if (IsItemChecked(kTimeSync) || !m_clockLoaded) LoggerConfig.clock = static_cast<uint32_t>(CurrentTime());
+    if (IsItemChecked(kTimeSync) || !m_clockLoaded) m_session.LoggerConfig.clock = static_cast<uint32_t>(CurrentTime());
     // An entry of the list, or an interval typed in its forms; an empty list (the loaded interval
     // is not one of its entries) keeps the logger's own. Anything else is refused, nothing written.
     const QString intervalText = ItemText(kInterval);
@@ -216,16 +215,16 @@ void CSetupDlg::OnSaveClicked() {
             ShowWarning(TextId::kIntervalRefused, MessageIcon::Error);
             return;
         }
-        LoggerConfig.intervalSeconds = *interval;
+        m_session.LoggerConfig.intervalSeconds = *interval;
     }
     if (IsItemChecked(kFahrenheit))
-        LoggerConfig.temperatureUnit = kFahrenheitUnit;
+        m_session.LoggerConfig.temperatureUnit = kFahrenheitUnit;
     else if (IsItemChecked(kCelsius))
-        LoggerConfig.temperatureUnit = kCelsiusUnit;
-    if (!TakeHumidityLimit(kHighHumidity, TextId::kHighHumidityNotInteger, LoggerConfig.highHumidityLimit)) return;
-    if (!TakeHumidityLimit(kLowHumidity, TextId::kLowHumidityNotInteger, LoggerConfig.lowHumidityLimit)) return;
-    LoggerConfig.highTemperatureLimit = ParseInteger(ItemText(kHighTemperature));
-    LoggerConfig.lowTemperatureLimit = ParseInteger(ItemText(kLowTemperature));
+        m_session.LoggerConfig.temperatureUnit = kCelsiusUnit;
+    if (!TakeHumidityLimit(kHighHumidity, TextId::kHighHumidityNotInteger, m_session.LoggerConfig.highHumidityLimit)) return;
+    if (!TakeHumidityLimit(kLowHumidity, TextId::kLowHumidityNotInteger, m_session.LoggerConfig.lowHumidityLimit)) return;
+    m_session.LoggerConfig.highTemperatureLimit = ParseInteger(ItemText(kHighTemperature));
+    m_session.LoggerConfig.lowTemperatureLimit = ParseInteger(ItemText(kLowTemperature));
 
     Device &device = TheDevice();
     if (device.LoggerOpen() == -1) {
@@ -233,19 +232,19 @@ void CSetupDlg::OnSaveClicked() {
         return;
     }
     if (IsItemChecked(kAlarmOn))
-        LoggerConfig.alarmState = 0;
+        m_session.LoggerConfig.alarmState = 0;
     else if (IsItemChecked(kAlarmOff))
-        LoggerConfig.alarmState = 1;
-    if (WriteLoggerConfig(device, LoggerConfig) == 0) {
+        m_session.LoggerConfig.alarmState = 1;
+    if (WriteLoggerConfig(device, m_session.LoggerConfig) == 0) {
         ShowWarning(TextId::kSettingsSaveFailed, MessageIcon::Error);
         device.LoggerClose();
         return;
     }
     // Recorded off this thread (the archive may be a server across a network); the completion
     // shows a failure after its own message.
-    m_auditRecord = QtConcurrent::run(RecordWriteInArchive, PathToBytes(ExeFolder()), m_loadedConfig, LoggerConfig);
-    m_loadedConfig = LoggerConfig;
-    loggerConfigClockAt = CurrentTime();
+    m_auditRecord = QtConcurrent::run(RecordWriteInArchive, PathToBytes(ExeFolder()), m_loadedConfig, m_session.LoggerConfig);
+    m_loadedConfig = m_session.LoggerConfig;
+    m_session.loggerConfigClockAt = CurrentTime();
     m_clockLoaded = true;        // the logger now keeps the clock just written
     m_loggerOpenForSave = true;  // until the completion has shown its message
     EnableItem(kSave, false);
@@ -289,30 +288,30 @@ void CSetupDlg::OnDestroy() {
         TheDevice().LoggerClose();  // ended before the completion could close it
         m_loggerOpenForSave = false;
     }
-    LoggerConfig = m_loadedConfig;
+    m_session.LoggerConfig = m_loadedConfig;
 }
 
 void CSetupDlg::OnCelsiusClicked() {
-    if (fahrenheitActive == 0) return;  // already in °C: never convert twice
-    fahrenheitActive = fahrenheitActive == 0 ? 1 : 0;
-    celsiusActive = celsiusActive == 0 ? 1 : 0;
+    if (m_session.fahrenheitActive == 0) return;  // already in °C: never convert twice
+    m_session.fahrenheitActive = m_session.fahrenheitActive == 0 ? 1 : 0;
+    m_session.celsiusActive = m_session.celsiusActive == 0 ? 1 : 0;
     ConvertTemperatureLimits(FahrenheitLimitToCelsius, UnitText(true));
 }
 
 void CSetupDlg::OnFahrenheitClicked() {
-    if (celsiusActive == 0) return;
-    celsiusActive = celsiusActive == 0 ? 1 : 0;
-    fahrenheitActive = fahrenheitActive == 0 ? 1 : 0;
+    if (m_session.celsiusActive == 0) return;
+    m_session.celsiusActive = m_session.celsiusActive == 0 ? 1 : 0;
+    m_session.fahrenheitActive = m_session.fahrenheitActive == 0 ? 1 : 0;
     ConvertTemperatureLimits(CelsiusLimitToFahrenheit, UnitText(false));
 }
 
 void CSetupDlg::ConvertTemperatureLimits(int32_t (*convert)(int32_t), const QString &unitText) {
     const int32_t high = convert(ParseInteger(ItemText(kHighTemperature)));
     SetItemText(kHighTemperature, QString::number(high));
-    LoggerConfig.highTemperatureLimit = high;
+    m_session.LoggerConfig.highTemperatureLimit = high;
     const int32_t low = convert(ParseInteger(ItemText(kLowTemperature)));
     SetItemText(kLowTemperature, QString::number(low));
-    LoggerConfig.lowTemperatureLimit = low;
+    m_session.LoggerConfig.lowTemperatureLimit = low;
     SetItemText(kHighTemperatureUnit, unitText);
     SetItemText(kLowTemperatureUnit, unitText);
 }

@@ -8,13 +8,14 @@
 
 #include "device/LoggerConfig.h"
 #include "platform/TextId.h"
+#include "session/LoggerSession.h"
 #include "ui/Dialog.h"
 #include "ui/MessageBox.h"
 
 class CSetupDlg : public Dialog {
     Q_OBJECT
 public:
-    explicit CSetupDlg(QWidget *parent = nullptr);
+    explicit CSetupDlg(LoggerSession &session, QWidget *parent = nullptr);
     ~CSetupDlg() override;  // waits for the audit row under way
 
     bool OnInitDialog() override;
@@ -48,6 +49,7 @@ private:
     void ConvertTemperatureLimits(int32_t (*convert)(int32_t), const QString &unitText);
     void ShowWarning(TextId message, MessageIcon icon);
 
+    LoggerSession &m_session;
     // What LoggerConfig goes back to when the window ends: the record as last read from or written
     // to the logger, so entries that never reached it do not outlive the window.
     LoggerConfigRecord m_loadedConfig{};

@@ -22,8 +22,8 @@ TEST_F(LiveReadingsTest, FirstContactWithTheSupportedModelConnectsAndReadsInTheS
     EXPECT_EQ(device.calls, (std::vector<std::string>{"IsAttached", "Open", "ReadConfig", "Close", "Open",
                                                       "ReadCurrent", "Close"}));
     ExpectBalancedOpens(device);
-    EXPECT_EQ(loggerConnected, 1);
-    EXPECT_EQ(deviceState, 1);
+    EXPECT_EQ(session.loggerConnected, 1);
+    EXPECT_EQ(session.deviceState, 1);
     ExpectConnectedView(true);
     EXPECT_EQ(window->ItemText(kTemperature), QStringLiteral("36.5\u00B0C"));
     EXPECT_EQ(window->ItemText(kHumidity), QStringLiteral("45.6"));
@@ -45,8 +45,8 @@ TEST_F(LiveReadingsTest, AnotherModelIsNeverTakenAsConnectedButStillRead) {
         Start();
         Tick();
         Tick();
-        EXPECT_EQ(loggerConnected, 0) << byte;
-        EXPECT_EQ(deviceState, 1) << byte;
+        EXPECT_EQ(session.loggerConnected, 0) << byte;
+        EXPECT_EQ(session.deviceState, 1) << byte;
         ExpectConnectedView(false);
         EXPECT_EQ(std::count(device.calls.begin(), device.calls.end(), "ReadConfig"), 2) << "tested every tick";
         EXPECT_EQ(std::count(device.calls.begin(), device.calls.end(), "ReadCurrent"), 2);
@@ -74,8 +74,8 @@ TEST_F(LiveReadingsTest, FailuresAtFirstContactAndWhileReading) {
         c.script(device);
         Start();
         Tick();
-        EXPECT_EQ(loggerConnected, c.connected) << c.name;
-        EXPECT_EQ(deviceState, c.state) << c.name;
+        EXPECT_EQ(session.loggerConnected, c.connected) << c.name;
+        EXPECT_EQ(session.deviceState, c.state) << c.name;
         EXPECT_FALSE(device.isOpen) << c.name << ": every successful open is closed";
         if (c.state == 2) {
             Tick();
@@ -98,14 +98,14 @@ TEST_F(LiveReadingsTest, UnplugAndReplug) {
     device.calls.clear();
     Tick();
     EXPECT_EQ(device.calls, (std::vector<std::string>{"IsAttached"}));
-    EXPECT_EQ(loggerConnected, 0);
-    EXPECT_EQ(deviceState, 2);
+    EXPECT_EQ(session.loggerConnected, 0);
+    EXPECT_EQ(session.deviceState, 2);
     ExpectConnectedView(false);
 
     device.attached = 1;
     device.current[3] = 0.65f;  // higher than before: the gauge does not rise
     Tick();
-    EXPECT_EQ(loggerConnected, 1);
+    EXPECT_EQ(session.loggerConnected, 1);
     ExpectConnectedView(true);
     EXPECT_EQ(window->ProgressPos(kBatteryGauge), 70);
     EXPECT_EQ(window->ItemText(kBatteryPercent), QStringLiteral("70%"));
@@ -116,7 +116,7 @@ TEST_F(LiveReadingsTest, TheUnitComesFromTheRecordOnEveryTick) {
     Start();
     Tick();
     EXPECT_EQ(window->ItemText(kTemperature), QStringLiteral("20.0\u00B0C"));
-    LoggerConfig.temperatureUnit = 0;  // as a save in the setup window leaves it
+    session.LoggerConfig.temperatureUnit = 0;  // as a save in the setup window leaves it
     Tick();
     EXPECT_EQ(window->ItemText(kTemperature), QStringLiteral("68.0\u00B0F"));
 }
@@ -129,7 +129,7 @@ TEST_F(LiveReadingsTest, WhileAnotherProgramHoldsTheLoggerTheTickIsSkippedAndThe
     device.current[0] = 20.0f;
     Start();
     Tick();
-    ASSERT_EQ(loggerConnected, 1);
+    ASSERT_EQ(session.loggerConnected, 1);
     device.calls.clear();
     device.attached = 0;  // would show "Not Connected" if the tick ran
     {
@@ -137,7 +137,7 @@ TEST_F(LiveReadingsTest, WhileAnotherProgramHoldsTheLoggerTheTickIsSkippedAndThe
         ASSERT_EQ(otherProgram.Take(std::chrono::milliseconds{0}), FileLock::Result::Taken);
         Tick();
         EXPECT_TRUE(device.calls.empty());
-        EXPECT_EQ(loggerConnected, 1);
+        EXPECT_EQ(session.loggerConnected, 1);
         ExpectConnectedView(true);
         EXPECT_EQ(window->ItemText(kTemperature), QStringLiteral("20.0\u00B0C"));
     }

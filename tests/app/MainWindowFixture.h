@@ -11,7 +11,6 @@
 #include "app/LiveReadings.h"
 #include "app/MainWindowTemplate.h"
 #include "app/QM471Dlg.h"
-#include "device/SharedState.h"
 #include "logger/ReadingFormat.h"
 #include "platform/ExeFolder.h"
 #include "platform/Language.h"
@@ -30,10 +29,9 @@ protected:
         ASSERT_TRUE(folder.isValid());
         SetExeFolderForTesting(folder.path() + QLatin1Char('/'));
         SetShellHandlerForTesting([this](const ShellRequest &request) { shell.push_back(request); });
-        LoggerConfig = {};
-        loggerConnected = 0;
-        deviceState = 0;
-        batteryReference = kBatteryFullReference;
+        session.LoggerConfig = {};
+        session.loggerConnected = 0;
+        session.deviceState = 0;
         languageIndex = 0;
         SetInterfaceLanguage(kLanguageEnglishUK);
         device = FakeDevice();
@@ -49,9 +47,13 @@ protected:
     void WriteSetting(const char *key, const char *value) {
         WritePrivateProfileString(kSection, key, QString::fromLatin1(value), SettingsFile());
     }
-    void Tick() { window->OnTimer(1); }
+    // One tick, and its answer from the session's thread.
+    void Tick() {
+        window->OnTimer(1);
+        session.FinishCalls();
+    }
     void Start() {
-        window = std::make_unique<CQM471Dlg>();
+        window = std::make_unique<CQM471Dlg>(session);
         window->OnInitDialog();
     }
     void ExpectConnectedView(bool connected) {
@@ -68,6 +70,7 @@ protected:
     QTemporaryDir folder;
     FakeDevice device;
     ScopedDevice scoped{device};
+    LoggerSession session{device};
     std::vector<ShellRequest> shell;
     std::unique_ptr<CQM471Dlg> window;
 };

@@ -25,7 +25,7 @@ TEST_F(MainWindowTest, ShowConnectionStateFollowsTheFlag) {
     device.attached = 0;
     Start();
     for (uint8_t flag : {1, 0, 1}) {
-        loggerConnected = flag;
+        session.loggerConnected = flag;
         window->ShowConnectionState();
         ExpectConnectedView(flag == 1);
     }
@@ -182,6 +182,36 @@ TEST_F(MainWindowTest, ALibraryThatCannotBeUsedSaysWhyOnceAndInTheConnectionTool
     EXPECT_EQ(window->Item(kStatus)->toolTip(), QString());
     EXPECT_EQ(boxes.size(), 1u);
     SetMessageBoxHandlerForTesting({});
+}
+
+// While the library starts (wine bringing up a DLL's host) the window says so rather than "Not
+// Connected", in either language, and says "Not Connected" once it has started without a logger.
+// The text runs on to the right of the label, which keeps its place.
+TEST_F(MainWindowTest, WhileTheLibraryStartsTheConnectionTextSaysSo) {
+    device.attached = 0;
+    device.starting = true;
+    Start();
+    const QRect place = window->Item(kStatus)->geometry();
+    Tick();
+    EXPECT_EQ(window->ItemText(kStatus), QStringLiteral("Starting the logger library\u2026"));
+    for (int id : {kSetup, kDownload}) EXPECT_FALSE(window->IsItemEnabled(id)) << id;
+    window->SetComboSelection(kLanguage, 1);
+    window->OnLanguageChanged();
+    const QString french = QStringLiteral("D\u00E9marrage de la biblioth\u00E8que de l'enregistreur\u2026");
+    EXPECT_EQ(window->ItemText(kStatus), french);
+    const QWidget *status = window->Item(kStatus);
+    EXPECT_EQ(status->pos(), place.topLeft());
+    EXPECT_EQ(status->height(), place.height());
+    EXPECT_GE(status->width(), status->fontMetrics().horizontalAdvance(french)) << "shown whole";
+
+    device.starting = false;
+    Tick();
+    EXPECT_EQ(window->ItemText(kStatus), QStringLiteral("Pas de connexion"));
+    EXPECT_EQ(window->Item(kStatus)->pos(), place.topLeft());
+    device.attached = 1;
+    device.starting = true;  // a logger answering is connected, whatever else the library says
+    Tick();
+    EXPECT_EQ(window->ItemText(kStatus), QStringLiteral("Connect\u00E9"));
 }
 
 }  // namespace

@@ -203,7 +203,8 @@ TEST_F(WindowAccessTest, RadiosAreRadioButtonsOfTheirGroupAndToggleLikeAClick) {
 }
 
 TEST(Application, PresentsItselfAsQM471) {
-    [[maybe_unused]] CQM471App application;  // names the application as the program does
+    FakeDevice device;
+    [[maybe_unused]] CQM471App application(device);  // names the application as the program does
     EXPECT_EQ(QAccessible::queryAccessibleInterface(qApp)->text(QAccessible::Name), QStringLiteral("QM471"));
 }
 

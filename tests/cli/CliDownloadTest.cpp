@@ -17,9 +17,7 @@
 #include "datafile/DataFileReader.h"
 #include "datafile/LoggerSample.h"
 #include "device/LibraryDevice.h"
-#include "device/SharedState.h"
 #include "download/DownLoadDlg.h"
-#include "download/DownloadState.h"
 #include "platform/ExeFolder.h"
 #include "platform/StringTable.h"
 #include "ui/FileSaveDialog.h"
@@ -30,17 +28,18 @@ namespace {
 // The download window's file for the logger's memory, made as the program makes it.
 std::vector<uint8_t> WindowDownload(const QString &path) {
     LibraryDevice device{QM471_EXE_FOLDER "libRH_Temp.so"};
+    LoggerSession session{device};
     SetTheDevice(&device);
     SetFileSaveHandlerForTesting([&](const FileSaveRequest &) { return path; });
     SetShellHandlerForTesting([](const ShellRequest &) {});
     // The configuration as the main window reads it at first contact.
-    LoggerConfig = {};
+    session.LoggerConfig = {};
     if (device.LoggerOpen() != -1) {
-        device.LoggerReadConfig(&LoggerConfig);
+        device.LoggerReadConfig(&session.LoggerConfig);
         device.LoggerClose();
     }
     {
-        CDownLoadDlg window;
+        CDownLoadDlg window(session);
         window.OnInitDialog();
         window.OnTimer(1);
         window.OnDownloadClicked();
@@ -49,7 +48,7 @@ std::vector<uint8_t> WindowDownload(const QString &path) {
     SetTheDevice(nullptr);
     SetFileSaveHandlerForTesting({});
     SetShellHandlerForTesting({});
-    LoggerConfig = {};
+    session.LoggerConfig = {};
     return FileBytes(path);
 }
 

@@ -84,6 +84,55 @@ TEST(CsvText, ATemperatureBelowAbsoluteZeroIsAnEmptyFieldLikeNaN) {
                        "2026-10-25T00:31:00Z,1,-273.15,50,0,0\r\n");
 }
 
+// The form a spreadsheet set to French reads: semicolons between fields, a decimal comma.
+TEST(CsvText, SemicolonsAndADecimalComma) {
+    EXPECT_EQ(Csv({.utc = true, .semicolons = true}),
+              "time;segment;temperature_c;humidity_rh;temperature_alarm;humidity_alarm\r\n"
+              "2026-10-25T00:30:00Z;1;21,5;48,25;0;0\r\n"
+              "2026-10-25T01:30:00Z;1;0,1;100;1;1\r\n"
+              "2026-10-25T05:00:00Z;2;;-5,3;0;1\r\n");
+}
+
+// Several sources one after another, each line naming its own; a name is quoted only where it
+// holds the form's separator, a quote or a line break.
+TEST(CsvText, SeveralSourcesEachLineNamingItsSource) {
+    const DataFileContent first = ReadDataFile(FixtureFile({{1792888200, 60, {{21.5f, 48.25f, 0}}}}));
+    const DataFileContent second = ReadDataFile(FixtureFile({{1792888260, 60, {{0.1f, 100, 1}}}}));
+    const struct {
+        const char *what;
+        std::string firstName, secondName;
+        bool semicolons;
+        std::string expected;
+    } cases[] = {
+        {"plain names",
+         "a.dat",
+         "QM471 Fridge 2 from the archive",
+         false,
+         "source,time,segment,temperature_c,humidity_rh,temperature_alarm,humidity_alarm\r\n"
+         "a.dat,2026-10-25T00:30:00Z,1,21.5,48.25,0,0\r\n"
+         "QM471 Fridge 2 from the archive,2026-10-25T00:31:00Z,1,0.1,100,1,0\r\n"},
+        {"a comma and a quote in the comma form",
+         "door, left.dat",
+         "say \"2\".dat",
+         false,
+         "source,time,segment,temperature_c,humidity_rh,temperature_alarm,humidity_alarm\r\n"
+         "\"door, left.dat\",2026-10-25T00:30:00Z,1,21.5,48.25,0,0\r\n"
+         "\"say \"\"2\"\".dat\",2026-10-25T00:31:00Z,1,0.1,100,1,0\r\n"},
+        {"a comma needs no quotes between semicolons, a semicolon does",
+         "door, left.dat",
+         "a;b.dat",
+         true,
+         "source;time;segment;temperature_c;humidity_rh;temperature_alarm;humidity_alarm\r\n"
+         "door, left.dat;2026-10-25T00:30:00Z;1;21,5;48,25;0;0\r\n"
+         "\"a;b.dat\";2026-10-25T00:31:00Z;1;0,1;100;1;0\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const CsvSource sources[] = {{c.firstName, &first}, {c.secondName, &second}};
+        EXPECT_EQ(CsvText(sources, {.utc = true, .semicolons = c.semicolons}), c.expected);
+    }
+}
+
 // A time beyond what the calendar functions reach (year 2^31 and later) cannot come from a logger,
 // but a damaged file may hold one: it is written as its number of seconds, never as nothing.
 TEST(IsoTime, ATimeBeyondTheCalendarIsItsNumberOfSeconds) {

@@ -183,3 +183,20 @@ TEST_F(LoggerLockTest, EveryOpenToCloseSessionOfTheDeviceHoldsTheLock) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program talks to its library through the locking device: what the library says of itself
+// (why it cannot be used, that it is still starting) must come through it unchanged.
+TEST(SessionLockedDevice, PassesOnWhatTheLibrarySaysOfItself) {
+    FakeDevice library;
+    SessionLockedDevice device(library, std::chrono::milliseconds{0});
+    EXPECT_EQ(device.Problem(), "");
+    EXPECT_FALSE(device.Starting());
+    library.problem = "the logger library /opt/RH_Temp.dll is not a device library: it lacks operation 13";
+    library.starting = true;
+    EXPECT_EQ(device.Problem(), library.problem);
+    EXPECT_TRUE(device.Starting());
+}
+
+}  // namespace

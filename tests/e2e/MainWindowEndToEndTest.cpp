@@ -9,7 +9,6 @@
 #include "device/Device.h"
 #include "device/FileLock.h"
 #include "device/LibraryDevice.h"
-#include "device/SharedState.h"
 #include "logger/ReadingFormat.h"
 #include "platform/ExeFolder.h"
 #include "platform/StringTable.h"
@@ -25,10 +24,6 @@ protected:
         ASSERT_TRUE(state.isValid() && files.isValid());
         qputenv("QM471_EMU_STATE", state.path().toUtf8());
         SetExeFolderForTesting(files.path() + QLatin1Char('/'));
-        LoggerConfig = {};
-        loggerConnected = 0;
-        deviceState = 0;
-        batteryReference = kBatteryFullReference;
         ASSERT_TRUE(device.IsLoaded());
         SetTheDevice(&device);
         Emu({"reset"});
@@ -41,30 +36,37 @@ protected:
 
     QTemporaryDir state;
     QTemporaryDir files;
+    // One tick, and its answer from the session's thread.
+    void Tick(CQM471Dlg &window) {
+        window.OnTimer(1);
+        session.FinishCalls();
+    }
+
     LibraryDevice device{QM471_EXE_FOLDER "libRH_Temp.so"};
+    LoggerSession session{device};
 };
 
 TEST_F(MainWindowEndToEnd, ConnectsShowsTheLoggersReadingsAndFollowsThePlug) {
     Emu({"set-current", "23.47", "61.29", "0.5"});
     SetInterfaceLanguage(kLanguageEnglishUK);
-    CQM471Dlg window;
+    CQM471Dlg window(session);
     window.OnInitDialog();
     ASSERT_EQ(window.ItemText(kStatus), QStringLiteral("Not Connected"));
 
-    window.OnTimer(1);
+    Tick(window);
     EXPECT_EQ(window.ItemText(kStatus), QStringLiteral("Connected"));
     EXPECT_EQ(window.ItemText(kTemperature), QStringLiteral("23.4\u00B0C"));
     EXPECT_EQ(window.ItemText(kHumidity), QStringLiteral("61.2"));
     EXPECT_EQ(window.ItemText(kBatteryPercent), QStringLiteral("52%"));
 
     Emu({"unplug"});
-    window.OnTimer(1);
+    Tick(window);
     EXPECT_EQ(window.ItemText(kStatus), QStringLiteral("Not Connected"));
     EXPECT_FALSE(window.IsItemEnabled(kSetup));
 
     Emu({"plug"});
     Emu({"set-config", "unit=f"});
-    window.OnTimer(1);
+    Tick(window);
     EXPECT_EQ(window.ItemText(kStatus), QStringLiteral("Connected"));
     EXPECT_EQ(window.ItemText(kTemperature), QStringLiteral("74.2\u00B0F"));
     EXPECT_EQ(window.ItemText(kBatteryPercent), QStringLiteral("52%")) << "the gauge stays where it was";
@@ -72,10 +74,10 @@ TEST_F(MainWindowEndToEnd, ConnectsShowsTheLoggersReadingsAndFollowsThePlug) {
 
 TEST_F(MainWindowEndToEnd, AnotherModelIsNeverConnected) {
     Emu({"set-config", "model=QM470"});
-    CQM471Dlg window;
+    CQM471Dlg window(session);
     window.OnInitDialog();
-    window.OnTimer(1);
-    window.OnTimer(1);
+    Tick(window);
+    Tick(window);
     EXPECT_EQ(window.ItemText(kStatus), QStringLiteral("Not Connected"));
     EXPECT_FALSE(window.IsItemShown(kTemperature));
 }

@@ -11,7 +11,7 @@ using DownloadWindowPictures = DownloadWindowTest;
 TEST_F(DownloadWindowPictures, AfterADownloadInBothLanguages) {
     for (const int language : {0, 1}) {
         SetLanguage(language);
-        statusLog.clear();
+        session.statusLog.clear();
         window.OnInitDialog();
         window.show();  // the log scrolls to the size the edit really has
         Connect();
@@ -25,7 +25,7 @@ TEST_F(DownloadWindowPictures, AfterADownloadInBothLanguages) {
 // The archive's line after a download it took, and after one it could not (a file in the
 // archive's place that is no archive).
 TEST_F(DownloadWindowPictures, TheArchiveLineInBothLanguages) {
-    std::copy_n(u"Fridge 3", 8, LoggerConfig.description);
+    std::copy_n(u"Fridge 3", 8, session.LoggerConfig.description);
     const QString notAnArchive = exeFolder.path() + QStringLiteral("/damaged.sqlite");
     QFile damaged(notAnArchive);
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
@@ -36,7 +36,7 @@ TEST_F(DownloadWindowPictures, TheArchiveLineInBothLanguages) {
         for (const int language : {0, 1}) {
             SetLanguage(language);
             QFile::remove(DefaultArchivePath());  // each picture's samples new to its archive
-            statusLog.clear();
+            session.statusLog.clear();
             window.OnInitDialog();
             window.show();
             Connect();

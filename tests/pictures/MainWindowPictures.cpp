@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/MainWindowFixture.h"
 #include "pictures/Picture.h"
+#include "ui/MessageBox.h"
 
 namespace {
 
@@ -13,19 +14,43 @@ TEST_F(MainWindowPictures, ConnectedAndNotInBothLanguages) {
     for (const int language : {0, 1}) {
         const QString name = language == 0 ? QStringLiteral("english") : QStringLiteral("french");
         WriteSetting("LoggerLanguage", language == 0 ? "0" : "1");
-        loggerConnected = 0;  // each picture from a fresh start, as the program draws it
-        deviceState = 0;
-        batteryReference = kBatteryFullReference;
+        session.loggerConnected = 0;  // each picture from a fresh start, as the program draws it
+        session.deviceState = 0;
         device.attached = 0;
         Start();
         Tick();
-        ASSERT_EQ(loggerConnected, 0);
+        ASSERT_EQ(session.loggerConnected, 0);
         SavePicture(*window, QStringLiteral("main-%1-not-connected").arg(name));
         device.attached = 1;
         Tick();
-        ASSERT_EQ(loggerConnected, 1);
+        ASSERT_EQ(session.loggerConnected, 1);
         SavePicture(*window, QStringLiteral("main-%1-connected").arg(name));
     }
+}
+
+// While the library starts, and while it hangs in a call after a reading was shown.
+TEST_F(MainWindowPictures, StartingAndHungInBothLanguages) {
+    SetMessageBoxHandlerForTesting([](const MessageBoxRequest &) {});  // the hang's reason, once ended
+    for (const int language : {0, 1}) {
+        const QString name = language == 0 ? QStringLiteral("english") : QStringLiteral("french");
+        WriteSetting("LoggerLanguage", language == 0 ? "0" : "1");
+        SetUp();
+        device.attached = 0;
+        device.starting = true;
+        Start();
+        Tick();
+        SavePicture(*window, QStringLiteral("main-%1-starting").arg(name));
+        device.attached = 1;
+        device.starting = false;
+        Tick();
+        device.hangIn = "IsAttached";
+        window->OnTimer(1);
+        device.WaitUntilHanging();
+        SavePicture(*window, QStringLiteral("main-%1-hung").arg(name));
+        device.ReleaseHang();
+        session.FinishCalls();
+    }
+    SetMessageBoxHandlerForTesting({});
 }
 
 }  // namespace

@@ -170,7 +170,7 @@ TEST_F(ArchiveWindow, AnAddedSourceHasItsOwnTracesLegendEntriesAndStatisticsColu
     ASSERT_TRUE(window.AddFile(added));
     EXPECT_FALSE(window.AddFile(folder.filePath(QStringLiteral("missing.dat"))));
     EXPECT_TRUE(window.ProblemLabel()->text().contains(QStringLiteral("missing.dat")));
-    ASSERT_EQ(window.Overlays().size(), 1u);
+    ASSERT_EQ(window.Sources().size(), 2u);
 
     const QString history = LoggerText(logger) + QStringLiteral(" from the archive");
     QStringList legend;
@@ -192,7 +192,7 @@ TEST_F(ArchiveWindow, AnAddedSourceHasItsOwnTracesLegendEntriesAndStatisticsColu
 
     // Opening a file starts over with that file alone.
     ASSERT_TRUE(window.OpenFile(added));
-    EXPECT_TRUE(window.Overlays().empty());
+    EXPECT_EQ(window.Sources().size(), 1u);
     EXPECT_EQ(window.StatisticsView()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Whole file"));
 }
 

@@ -84,13 +84,17 @@ inline ChartPixels FindChartAxes(const QImage &image, const QColor &temperatureA
         for (int x = 0; x < width; ++x) grey += Grey(image.pixel(x, y), 0xF0);
         if (grey > width * 2 / 5) found.bottom = y;
     }
-    // The grey ticks only: the value axes' lowest labels reach down beside them.
-    found.timeTicks = RunCentres(
-        width, [&](int x) { return image.pixel(x, found.bottom + 2); }, [](QRgb p) { return Grey(p, 0xFF); });
     const auto temperature = [&](QRgb p) { return BlendOf(p, temperatureAxis); };
     const auto humidity = [&](QRgb p) { return BlendOf(p, humidityAxis); };
     found.left = LongestColumn(image, 0, width / 4, found.bottom, temperature);
     found.right = LongestColumn(image, width / 2, width, found.bottom, humidity);
+    // The grey ticks only, between the value axes: their lowest labels reach down beside them, and a
+    // legend beside the plot may reach down to the time axis.
+    const int from = std::max(found.left - 3, 0), to = std::min(found.right + 4, width);
+    found.timeTicks = RunCentres(
+        to - from, [&](int x) { return image.pixel(from + x, found.bottom + 2); },
+        [](QRgb p) { return Grey(p, 0xFF); });
+    for (double &tick : found.timeTicks) tick += from;
     // Ticks are about five pixels long; their middle is clear of the axis line and of its labels.
     found.temperatureTicks = RunCentres(
         found.bottom, [&](int y) { return image.pixel(found.left - 2, y); }, temperature);

@@ -148,7 +148,7 @@ TEST(ChartPlacement, MarksOfAnExportedPngSitAtTheirTimesAndValues) {
         const auto content = Content(c.segments);
         const QString png = folder.filePath(QStringLiteral("chart.png"));
         std::error_code error;
-        ASSERT_TRUE(ExportPng(png, QStringLiteral("room.dat"), content, DisplayUnits{}, error)) << error.message();
+        ASSERT_TRUE(ExportPng(png, {{content, QStringLiteral("room.dat")}}, {}, DisplayUnits{}, error)) << error.message();
         ReportChart chart;  // the same file's value axes, which the picture labels
         chart.Show(content, DisplayUnits{});
         ExpectMarksInPlace(QImage(png), chart, MarksOf(c.segments), c.ticks);

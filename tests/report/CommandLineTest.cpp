@@ -70,7 +70,9 @@ TEST(ParseCommandLine, UsageErrorsSayWhatIsWrong) {
         {{"--export-csv", "o.csv"}, "the export needs a data file"},
         {{"--export-csv", "a.csv", "--export-pdf", "b.pdf", "in.dat"}, "only one export at a time"},
         {{"--export-csv", "a.csv", "--export-csv", "b.csv", "in.dat"}, "only one export at a time"},
-        {{"--export-csv", "o.csv", "a.dat", "b.dat"}, "an export takes one data file"},
+        {{"--export-pdf", "o.pdf", "a.dat", "b.dat"}, "a report is of one data file"},
+        {{"--csv-decimal", "comma", "a.dat"}, "--csv-decimal applies to --export-csv"},
+        {{"--export-csv", "o.csv", "--csv-decimal", ",", "a.dat"}, "--csv-decimal takes comma or point"},
         {{"--verbose", "a.dat"}, "Unknown option 'verbose'."},
         {{"--utc", "a.dat"}, "--fahrenheit and --utc apply to exports"},
         {{"--fahrenheit"}, "--fahrenheit and --utc apply to exports"},
@@ -90,7 +92,7 @@ TEST(ParseCommandLine, HelpNamesTheInstalledCommandAndEveryOption) {
         << help.toStdString();
     EXPECT_TRUE(help.startsWith(Synopsis()));
     for (const char *option : {"--help", "--version", "--export-csv OUT", "--export-pdf OUT", "--export-png OUT",
-                               "--fahrenheit", "--utc", "--language LANG"})
+                               "--csv-decimal MARK", "--fahrenheit", "--utc", "--language LANG"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
 }
 

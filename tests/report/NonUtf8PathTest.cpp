@@ -62,10 +62,10 @@ TEST_F(NonUtf8PathTest, EveryHeadlessExportReadsAndWritesThere) {
         command.input = dataFile;
         command.output = folder + PathFromBytes(c.output);
         SCOPED_TRACE(PathToBytes(command.output));
-        const ReportSource source = LoadForExport(command);
-        ASSERT_NE(source.content, nullptr);
-        EXPECT_FALSE(source.file.sha256.isEmpty());  // read again for its identity, by its own bytes too
-        EXPECT_EQ(WriteExport(command, source), 0);
+        const ExportedFiles files = LoadForExport(command);
+        ASSERT_NE(files.first.content, nullptr);
+        EXPECT_FALSE(files.first.file.sha256.isEmpty());  // read again for its identity, by its own bytes too
+        EXPECT_EQ(WriteExport(command, files), 0);
         EXPECT_TRUE(IsFileWithContent(command.output));
     }
 }

@@ -56,10 +56,10 @@ protected:
         command.action = CommandLine::Action::kExportPdf;
         command.input = path;
         command.output = folder.filePath(QStringLiteral("report.pdf"));
-        const ReportSource source = LoadForExport(command);
-        EXPECT_NE(source.content, nullptr);
-        if (!source.content) return {};
-        EXPECT_EQ(WriteExport(command, source), 0);
+        const ExportedFiles files = LoadForExport(command);
+        EXPECT_NE(files.first.content, nullptr);
+        if (!files.first.content) return {};
+        EXPECT_EQ(WriteExport(command, files), 0);
         QStringList pages =
             Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), command.output, QStringLiteral("-")})
                 .split(QLatin1Char('\f'));

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QImage>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtCharts/QLegendMarker>
 #include <cmath>
 #include <map>
@@ -18,6 +21,7 @@
 
 #include "datafile/DataFileFixture.h"
 #include "platform/ExeFolder.h"
+#include "platform/ProfileFile.h"
 #include "platform/UserFileLocation.h"
 #include "report/ReportChart.h"
 #include "report/ReportLanguage.h"
@@ -251,6 +255,54 @@ TEST_F(ReportWindowTest, LanguageComesFromReportLanguageInSetupIni) {
         if (c.content)
             Write(QStringLiteral("Setup.ini"), std::vector<uint8_t>(c.content, c.content + std::strlen(c.content)));
         EXPECT_EQ(ReadReportLanguage(), c.language);
+    }
+    SetExeFolderForTesting({});
+}
+
+// Export CSV offers both forms as two kinds of file, the one set (or the language's) chosen; the
+// one taken is what is written, and stays the choice for the next export.
+TEST_F(ReportWindowTest, ExportCsvOffersBothFormsAndKeepsTheOneTaken) {
+    const struct {
+        const char *what;
+        int language;
+        const char *setup;  // Setup.ini, or none
+        int offered;        // the form chosen when the dialog opens: 0 decimal point, 1 decimal comma
+        int taken;
+    } cases[] = {
+        {"English, nothing set", 0, nullptr, 0, 0},
+        {"French, nothing set", 1, nullptr, 1, 1},
+        {"French, a decimal point set", 1, "[Report]\r\ncsvDecimalComma=0\r\n", 0, 1},
+        {"English, a decimal comma set, the point taken", 0, "[Report]\r\ncsvDecimalComma=1\r\n", 1, 0},
+    };
+    SetExeFolderForTesting(folder.path() + QLatin1Char('/'));
+    const QString data = Write(QStringLiteral("room.dat"), FixtureFile(TwoSegmentsWithGap()));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetReportLanguage(c.language);
+        const QString settings = folder.filePath(QStringLiteral("Setup.ini"));
+        QFile::remove(settings);
+        if (c.setup) Write(QStringLiteral("Setup.ini"), std::vector<uint8_t>(c.setup, c.setup + std::strlen(c.setup)));
+        const QString output = folder.filePath(QStringLiteral("out-%1.csv").arg(&c - cases));
+        const QStringList forms = {Text(ReportText::kCsvPointFilter), Text(ReportText::kCsvCommaFilter)};
+        ReportWindow window;
+        ASSERT_TRUE(window.OpenFile(data));
+        QString offered;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            EXPECT_EQ(dialog->nameFilters(), forms);
+            offered = dialog->selectedNameFilter();
+            dialog->selectNameFilter(forms[c.taken]);
+            dialog->selectFile(output);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        window.OnExportCsvClicked();
+        EXPECT_EQ(offered, forms[c.offered]);
+        QFile written(output);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readLine().startsWith(c.taken == 1 ? "time;segment;" : "time,segment,"));
+        EXPECT_EQ(GetPrivateProfileInt(QStringLiteral("Report"), QStringLiteral("csvDecimalComma"), -1, settings),
+                  c.taken);
     }
     SetExeFolderForTesting({});
 }

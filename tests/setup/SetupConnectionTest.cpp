@@ -13,7 +13,7 @@ TEST_F(SetupWindowTest, UnpluggingBlanksTheLoggersValuesAndKeepsTheAlarmRadios) 
     ClearCalls();
     window.OnTimer(1);
 
-    EXPECT_EQ(loggerConnected, 0);
+    EXPECT_EQ(session.loggerConnected, 0);
     EXPECT_EQ(device.calls, std::vector<std::string>{"IsAttached"});
     for (int id : {kProduct, kClock, kDescription, kHighHumidity, kLowHumidity, kHighTemperature, kLowTemperature})
         EXPECT_EQ(Text(id), " ") << id;
@@ -27,7 +27,7 @@ TEST_F(SetupWindowTest, UnpluggingBlanksTheLoggersValuesAndKeepsTheAlarmRadios) 
     EXPECT_EQ(Text(kHighTemperatureUnit), "\u00B0C");  // the unit still in the record
     EXPECT_EQ(Text(kLowTemperatureUnit), "\u00B0C");
     EXPECT_EQ(Text(kProductLabel), "Product#");  // labels stay
-    EXPECT_EQ(celsiusActive, 1);
+    EXPECT_EQ(session.celsiusActive, 1);
     EXPECT_FALSE(window.IsItemEnabled(kSave));
     EXPECT_TRUE(window.IsItemEnabled(kClose));
     EXPECT_FALSE(window.IsTimerRunning(2));
@@ -52,7 +52,7 @@ TEST_F(SetupWindowTest, PluggingBackReloadsEveryControlAndDropsUnsavedEntries) {
     ClearCalls();
     window.OnTimer(1);
 
-    EXPECT_EQ(loggerConnected, 1);
+    EXPECT_EQ(session.loggerConnected, 1);
     EXPECT_EQ(device.calls, (std::vector<std::string>{"IsAttached", "Open", "ReadConfig", "Close"}));
     EXPECT_EQ(Text(kProduct), "Temp && RH Data Logger - USB");
     EXPECT_EQ(Text(kDescription), "Attic");
@@ -63,8 +63,8 @@ TEST_F(SetupWindowTest, PluggingBackReloadsEveryControlAndDropsUnsavedEntries) {
     EXPECT_EQ(Text(kHighHumidity), "80");
     EXPECT_EQ(Text(kHighTemperature), "86");
     EXPECT_EQ(Text(kHighTemperatureUnit), "\u00B0F");
-    EXPECT_EQ(fahrenheitActive, 1);
-    EXPECT_EQ(celsiusActive, 0);
+    EXPECT_EQ(session.fahrenheitActive, 1);
+    EXPECT_EQ(session.celsiusActive, 0);
     EXPECT_TRUE(window.IsItemEnabled(kSave));
     EXPECT_TRUE(window.IsTimerRunning(2));
 
@@ -74,13 +74,13 @@ TEST_F(SetupWindowTest, PluggingBackReloadsEveryControlAndDropsUnsavedEntries) {
 }
 
 TEST_F(SetupWindowTest, LoggerFoundButUnreadableStillCountsAsConnected) {
-    loggerConnected = 0;
+    session.loggerConnected = 0;
     device.attached = 0;
     device.openResult = -1;
     Open();
     device.attached = 1;
     window.OnTimer(1);
-    EXPECT_EQ(loggerConnected, 1);
+    EXPECT_EQ(session.loggerConnected, 1);
     EXPECT_TRUE(window.IsItemEnabled(kSave));
     EXPECT_FALSE(window.IsTimerRunning(2)) << "no clock was read to tick";
     EXPECT_EQ(Text(kProduct), "Product#");
@@ -95,13 +95,13 @@ TEST_F(SetupWindowTest, ClockNotReadByThisWindowIsNeverTickedNorWritten) {
     } cases[] = {{"load at opening fails", false}, {"reload after replugging fails", true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        LoggerConfig = LoggerWith(1);
-        LoggerConfig.clock = kLoggerClock - 86400;  // as the main window read it a day ago
-        loggerConnected = 1;
+        session.LoggerConfig = LoggerWith(1);
+        session.LoggerConfig.clock = kLoggerClock - 86400;  // as the main window read it a day ago
+        session.loggerConnected = 1;
         device.attached = 1;
         device.openResult = c.replug ? 0 : -1;
         device.written.clear();
-        CSetupDlg opened;
+        CSetupDlg opened(session);
         opened.OnInitDialog();
         if (c.replug) {
             EXPECT_TRUE(opened.IsTimerRunning(2));
@@ -126,11 +126,11 @@ TEST_F(SetupWindowTest, ClockTicksOneSecondAndWrapsWithoutAskingTheLogger) {
     Open();
     ClearCalls();
     window.OnTimer(2);
-    EXPECT_EQ(LoggerConfig.clock, kLoggerClock + 1);
+    EXPECT_EQ(session.LoggerConfig.clock, kLoggerClock + 1);
     EXPECT_EQ(Text(kClock), "01/02/2023 03:04:06AM");
-    LoggerConfig.clock = 0xFFFFFFFF;
+    session.LoggerConfig.clock = 0xFFFFFFFF;
     window.OnTimer(2);
-    EXPECT_EQ(LoggerConfig.clock, 0u);
+    EXPECT_EQ(session.LoggerConfig.clock, 0u);
     EXPECT_EQ(Text(kClock), "01/01/1970 00:00:00AM");
     EXPECT_TRUE(device.calls.empty());
 }

@@ -15,7 +15,6 @@
 #include "app/MainWindowTemplate.h"
 #include "app/QM471Dlg.h"
 #include "device/LibraryDevice.h"
-#include "device/SharedState.h"
 #include "logger/ReadingFormat.h"
 #include "platform/Clock.h"
 #include "platform/ExeFolder.h"
@@ -43,10 +42,9 @@ protected:
         Tool({"clock", "freeze", std::to_string(kEmulatorTime)});
         Tool({"reset"});  // the demo logger: °C, alarm on, recognisable reserved bytes
         ASSERT_TRUE(device.IsLoaded());
-        LoggerConfig = {};
-        loggerConnected = 0;
-        deviceState = 0;
-        batteryReference = kBatteryFullReference;
+        session.LoggerConfig = {};
+        session.loggerConnected = 0;
+        session.deviceState = 0;
         SetInterfaceLanguage(kLanguageEnglishUK);
         SetCurrentTimeForTesting(kPcTime);
         SetMessageBoxHandlerForTesting([this](const MessageBoxRequest &request) { messages.push_back(request.text); });
@@ -84,6 +82,7 @@ protected:
     QTemporaryDir exeFolder;
     QTemporaryDir stateFolder;
     LibraryDevice device{std::string(QM471_EXE_FOLDER) + "libRH_Temp.so"};
+    LoggerSession session{device};
     ScopedDevice scopedDevice{device};
     std::vector<QString> messages;
 };
@@ -92,10 +91,11 @@ void Click(Dialog &window, int id) { qobject_cast<QAbstractButton *>(window.Item
 
 TEST_F(SetupEndToEndTest, SavedSettingsReachTheLoggerAndTheMainWindowShowsTheNewUnit) {
     const LoggerConfigRecord before = ReadLogger();
-    CQM471Dlg main;
+    CQM471Dlg main(session);
     main.OnInitDialog();
     main.OnTimer(1);  // first contact
-    ASSERT_EQ(loggerConnected, 1);
+    session.FinishCalls();
+    ASSERT_EQ(session.loggerConnected, 1);
     EXPECT_TRUE(main.ItemText(main_ids::kTemperature).endsWith(QStringLiteral("\u00B0C")));
 
     CSetupDlg &setup = main.SetupWindow();
@@ -142,24 +142,25 @@ TEST_F(SetupEndToEndTest, SavedSettingsReachTheLoggerAndTheMainWindowShowsTheNew
     EXPECT_EQ(after.clearedValue, 0.0f);
 
     main.OnTimer(1);  // the next live reading uses the saved unit
+    session.FinishCalls();
     EXPECT_TRUE(main.ItemText(main_ids::kTemperature).endsWith(QStringLiteral("\u00B0F")))
         << main.ItemText(main_ids::kTemperature).toStdString();
 }
 
 TEST_F(SetupEndToEndTest, PullingTheLoggerOutBlanksTheWindowAndPluggingItBackReloads) {
-    loggerConnected = 1;
-    CSetupDlg setup;
+    session.loggerConnected = 1;
+    CSetupDlg setup(session);
     setup.OnInitDialog();
     EXPECT_EQ(setup.ItemText(kDescription).toStdString(), "Demo logger");
     Tool({"unplug"});
     setup.OnTimer(1);
-    EXPECT_EQ(loggerConnected, 0);
+    EXPECT_EQ(session.loggerConnected, 0);
     EXPECT_EQ(setup.ItemText(kDescription).toStdString(), " ");
     EXPECT_FALSE(setup.IsItemEnabled(kSave));
     Tool({"set-config", "description=Cold room", "unit=f", "high-temp=99"});
     Tool({"plug"});
     setup.OnTimer(1);
-    EXPECT_EQ(loggerConnected, 1);
+    EXPECT_EQ(session.loggerConnected, 1);
     EXPECT_EQ(setup.ItemText(kDescription).toStdString(), "Cold room");
     EXPECT_TRUE(setup.IsItemChecked(kFahrenheit));
     EXPECT_EQ(setup.ItemText(kHighTemperature).toStdString(), "99");

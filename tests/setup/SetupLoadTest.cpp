@@ -29,7 +29,7 @@ TEST_F(SetupWindowTest, CaptionsAndIntervalListComeInTheInterfaceLanguage) {
     };
     for (const auto &c : cases) {
         SetInterfaceLanguage(c.language);
-        CSetupDlg opened;
+        CSetupDlg opened(session);
         opened.OnInitDialog();
         EXPECT_EQ(opened.Title().toStdString(), c.title);
         EXPECT_EQ(opened.ItemText(kSettingsGroup).toStdString(), c.settings);
@@ -115,10 +115,10 @@ TEST_F(SetupWindowTest, LoadShowsTheLoggersConfiguration) {
         SCOPED_TRACE(c.name);
         device.config = c.config;
         device.calls.clear();
-        CSetupDlg opened;
+        CSetupDlg opened(session);
         opened.OnInitDialog();
         EXPECT_EQ(device.calls, (std::vector<std::string>{"Open", "ReadConfig", "Close"}));
-        EXPECT_EQ(std::memcmp(&LoggerConfig, &c.config, sizeof LoggerConfig), 0);
+        EXPECT_EQ(std::memcmp(&session.LoggerConfig, &c.config, sizeof session.LoggerConfig), 0);
         EXPECT_EQ(opened.ItemText(kProduct).toStdString(), "Temp && RH Data Logger - USB");
         EXPECT_EQ(opened.ItemText(kClock).toStdString(), "01/02/2023 03:04:05AM");
         EXPECT_EQ(opened.ItemText(kDescription).toStdString(), c.description);
@@ -127,8 +127,8 @@ TEST_F(SetupWindowTest, LoadShowsTheLoggersConfiguration) {
         EXPECT_FALSE(opened.IsItemChecked(c.checkedUnit == kCelsius ? kFahrenheit : kCelsius));
         EXPECT_EQ(opened.ItemText(kHighTemperatureUnit).toStdString(), c.unitLabel);
         EXPECT_EQ(opened.ItemText(kLowTemperatureUnit).toStdString(), c.unitLabel);
-        EXPECT_EQ(fahrenheitActive, c.fahrenheit);
-        EXPECT_EQ(celsiusActive, c.celsius);
+        EXPECT_EQ(session.fahrenheitActive, c.fahrenheit);
+        EXPECT_EQ(session.celsiusActive, c.celsius);
         EXPECT_TRUE(opened.IsItemChecked(c.checkedAlarm));
         EXPECT_FALSE(opened.IsItemChecked(c.checkedAlarm == kAlarmOn ? kAlarmOff : kAlarmOn));
         const int edits[] = {kHighHumidity, kLowHumidity, kHighTemperature, kLowTemperature};
@@ -151,7 +151,7 @@ TEST_F(SetupWindowTest, FailedLoadKeepsTheTemplateTextsAndSaveEnabled) {
         device.openResult = c.openResult;
         device.readConfigResult = c.readResult;
         device.calls.clear();
-        CSetupDlg opened;
+        CSetupDlg opened(session);
         opened.OnInitDialog();
         EXPECT_EQ(device.calls, c.calls);
         EXPECT_EQ(opened.ItemText(kProduct).toStdString(), "Product#");
@@ -162,14 +162,14 @@ TEST_F(SetupWindowTest, FailedLoadKeepsTheTemplateTextsAndSaveEnabled) {
         EXPECT_EQ(opened.ComboSelection(kInterval), -1);
         for (int id : {kFahrenheit, kCelsius, kAlarmOn, kAlarmOff, kTimeSync}) EXPECT_FALSE(opened.IsItemChecked(id));
         EXPECT_TRUE(opened.IsItemEnabled(kSave));
-        EXPECT_EQ(fahrenheitActive + celsiusActive, 0);
+        EXPECT_EQ(session.fahrenheitActive + session.celsiusActive, 0);
     }
 }
 
 TEST_F(SetupWindowTest, PollsFromOpeningAndTicksTheClockOnlyWithALogger) {
     for (uint8_t connected : {uint8_t{0}, uint8_t{1}}) {
-        loggerConnected = connected;
-        CSetupDlg opened;
+        session.loggerConnected = connected;
+        CSetupDlg opened(session);
         opened.OnInitDialog();
         EXPECT_TRUE(opened.IsTimerRunning(1));
         EXPECT_EQ(opened.IsTimerRunning(2), connected == 1);

@@ -86,7 +86,7 @@ TEST_F(SaveTest, WritesEveryFieldLeavesTheRestAndCompletesOnTheNextTick) {
     expected.alarmState = 0;
     EXPECT_EQ(std::vector<uint8_t>(Bytes(w), Bytes(w) + kLoggerConfigSize),
               std::vector<uint8_t>(Bytes(expected), Bytes(expected) + kLoggerConfigSize));
-    EXPECT_TRUE(SameRecord(LoggerConfig, w));
+    EXPECT_TRUE(SameRecord(session.LoggerConfig, w));
 
     // Pending: both buttons off, the logger open, no message yet.
     EXPECT_FALSE(window.IsItemEnabled(kSave));
@@ -106,7 +106,7 @@ TEST_F(SaveTest, WritesEveryFieldLeavesTheRestAndCompletesOnTheNextTick) {
     EXPECT_TRUE(window.IsTimerRunning(2));
 
     Click(kClose);  // what was written stays the program's record
-    EXPECT_TRUE(SameRecord(LoggerConfig, w));
+    EXPECT_TRUE(SameRecord(session.LoggerConfig, w));
     EXPECT_EQ(window.result(), QDialog::Rejected);
     EXPECT_EQ(device.calls, (std::vector<std::string>{"Open", "WriteConfig", "Close"}));  // closed once
 }
@@ -124,7 +124,7 @@ TEST_F(SaveTest, EndingWhileTheCompletionIsPendingClosesTheLogger) {
     };
     for (const auto &way : ways) {
         SCOPED_TRACE(way.name);
-        CSetupDlg opened;
+        CSetupDlg opened(session);
         opened.OnInitDialog();
         device.calls.clear();
         qobject_cast<QAbstractButton *>(opened.Item(kSave))->click();
@@ -134,7 +134,7 @@ TEST_F(SaveTest, EndingWhileTheCompletionIsPendingClosesTheLogger) {
         EXPECT_FALSE(opened.IsTimerRunning(3));
         EXPECT_EQ(device.calls, (std::vector<std::string>{"Open", "WriteConfig", "Close"}));
         EXPECT_TRUE(messages.empty());
-        EXPECT_TRUE(SameRecord(LoggerConfig, written));
+        EXPECT_TRUE(SameRecord(session.LoggerConfig, written));
     }
 }
 
@@ -159,7 +159,7 @@ TEST_F(SaveTest, NegativeHumidityLimitIsRefusedBeforeTheLoggerIsOpened) {
         EXPECT_TRUE(window.IsItemEnabled(kSave));
     }
     Click(kClose);  // nothing reached the logger: the program's record is the one read
-    EXPECT_TRUE(SameRecord(LoggerConfig, device.config));
+    EXPECT_TRUE(SameRecord(session.LoggerConfig, device.config));
 }
 
 TEST_F(SaveTest, OpenFailureIsReportedAndNothingIsWritten) {
@@ -173,7 +173,7 @@ TEST_F(SaveTest, OpenFailureIsReportedAndNothingIsWritten) {
     EXPECT_TRUE(window.IsItemEnabled(kClose));
     EXPECT_FALSE(window.IsTimerRunning(3));
     Click(kClose);
-    EXPECT_TRUE(SameRecord(LoggerConfig, device.config));
+    EXPECT_TRUE(SameRecord(session.LoggerConfig, device.config));
 }
 
 TEST_F(SaveTest, WriteFailureIsReportedThenTheLoggerClosed) {
@@ -197,11 +197,11 @@ TEST_F(SaveTest, WriteFailureIsReportedThenTheLoggerClosed) {
 TEST_F(SaveTest, FailedWriteLeavesTheRecordAsReadOnceTheWindowCloses) {
     EditEverything();
     Click(kCelsius);  // converts the limits in the record at once
-    EXPECT_NE(LoggerConfig.highTemperatureLimit, device.config.highTemperatureLimit);
+    EXPECT_NE(session.LoggerConfig.highTemperatureLimit, device.config.highTemperatureLimit);
     device.writeConfigResult = 0;
     Click(kSave);
     Click(kClose);
-    EXPECT_TRUE(SameRecord(LoggerConfig, device.config));
+    EXPECT_TRUE(SameRecord(session.LoggerConfig, device.config));
 }
 
 TEST_F(SetupWindowTest, WithSyncOffTheShownClockIsWritten) {
@@ -230,7 +230,7 @@ TEST_F(SetupWindowTest, AnIntervalTypedOrLoadedInTheListsFormsIsSavedAndABlankLi
         SCOPED_TRACE(c.name);
         device.config.intervalSeconds = c.loaded;
         device.written.clear();
-        CSetupDlg opened;
+        CSetupDlg opened(session);
         opened.OnInitDialog();
         if (c.typed.isEmpty()) EXPECT_EQ(opened.ItemText(kInterval), c.loaded ? QStringLiteral("15min") : QString());
         else opened.SetItemText(kInterval, c.typed);
@@ -264,7 +264,7 @@ TEST_F(SetupWindowTest, AnIntervalThatIsNotOneIsRefusedInTheWindowsLanguageAndNo
         SetInterfaceLanguage(c.language == 1 ? kLanguageFrench : kLanguageEnglishUK);
         messages.clear();
         device.calls.clear();
-        CSetupDlg opened;
+        CSetupDlg opened(session);
         opened.OnInitDialog();
         device.calls.clear();
         opened.SetItemText(kInterval, c.typed);
@@ -295,8 +295,8 @@ TEST_F(SetupWindowTest, TextsThatAreNotNumbersAreSavedAsZero) {
 }
 
 TEST_F(SetupWindowTest, UnreadLoggerKeepsUnitAndAlarmOfTheRecord) {
-    LoggerConfig = LoggerWith(1);  // as the main window read it
-    LoggerConfig.alarmState = 1;
+    session.LoggerConfig = LoggerWith(1);  // as the main window read it
+    session.LoggerConfig.alarmState = 1;
     device.openResults = {-1};  // the load at opening fails: no radio is checked
     Open();
     Click(kSave);
@@ -306,7 +306,7 @@ TEST_F(SetupWindowTest, UnreadLoggerKeepsUnitAndAlarmOfTheRecord) {
 }
 
 TEST_F(SetupWindowTest, SaveWithNoLoggerAtOpeningReportsOpenFailure) {
-    loggerConnected = 0;
+    session.loggerConnected = 0;
     device.attached = 0;
     device.openResult = -1;
     Open();

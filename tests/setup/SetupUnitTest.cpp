@@ -18,26 +18,26 @@ TEST_F(SetupWindowTest, EachUnitConvertsTheLimitsOnceAndBack) {
     Click(kCelsius);
     EXPECT_EQ(Text(kHighTemperature), "37");
     EXPECT_EQ(Text(kLowTemperature), "0");
-    EXPECT_EQ(LoggerConfig.highTemperatureLimit, 37);
-    EXPECT_EQ(LoggerConfig.lowTemperatureLimit, 0);
+    EXPECT_EQ(session.LoggerConfig.highTemperatureLimit, 37);
+    EXPECT_EQ(session.LoggerConfig.lowTemperatureLimit, 0);
     EXPECT_EQ(Text(kHighTemperatureUnit), "\u00B0C");
     EXPECT_EQ(Text(kLowTemperatureUnit), "\u00B0C");
-    EXPECT_EQ(fahrenheitActive, 0);
-    EXPECT_EQ(celsiusActive, 1);
+    EXPECT_EQ(session.fahrenheitActive, 0);
+    EXPECT_EQ(session.celsiusActive, 1);
 
     Click(kCelsius);  // the unit already in force: no second conversion
     EXPECT_EQ(Text(kHighTemperature), "37");
-    EXPECT_EQ(LoggerConfig.highTemperatureLimit, 37);
+    EXPECT_EQ(session.LoggerConfig.highTemperatureLimit, 37);
 
     Click(kFahrenheit);
     EXPECT_EQ(Text(kHighTemperature), "98");
     EXPECT_EQ(Text(kLowTemperature), "32");
-    EXPECT_EQ(LoggerConfig.highTemperatureLimit, 98);
-    EXPECT_EQ(LoggerConfig.lowTemperatureLimit, 32);
+    EXPECT_EQ(session.LoggerConfig.highTemperatureLimit, 98);
+    EXPECT_EQ(session.LoggerConfig.lowTemperatureLimit, 32);
     EXPECT_EQ(Text(kHighTemperatureUnit), "\u00B0F");
-    EXPECT_EQ(fahrenheitActive, 1);
-    EXPECT_EQ(celsiusActive, 0);
-    EXPECT_EQ(LoggerConfig.temperatureUnit, 0);  // only Save sets the unit
+    EXPECT_EQ(session.fahrenheitActive, 1);
+    EXPECT_EQ(session.celsiusActive, 0);
+    EXPECT_EQ(session.LoggerConfig.temperatureUnit, 0);  // only Save sets the unit
 }
 
 TEST_F(SetupWindowTest, EmptyTemperatureEditsConvertAsZero) {
@@ -48,7 +48,7 @@ TEST_F(SetupWindowTest, EmptyTemperatureEditsConvertAsZero) {
     } cases[] = {{0, kCelsius, "-17"}, {1, kFahrenheit, "32"}};
     for (const auto &c : cases) {
         device.config = LoggerWith(c.loadedUnit);
-        CSetupDlg opened;
+        CSetupDlg opened(session);
         opened.OnInitDialog();
         opened.SetItemText(kHighTemperature, QString());
         opened.SetItemText(kLowTemperature, QString());

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "archive/ArchiveChoice.h"
-#include "device/SharedState.h"
 #include "platform/Clock.h"
 #include "platform/ExeFolder.h"
 #include "platform/Language.h"
@@ -20,7 +19,6 @@
 #include "platform/StringTable.h"
 #include "setup/SetupDlg.h"
 #include "setup/SetupTemplate.h"
-#include "setup/UnitFlags.h"
 #include "support/FakeDevice.h"
 #include "ui/MessageBox.h"
 #include "ui/Shell.h"
@@ -63,10 +61,10 @@ struct ShownMessage {
 class SetupWindowTest : public testing::Test {
 protected:
     SetupWindowTest() {
-        LoggerConfig = {};
-        loggerConnected = 1;
-        fahrenheitActive = 0;
-        celsiusActive = 0;
+        session.LoggerConfig = {};
+        session.loggerConnected = 1;
+        session.fahrenheitActive = 0;
+        session.celsiusActive = 0;
         languageIndex = 0;
         SetInterfaceLanguage(kLanguageEnglishUK);
         SetCurrentTimeForTesting(kPcTime);
@@ -105,8 +103,9 @@ protected:
 
     QTemporaryDir exeFolder;  // made before the window, removed after it
     FakeDevice device;
+    LoggerSession session{device};
     ScopedDevice scopedDevice{device};
-    CSetupDlg window;
+    CSetupDlg window{session};
     std::vector<ShownMessage> messages;
     std::vector<ShellRequest> shellRequests;
 };

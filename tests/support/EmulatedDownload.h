@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "device/LibraryDevice.h"
-#include "device/SharedState.h"
 #include "download/DownLoadDlg.h"
 #include "platform/ExeFolder.h"
 #include "platform/StringTable.h"
@@ -43,14 +42,14 @@ protected:
         SetShellHandlerForTesting({});
         SetQuestionHandlerForTesting({});
         SetExeFolderForTesting({});
-        LoggerConfig = {};
+        session.LoggerConfig = {};
         qunsetenv("QM471_EMU_STATE");
     }
 
     // The configuration as the main window reads it at first contact, then the window opened.
     void OpenWindow() {
         ASSERT_NE(device.LoggerOpen(), -1);
-        ASSERT_NE(device.LoggerReadConfig(&LoggerConfig), 0);
+        ASSERT_NE(device.LoggerReadConfig(&session.LoggerConfig), 0);
         device.LoggerClose();
         window.OnInitDialog();
         window.OnTimer(1);
@@ -71,7 +70,8 @@ protected:
     QTemporaryDir state;
     QTemporaryDir files;
     LibraryDevice device{QM471_EXE_FOLDER "libRH_Temp.so"};
+    LoggerSession session{device};
     QString chosenPath;
     std::vector<ShellRequest> started;
-    CDownLoadDlg window;
+    CDownLoadDlg window{session};
 };

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,10 @@ public:
     std::deque<char> eraseReplies;
     char eraseDefault = '3';
     std::string problem;  // what Problem() says: the library cannot be used
+    // The operation (its name as recorded in `calls`, without arguments) that hangs in the library
+    // until ReleaseHang(); then it fails as a call its time limit ended does: no logger, and a reason.
+    std::string hangIn;
+    bool starting = false;  // what Starting() says: the library has not started yet
 
     // Record.
     std::vector<std::string> calls;
@@ -37,12 +44,26 @@ public:
     int closeCount = 0;
     bool isOpen = false;
 
+    // Blocks until a call hangs in `hangIn`.
+    void WaitUntilHanging() {
+        std::unique_lock lock(m_hang->mutex);
+        m_hang->changed.wait(lock, [&] { return m_hang->hanging; });
+    }
+    // Lets the hanging call (or the next one) end.
+    void ReleaseHang() {
+        const std::lock_guard lock(m_hang->mutex);
+        m_hang->released = true;
+        m_hang->changed.notify_all();
+    }
+
     int32_t LoggerIsAttached() override {
         calls.push_back("IsAttached");
+        if (Hangs("IsAttached")) return 0;
         return attached;
     }
     int32_t LoggerOpen() override {
         calls.push_back("Open");
+        if (Hangs("Open")) return -1;
         int32_t result = openResult;
         if (!openResults.empty()) {
             result = openResults.front();
@@ -56,18 +77,21 @@ public:
     }
     int32_t LoggerClose() override {
         calls.push_back("Close");
+        if (Hangs("Close")) return 0;
         ++closeCount;
         isOpen = false;
         return 1;
     }
     int32_t LoggerGetRecordSize(uint32_t *dwRead) override {
         calls.push_back("GetRecordSize");
+        if (Hangs("GetRecordSize")) return 0;
         if (recordSizeResult == 0) return 0;
         *dwRead = reportedSize >= 0 ? static_cast<uint32_t>(reportedSize) : static_cast<uint32_t>(records.size());
         return recordSizeResult;
     }
     uint16_t LoggerReadRecords(uint8_t *destination, uint32_t offset, uint16_t count) override {
         calls.push_back("ReadRecords(" + std::to_string(offset) + "," + std::to_string(count) + ")");
+        if (Hangs("ReadRecords")) return 0;
         std::size_t available = offset < records.size() ? records.size() - offset : 0;
         std::size_t delivered = std::min<std::size_t>(count, available);
         if (!readReplies.empty()) {
@@ -82,31 +106,40 @@ public:
     }
     int32_t LoggerReadCurrent(float curVal[4]) override {
         calls.push_back("ReadCurrent");
+        if (Hangs("ReadCurrent")) return 0;
         if (readCurrentResult) std::memcpy(curVal, current, sizeof current);
         return readCurrentResult;
     }
     int32_t LoggerReadConfig(LoggerConfigRecord *out) override {
         calls.push_back("ReadConfig");
+        if (Hangs("ReadConfig")) return 0;
         if (readConfigResult) *out = config;
         return readConfigResult;
     }
     int32_t LoggerWriteConfig(LoggerConfigRecord *in) override {
         calls.push_back("WriteConfig");
+        if (Hangs("WriteConfig")) return 0;
         written.push_back(*in);
         return writeConfigResult;
     }
     int32_t LoggerStartErase() override {
         calls.push_back("StartErase");
+        if (Hangs("StartErase")) return 0;
         return startEraseResult;
     }
     char LoggerEraseStatus() override {
         calls.push_back("EraseStatus");
+        if (Hangs("EraseStatus")) return '0';
         if (eraseReplies.empty()) return eraseDefault;
         char reply = eraseReplies.front();
         eraseReplies.pop_front();
         return reply;
     }
-    std::string Problem() const override { return problem; }
+    bool Starting() const override { return starting; }
+    std::string Problem() const override {
+        const std::lock_guard lock(m_hang->mutex);
+        return problem;
+    }
 
     // A configuration of the supported model, as a logger fresh from the factory would report it.
     static LoggerConfigRecord QM471Config() {
@@ -120,6 +153,31 @@ public:
         c.lowTemperatureLimit = 10;
         return c;
     }
+
+private:
+    struct Hang {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool hanging = false;
+        bool released = false;
+    };
+
+    // True when `operation` is the one that hangs: it has hung and been released.
+    bool Hangs(const char *operation) {
+        if (hangIn != operation) return false;
+        std::unique_lock lock(m_hang->mutex);
+        m_hang->hanging = true;
+        m_hang->changed.notify_all();
+        m_hang->changed.wait(lock, [&] { return m_hang->released; });
+        m_hang->hanging = false;
+        m_hang->released = false;
+        hangIn.clear();
+        attached = 0;
+        problem = "the Windows logger library did not answer Logger" + std::string(operation) + " within 30 s";
+        return true;
+    }
+
+    std::shared_ptr<Hang> m_hang = std::make_shared<Hang>();
 };
 
 // Puts a device in front of the windows for the life of a test.

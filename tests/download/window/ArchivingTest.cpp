@@ -20,11 +20,11 @@ class ArchivingTest : public DownloadWindowTest {
 protected:
     void SetUp() override {
         DownloadWindowTest::SetUp();
-        std::copy_n(u"Fridge 3", 8, LoggerConfig.description);
+        std::copy_n(u"Fridge 3", 8, session.LoggerConfig.description);
     }
     void TearDown() override {
         SetCurrentTimeForTesting(std::nullopt);
-        loggerConfigClockAt = 0;
+        session.loggerConfigClockAt = 0;
         DownloadWindowTest::TearDown();
     }
 
@@ -176,7 +176,7 @@ TEST_F(ArchivingTest, AnArchiveThatCannotBeOpenedLeavesTheDataFileAndSaysHowToAd
         const std::vector<uint8_t> records = Records(3, 5000, 60);
         DownloadAndArchive(records);
 
-        EXPECT_EQ(FileBytes(*chosenPath), DataFileBytes(ConvertRecords(records, LoggerConfig)));
+        EXPECT_EQ(FileBytes(*chosenPath), DataFileBytes(ConvertRecords(records, session.LoggerConfig)));
         const std::string line = ArchiveLine();
         EXPECT_TRUE(line.starts_with(c.start)) << line;
         // Built in steps: GCC 12's -Wrestrict misreads a literal + string&& at -O2.
@@ -197,9 +197,9 @@ TEST_F(ArchivingTest, AnArchiveThatCannotBeOpenedLeavesTheDataFileAndSaysHowToAd
 // and run on since, decides, whichever way it is off from the PC's.
 TEST_F(ArchivingTest, TheEraseQuestionSaysWhatTheArchiveLacksBeforeAndNotAfterADownload) {
     ChooseArchive(true);
-    LoggerConfig.clock = 5100;
-    loggerConfigClockAt = 5100;
-    LoggerConfig.intervalSeconds = 60;
+    session.LoggerConfig.clock = 5100;
+    session.loggerConfigClockAt = 5100;
+    session.LoggerConfig.intervalSeconds = 60;
     SetCurrentTimeForTesting(5100);
     Connect();
     EXPECT_EQ(Question(),
@@ -224,8 +224,8 @@ TEST_F(ArchivingTest, TheEraseQuestionSaysWhatTheArchiveLacksBeforeAndNotAfterAD
         {"ahead by an hour, read 20 s ago", 5100, 1500, 1520, true},
     };
     for (const auto &c : clocks) {
-        LoggerConfig.clock = c.clock;
-        loggerConfigClockAt = c.clockAt;
+        session.LoggerConfig.clock = c.clock;
+        session.loggerConfigClockAt = c.clockAt;
         SetCurrentTimeForTesting(c.now);
         EXPECT_EQ(Question(), c.newer ? newer : kPlainQuestion) << c.name;
     }
@@ -278,7 +278,7 @@ TEST_F(ArchivingTest, AnEraseIsInTheAuditTrailAndOneThatCannotBeRecordedStaysDon
 TEST_F(ArchivingTest, ClosingWhileArchivingLetsTheArchivingFinish) {
     ChooseArchive(true);
     {
-        CDownLoadDlg closing;
+        CDownLoadDlg closing(session);
         closing.OnInitDialog();
         closing.OnTimer(1);
         device.records = Records(500, 5000, 60);

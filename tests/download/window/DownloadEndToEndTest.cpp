@@ -4,7 +4,6 @@
 #include <span>
 
 #include "datafile/SegmentHeader.h"
-#include "download/DownloadState.h"
 #include "support/EmulatedDownload.h"
 #include "support/FileBytes.h"
 
@@ -17,8 +16,8 @@ uint32_t Stamp(std::span<const uint8_t> raw, std::size_t record) {
 
 using DownloadEndToEnd = EmulatedDownloadTest;
 
-QString LastLine() {
-    const QStringList lines = statusLog.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+QString LastLine(const LoggerSession &session) {
+    const QStringList lines = session.statusLog.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     return lines.isEmpty() ? QString() : lines.last();
 }
 
@@ -33,7 +32,7 @@ TEST_F(DownloadEndToEnd, DemoLoggerDownloadsIntoSegmentsOfItsRecordsThenErasesTo
     Emu({"trace", "on"});
     Download();
 
-    EXPECT_EQ(LastLine(), QString::number(recordCount) + QStringLiteral(" records downloaded."));
+    EXPECT_EQ(LastLine(session), QString::number(recordCount) + QStringLiteral(" records downloaded."));
     window.FinishArchiveWork();  // into the archive beside the program, until the user chooses another
     EXPECT_EQ(window.ItemText(1070), QStringLiteral("Archived: %1 new of %1 samples.").arg(recordCount));
     ASSERT_EQ(started.size(), 1u);
@@ -73,12 +72,12 @@ TEST_F(DownloadEndToEnd, DemoLoggerDownloadsIntoSegmentsOfItsRecordsThenErasesTo
 
     window.OnEraseClicked();
     RunSteps();
-    EXPECT_EQ(LastLine(), QStringLiteral("Erase finish!"));
+    EXPECT_EQ(LastLine(session), QStringLiteral("Erase finish!"));
     EXPECT_EQ(window.ItemText(1055), QStringLiteral("100%"));
 
     chosenPath = files.path() + QStringLiteral("/data/empty.dat");
     Download();
-    EXPECT_EQ(LastLine(), QStringLiteral("0 records downloaded"));
+    EXPECT_EQ(LastLine(session), QStringLiteral("0 records downloaded"));
     EXPECT_FALSE(QFileInfo::exists(chosenPath));
     EXPECT_EQ(started.size(), 1u);
 

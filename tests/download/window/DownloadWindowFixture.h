@@ -14,10 +14,8 @@
 #include <vector>
 
 #include "archive/ArchiveChoice.h"
-#include "device/SharedState.h"
 #include "download/DownLoadDlg.h"
 #include "download/DownLoadTemplate.h"
-#include "download/DownloadState.h"
 #include "platform/ExeFolder.h"
 #include "platform/Language.h"
 #include "platform/PathBytes.h"
@@ -57,7 +55,7 @@ protected:
             return eraseAnswer;
         });
         SetLanguage(0);
-        LoggerConfig = FakeDevice::QM471Config();
+        session.LoggerConfig = FakeDevice::QM471Config();
         ChooseArchive(false);
         window.OnInitDialog();
     }
@@ -68,7 +66,7 @@ protected:
         SetQuestionHandlerForTesting({});
         SetExeFolderForTesting({});
         SetLanguage(0);
-        LoggerConfig = {};
+        session.LoggerConfig = {};
     }
 
     static void SetLanguage(int index) {
@@ -109,9 +107,9 @@ protected:
     }
 
     // The status log, one entry per line; every line must end with "\r\n".
-    static std::vector<std::string> Lines() {
+    std::vector<std::string> Lines() const {
         std::vector<std::string> lines;
-        const QStringList parts = statusLog.split(QStringLiteral("\r\n"));
+        const QStringList parts = session.statusLog.split(QStringLiteral("\r\n"));
         EXPECT_TRUE(parts.last().isEmpty()) << "unterminated last line: " << parts.last().toStdString();
         for (qsizetype i = 0; i + 1 < parts.size(); ++i) lines.push_back(parts[i].toStdString());
         return lines;
@@ -128,6 +126,7 @@ protected:
 
     FakeDevice device;
     ScopedDevice scopedDevice{device};
+    LoggerSession session{device};
     QTemporaryDir exeFolder;
     std::optional<QString> chosenPath;
     std::vector<FileSaveRequest> saveRequests;
@@ -138,5 +137,5 @@ protected:
     };
     std::vector<Question> questions;
     bool eraseAnswer = true;  // Yes, unless a test says otherwise
-    CDownLoadDlg window;
+    CDownLoadDlg window{session};
 };

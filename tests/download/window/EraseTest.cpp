@@ -121,7 +121,7 @@ TEST_F(EraseTest, EraseAsksFirstInTheLanguageAndNoTouchesNothing) {
         device.calls.clear();
         questions.clear();
         window.SetProgressPos(kProgress, 100);
-        const QString logBefore = statusLog;
+        const QString logBefore = session.statusLog;
 
         eraseAnswer = false;
         window.OnEraseClicked();
@@ -131,7 +131,7 @@ TEST_F(EraseTest, EraseAsksFirstInTheLanguageAndNoTouchesNothing) {
         EXPECT_EQ(questions[0].request.owner, &window);
         EXPECT_TRUE(questions[0].callsBefore.empty());
         EXPECT_TRUE(DeviceCalls().empty());
-        EXPECT_EQ(statusLog, logBefore);
+        EXPECT_EQ(session.statusLog, logBefore);
         EXPECT_EQ(window.ProgressPos(kProgress), 100);
         EXPECT_EQ(window.CurrentTransferMode(), TransferMode::Idle);
         for (int id : {kDownload, kErase, kClose}) EXPECT_TRUE(window.IsItemEnabled(id)) << id;

@@ -41,7 +41,7 @@ TEST_F(DownloadTest, DownloadOf8193BytesReadsAtZeroAnd8192ThenSavesAndStartsTheC
     EXPECT_EQ(DeviceCalls(), (Calls{"Open", "GetRecordSize", "ReadRecords(0,8192)", "ReadRecords(8192,1)", "Close"}));
     EXPECT_EQ(Lines(), (Calls{"Connected", "Downloading record data.....", "Save file run.dat  Success!",
                               "Download finish!", "512 records downloaded."}));
-    EXPECT_EQ(FileBytes(*chosenPath), DataFileBytes(ConvertRecords(records, LoggerConfig)));
+    EXPECT_EQ(FileBytes(*chosenPath), DataFileBytes(ConvertRecords(records, session.LoggerConfig)));
     EXPECT_EQ(FileBytes(*chosenPath).size(), 6u + 84u + 512u * 12u);
     ASSERT_EQ(shellRequests.size(), 1u);
     EXPECT_EQ(shellRequests[0].kind, ShellRequest::Kind::StartProgram);
@@ -58,13 +58,13 @@ TEST_F(DownloadTest, DownloadOf8193BytesReadsAtZeroAnd8192ThenSavesAndStartsTheC
 
 // The bytes on disk, written out here, for two records under the program's configuration.
 TEST_F(DownloadTest, SmallDownloadWritesTheDataFileByteForByte) {
-    LoggerConfig.description[0] = u'H';
-    LoggerConfig.description[1] = u'i';
-    LoggerConfig.description[17] = u'!';  // units past the end of a shorter text are copied too
-    LoggerConfig.descriptionMarker[0] = u'Y';
-    LoggerConfig.descriptionMarker[1] = u'T';
-    LoggerConfig.passThrough1 = 0x01020304;
-    LoggerConfig.passThrough2 = 0x0A0B0C0D;
+    session.LoggerConfig.description[0] = u'H';
+    session.LoggerConfig.description[1] = u'i';
+    session.LoggerConfig.description[17] = u'!';  // units past the end of a shorter text are copied too
+    session.LoggerConfig.descriptionMarker[0] = u'Y';
+    session.LoggerConfig.descriptionMarker[1] = u'T';
+    session.LoggerConfig.passThrough1 = 0x01020304;
+    session.LoggerConfig.passThrough2 = 0x0A0B0C0D;
     Connect();
     Download(Records(2, 5000, 60));
 
@@ -118,7 +118,7 @@ TEST_F(DownloadTest, ReadsAdvanceByWhatWasDeliveredButNeverPastWhatWasAsked) {
         for (const std::string &call : DeviceCalls())
             if (call.starts_with("ReadRecords")) reads.push_back(call);
         EXPECT_EQ(reads, c.reads);
-        EXPECT_EQ(FileBytes(*chosenPath), DataFileBytes(ConvertRecords(records, LoggerConfig)));
+        EXPECT_EQ(FileBytes(*chosenPath), DataFileBytes(ConvertRecords(records, session.LoggerConfig)));
         EXPECT_EQ(Lines().back(), std::to_string(c.recordCount) + " records downloaded.");
     }
 }
@@ -234,21 +234,21 @@ TEST_F(DownloadTest, FileSaveDialogProposesADataFileInTheDataFolderWithoutCreati
     EXPECT_EQ(request.filterPattern, "*.dat");
     EXPECT_EQ(request.initialFolder, ExeFolder() + "data");
     EXPECT_FALSE(QFileInfo::exists(DataFolder()));
-    EXPECT_EQ(dataFilePath, *chosenPath);
-    EXPECT_EQ(dataFileName, "my run.dat");
+    EXPECT_EQ(session.dataFilePath, *chosenPath);
+    EXPECT_EQ(session.dataFileName, "my run.dat");
 }
 
 TEST_F(DownloadTest, CancelledFileDialogChangesNothing) {
     Connect();
-    dataFilePath = "/kept/path.dat";
-    dataFileName = "path.dat";
+    session.dataFilePath = "/kept/path.dat";
+    session.dataFileName = "path.dat";
     chosenPath.reset();
     window.OnDownloadClicked();
 
     EXPECT_TRUE(DeviceCalls().empty());
     EXPECT_EQ(Lines(), Calls{"Connected"});
-    EXPECT_EQ(dataFilePath, "/kept/path.dat");
-    EXPECT_EQ(dataFileName, "path.dat");
+    EXPECT_EQ(session.dataFilePath, "/kept/path.dat");
+    EXPECT_EQ(session.dataFileName, "path.dat");
     EXPECT_FALSE(window.IsTimerRunning(2));
     EXPECT_TRUE(window.IsItemEnabled(kDownload));
 }
@@ -330,7 +330,7 @@ TEST_F(DownloadTest, SecondDownloadInTheSameOpeningHasTheWholeBuffer) {
     EXPECT_EQ(Percent(), "100%") << "the bar shows the last result until the first chunk";
     RunSteps();
     EXPECT_EQ(Lines().back(), "4096 records downloaded.");
-    EXPECT_EQ(FileBytes(*chosenPath), DataFileBytes(ConvertRecords(records, LoggerConfig)));
+    EXPECT_EQ(FileBytes(*chosenPath), DataFileBytes(ConvertRecords(records, session.LoggerConfig)));
 }
 
 }  // namespace

@@ -46,8 +46,8 @@ TEST_F(WindowTest, OpensWithItsTextsInTheLanguageAndAnEmptyLog) {
     for (const LanguageCase &c : kLanguages) {
         SCOPED_TRACE(c.index);
         SetLanguage(c.index);
-        statusLog = "left from the last opening\r\n";
-        loggerConnected = 1;
+        session.statusLog = "left from the last opening\r\n";
+        session.loggerConnected = 1;
         window.SetProgressPos(kProgress, 55);
         window.OnInitDialog();
 
@@ -57,11 +57,11 @@ TEST_F(WindowTest, OpensWithItsTextsInTheLanguageAndAnEmptyLog) {
         EXPECT_EQ(window.ItemText(kDownload).toStdString(), c.download);
         EXPECT_EQ(window.ItemText(kErase).toStdString(), c.erase);
         EXPECT_EQ(window.ItemText(kClose).toStdString(), c.close);
-        EXPECT_TRUE(statusLog.isEmpty());
+        EXPECT_TRUE(session.statusLog.isEmpty());
         EXPECT_TRUE(window.ItemText(kStatusLog).isEmpty());
         EXPECT_EQ(window.ProgressPos(kProgress), 0);
         EXPECT_EQ(Percent(), "0%");
-        EXPECT_EQ(loggerConnected, 0);
+        EXPECT_EQ(session.loggerConnected, 0);
         EXPECT_FALSE(window.IsItemEnabled(kDownload));
         EXPECT_FALSE(window.IsItemEnabled(kErase));
         EXPECT_TRUE(window.IsItemEnabled(kClose));
@@ -90,7 +90,7 @@ TEST_F(WindowTest, LogReadsTheSameStoryInEachLanguage) {
         device.attached = 1;
 
         EXPECT_EQ(Lines(), c.log);
-        EXPECT_EQ(window.ItemText(kStatusLog), QString(statusLog).replace("\r\n", "\n"));
+        EXPECT_EQ(window.ItemText(kStatusLog), QString(session.statusLog).replace("\r\n", "\n"));
         window.hide();
     }
 }
@@ -111,7 +111,7 @@ TEST_F(WindowTest, PollingLogsOneLinePerChangeOfAttachment) {
         device.attached = poll.attached;
         window.OnTimer(1);
         EXPECT_EQ(Lines(), poll.log);
-        EXPECT_EQ(loggerConnected, poll.attached);
+        EXPECT_EQ(session.loggerConnected, poll.attached);
         EXPECT_EQ(window.IsItemEnabled(kDownload), poll.buttons);
         EXPECT_EQ(window.IsItemEnabled(kErase), poll.buttons);
     }

@@ -1,6 +1,0 @@
-// SPDX-License-Identifier: MIT
-#include "download/DownloadState.h"
-
-QString statusLog;
-QString dataFilePath;
-QString dataFileName;
