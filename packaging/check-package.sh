@@ -93,6 +93,32 @@ done
   { echo "a downloaded data file is not recognised by its content" >&2; exit 1; }
 [ "$(as_user xdg-mime query filetype "$home/hello.dat")" != application/x-qm471-data ] ||
   { echo "a foreign .dat file is claimed as ours" >&2; exit 1; }
+# The nightly download: the package's units, read by systemd's own checker; `schedule on` enables
+# them with the real systemctl (enabling is a matter of files: it works where no user manager runs,
+# as here, and then says so with status 1) and writes only the drop-in of the time; the service's
+# command downloads into the user's download folder.
+units=/usr/lib/systemd/user
+for unit in qm471-download.service qm471-download.timer qm471-watch.service; do
+  [ -f "$units/$unit" ] || { echo "missing $units/$unit" >&2; exit 1; }
+done
+systemd-analyze verify --man=no "$units/qm471-download.timer" "$units/qm471-download.service" "$units/qm471-watch.service"
+grep -qx 'ExecStart=/usr/bin/qm471-cli download' "$units/qm471-download.service" ||
+  { echo "the download unit does not run the installed qm471-cli" >&2; exit 1; }
+status=0; as_user qm471-cli schedule on --at 02:00 || status=$?
+[ "$status" = 1 ] || { echo "schedule on without a user manager: status $status, not 1" >&2; exit 1; }
+[ "$(readlink "$home/.config/systemd/user/timers.target.wants/qm471-download.timer")" = "$units/qm471-download.timer" ] ||
+  { echo "schedule on did not enable the package's timer" >&2; exit 1; }
+grep -qx 'OnCalendar=\*-\*-\* 02:00:00' "$home/.config/systemd/user/qm471-download.timer.d/at.conf" ||
+  { echo "schedule on --at did not keep the time" >&2; exit 1; }
+[ ! -e "$home/.config/systemd/user/qm471-download.service" ] ||
+  { echo "the package's program wrote a unit of its own" >&2; exit 1; }
+as_user qm471-cli schedule show || true
+as_user qm471-cli download
+ls "$home/Documents/QM471/"*.dat >/dev/null || { echo "download without -o wrote nothing into the download folder" >&2; exit 1; }
+as_user qm471-cli schedule off
+[ ! -e "$home/.config/systemd/user/timers.target.wants/qm471-download.timer" ] ||
+  { echo "schedule off left the timer enabled" >&2; exit 1; }
+
 # The user's files went to the user's folders, not beside the installed programs.
 [ -d "$home/.local/state/qm471/emulated-logger" ] || { echo "emulated logger state not in the user's state folder" >&2; exit 1; }
 

@@ -41,12 +41,17 @@ test+=(wine64 qemu-user gcc-multilib)
 # The archive's tests start their own PostgreSQL server; its benchmarks compare with the sqlite3
 # shell's .import and psql's \copy.
 test+=(postgresql sqlite3)
+# qm471-cli schedule's units are checked by systemd's own reader (systemd-analyze), and watch --notify
+# talks to a notification service on a session bus of the test's own (dbus-daemon).
+test+=(systemd dbus-daemon)
 # The web pages are checked in Debian's Chromium, driven by playwright-core from npm (its packages
 # come from tests/web/browser/package-lock.json, installed below). Node.js from another source
 # brings its own npm.
 test+=(chromium)
 command -v npm >/dev/null || test+=(nodejs npm)
 package=(dpkg-dev file lintian desktop-file-utils appstream)
+# The package check reads the installed systemd user units with systemd-analyze.
+package+=(systemd)
 # The package check asks the desktop's MIME database what a data file is, as a file manager would.
 package+=(xdg-utils libfile-mimeinfo-perl shared-mime-info)
 spreadsheet=(libreoffice-calc-nogui)

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "library/ChildProcess.h"
+#include "process/ChildProcess.h"
 #include "protocol/BridgeProtocol.h"
 
 // Why the host cannot answer, as the last failure said it; empty while it can. Kept apart from the
