@@ -249,6 +249,13 @@ for span in month year decade; do
     XDG_STATE_HOME=$WORK/state "$WORK/cli-$engine-$span/qm471-cli" archive use "$(history_location $engine $span)" >/dev/null
   done
 done
+# The archive of ten years on disk against the data files it holds (their exact bytes: 1 is the
+# floor): the SQLite file; PostgreSQL's tables with their indexes and out-of-line values.
+held=$(sqlite3 "$ARCHIVE/history-decade.sqlite" "SELECT SUM(LENGTH(file_bytes)) FROM downloads")
+line archive_size_ten_years_sqlite_vs_data_files "$(divide "$(stat -c %s "$ARCHIVE/history-decade.sqlite")" "$held")" '<=3'
+postgres_bytes=$("${psql[@]}" -d history_decade -At -c "SELECT SUM(pg_total_relation_size(c.oid)) FROM pg_class c
+  JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = 'public' AND c.relkind = 'r'")
+line archive_size_ten_years_postgresql_vs_data_files "$(divide "$postgres_bytes" "$held")" '<=4'
 cli_run() {  # cli_run sqlite|postgresql SPAN ARGS...: "MILLISECONDS PEAK_KIB" of one qm471-cli run on that archive
   local cli=$WORK/cli-$1-$2/qm471-cli start
   shift 2
