@@ -4,6 +4,7 @@
 #   scripts/install-deps.sh run      building and running the programs
 #   scripts/install-deps.sh test     the above, and what the tests, fuzzing and benchmarks need
 #   scripts/install-deps.sh package  the above run set, and the tools that build and check the .deb
+#   scripts/install-deps.sh wine32   the above run set, and what `make test-wine32` builds its root with
 #   scripts/install-deps.sh spreadsheet  LibreOffice Calc, for the opt-in check that a spreadsheet
 #                                    opens the chart program's CSV (260 MB; skipped without it)
 set -euo pipefail
@@ -49,6 +50,9 @@ test+=(systemd dbus-daemon)
 # brings its own npm.
 test+=(chromium)
 command -v npm >/dev/null || test+=(nodejs npm)
+# `make test-wine32`: an i386 Debian root holding 32-bit wine, run through qemu-user's static
+# programs since this kernel runs no i386 programs itself.
+wine32=(debootstrap qemu-user-static)
 package=(dpkg-dev file lintian desktop-file-utils appstream)
 # The package check reads the installed systemd user units with systemd-analyze.
 package+=(systemd)
@@ -63,8 +67,9 @@ for task in "${@:-test}"; do
     run) packages+=("${run[@]}") ;;
     test) packages+=("${run[@]}" "${test[@]}"); browser_tests=1 ;;
     package) packages+=("${run[@]}" "${package[@]}") ;;
+    wine32) packages+=("${run[@]}" "${wine32[@]}") ;;
     spreadsheet) packages+=("${spreadsheet[@]}") ;;
-    *) echo "usage: $0 [run|test|package|spreadsheet]..." >&2; exit 2 ;;
+    *) echo "usage: $0 [run|test|package|wine32|spreadsheet]..." >&2; exit 2 ;;
   esac
 done
 
