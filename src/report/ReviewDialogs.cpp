@@ -32,12 +32,8 @@ QString WhatIsSigned(const Review &review, const QString &name, const DisplayUni
         lines << QStringLiteral("    ") + (review.comments[i] ? CommentText(*review.comments[i], units)
                                                               : Text(ReportText::kNoCommentYet));
     }
-    for (const ReviewSignature &signature : review.signatures)
-        if (!signature.revoked)
-            lines << Text(ReportText::kSignatureLine)
-                         .arg(MeaningText(signature.meaning), SignerText(signature),
-                              TimeText(signature.provenance.time, units));
-    lines << Text(ReportText::kReviewSha256) + QStringLiteral(": ") + review.sha256;
+    lines << Text(ReportText::kReviewSha256) + (ReportInFrench() ? QStringLiteral(" : ") : QStringLiteral(": ")) +
+                 review.sha256;
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -99,6 +95,14 @@ SignDialog::SignDialog(const Review &review, const QString &name, const QString 
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     m_buttons->button(QDialogButtonBox::Ok)->setText(Text(ReportText::kSignButton));
     auto *form = new QFormLayout;
+    // Who signed before: not part of what is signed, but what a second signer looks for.
+    QStringList before;
+    for (const ReviewSignature &signature : review.signatures)
+        if (!signature.revoked)
+            before << Text(ReportText::kSignatureLine)
+                          .arg(Capitalised(MeaningText(signature.meaning)), SignerText(signature),
+                               TimeText(signature.provenance.time, units));
+    if (!before.isEmpty()) form->addRow(Text(ReportText::kSignatures), new QLabel(before.join(QLatin1Char('\n'))));
     form->addRow(Text(ReportText::kSignedBy), new QLabel(signer));
     form->addRow(Text(ReportText::kMeaning), m_meaning);
     auto *layout = new QVBoxLayout(this);
