@@ -89,25 +89,6 @@ float ShownTemperature(float celsius, const DisplayUnits &units) {
     return units.fahrenheit ? CelsiusToFahrenheit(celsius) : celsius;
 }
 
-QDateTime ShownTime(double seconds, const DisplayUnits &units) {
-    const qint64 milliseconds = std::llround(seconds * kMillisecondsPerSecond);
-    return units.utc ? QDateTime::fromMSecsSinceEpoch(milliseconds, QTimeZone::utc())
-                     : QDateTime::fromMSecsSinceEpoch(milliseconds);
-}
-
-int UtcOffsetAt(double seconds, const DisplayUnits &units) { return ShownTime(seconds, units).offsetFromUtc(); }
-
-// The date, and the time to the precision of the ticks' step; with the offset where the window
-// spans a change of it, where the same clock time comes twice.
-QString TickLabel(double seconds, double step, bool withOffset, const DisplayUnits &units) {
-    const QDateTime time = ShownTime(seconds, units);
-    QString text = time.toString(QStringLiteral("yyyy-MM-dd"));
-    if (step >= 86400) return text;
-    text += time.toString(step < 60 ? QStringLiteral("'<br>'HH:mm:ss") : QStringLiteral("'<br>'HH:mm"));
-    if (withOffset) text += QLatin1Char(' ') + UtcOffsetText(time.offsetFromUtc());
-    return text;
-}
-
 }  // namespace
 
 // The view is given its chart as it is made: a chart set afterwards replaces a default one that the
@@ -308,15 +289,16 @@ void ReportChart::UpdateTimeTicks() {
     for (const QString &label : m_timeAxis->categoriesLabels()) m_timeAxis->remove(label);
     if (!First()) return;
     const double first = VisibleFirst();
-    const TimeTicks ticks = TicksWithin(first, VisibleLast(), UtcOffsetAt(first, m_units), m_maxTimeTicks);
+    const TimeTicks ticks = TicksWithin(first, VisibleLast(), ShownUtcOffset(first, m_units), m_maxTimeTicks);
     if (ticks.count == 0) return;
     const double last = ticks.first + (ticks.count - 1) * ticks.step;
-    const bool offsetChanges = UtcOffsetAt(ticks.first, m_units) != UtcOffsetAt(last, m_units);
+    const bool offsetChanges = ShownUtcOffset(ticks.first, m_units) != ShownUtcOffset(last, m_units);
     // The first tick is a category of no width, so that it too is labelled.
     m_timeAxis->setStartValue(ticks.first * kMillisecondsPerSecond);
     for (int i = 0; i < ticks.count; ++i) {
         const double time = ticks.first + i * ticks.step;
-        m_timeAxis->append(TickLabel(time, ticks.step, offsetChanges, m_units), time * kMillisecondsPerSecond);
+        m_timeAxis->append(TimeTickLines(time, ticks.step, offsetChanges, m_units).join(QStringLiteral("<br>")),
+                           time * kMillisecondsPerSecond);
     }
 }
 
@@ -383,7 +365,7 @@ void ReportChart::ResetZoom() {
         }
         const double firstTime = static_cast<double>(span.firstTime);
         const TickedRange range = RoundTimeRange(firstTime, static_cast<double>(span.lastTime),
-                                                 UtcOffsetAt(firstTime, m_units), MaxTimeTicks() - 1);
+                                                 ShownUtcOffset(firstTime, m_units), MaxTimeTicks() - 1);
         first = range.first;
         last = range.last;
     }
