@@ -98,6 +98,7 @@ struct Rig {
         window.OnInitDialog();
         window.show();
         window.OnTimer(1);  // the attachment poll enables Download
+        session.FinishCalls();
         return window.IsItemEnabled(download_ids::kDownload);
     }
 };

@@ -42,8 +42,13 @@ std::vector<uint8_t> WindowDownload(const QString &path) {
         CDownLoadDlg window(session);
         window.OnInitDialog();
         window.OnTimer(1);
+        session.FinishCalls();
         window.OnDownloadClicked();
-        for (int i = 0; i < 10000 && window.IsTimerRunning(2); ++i) window.OnTimer(2);
+        session.FinishCalls();
+        for (int i = 0; i < 10000 && window.IsTimerRunning(2); ++i) {
+            window.OnTimer(2);
+            session.FinishCalls();
+        }
     }
     SetTheDevice(nullptr);
     SetFileSaveHandlerForTesting({});
