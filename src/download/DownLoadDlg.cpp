@@ -127,7 +127,8 @@ void CDownLoadDlg::OnTimer(int timerId) {
 
 // One log line per change of attachment, never one per poll.
 void CDownLoadDlg::PollAttachment() {
-    Ask([](Device &device) { return device.LoggerIsAttached() != 0; },
+    m_session.Ask(
+        m_opening.get(), [](Device &device) { return device.LoggerIsAttached() != 0; },
         [this](bool attached) {
             if (attached == (m_session.loggerConnected == 1)) return;
             AppendStatusLine(attached ? TextId::kConnected : TextId::kNotConnected);
@@ -152,7 +153,8 @@ void CDownLoadDlg::OnDownloadClicked() {
         uint32_t dwRead = 0;
     };
     m_startAsked = true;
-    Ask(
+    m_session.Ask(
+        m_opening.get(),
         [](Device &device) {
             Start start;
             start.outcome = StartTransfer(device, start.dwRead);
@@ -196,8 +198,10 @@ void CDownLoadDlg::TransferStep() {
         CompleteDownload();
         return;
     }
-    Ask([buffer = m_recordBuffer, received = m_receivedBytes, total = m_totalBytes, chunk = m_chunkSize](
-            Device &device) { return ReadNextChunk(device, *buffer, received, total, chunk); },
+    m_session.Ask(
+        m_opening.get(),
+        [buffer = m_recordBuffer, received = m_receivedBytes, total = m_totalBytes,
+         chunk = m_chunkSize](Device &device) { return ReadNextChunk(device, *buffer, received, total, chunk); },
         [this](uint32_t got) {
             if (got == 0) {
                 AppendStatusLine(TextId::kRecordReadFailed);
@@ -347,7 +351,8 @@ void CDownLoadDlg::OnEraseClicked() {
     if (!AskYesNo({this, EraseQuestion(), Text(TextId::kEraseData), MessageIcon::Warning})) return;
     SetProgressPos(kProgress, 0);
     m_startAsked = true;
-    Ask([](Device &device) { return StartErase(device); },
+    m_session.Ask(
+        m_opening.get(), [](Device &device) { return StartErase(device); },
         [this](EraseStart start) {
             m_startAsked = false;
             StartEraseAnswered(start);
@@ -373,7 +378,9 @@ void CDownLoadDlg::StartEraseAnswered(EraseStart start) {
 }
 
 void CDownLoadDlg::ErasePoll() {
-    Ask([](Device &device) { return device.LoggerEraseStatus(); }, [this](char reply) { EraseReplied(reply); });
+    m_session.Ask(
+        m_opening.get(), [](Device &device) { return device.LoggerEraseStatus(); },
+        [this](char reply) { EraseReplied(reply); });
 }
 
 void CDownLoadDlg::EraseReplied(char reply) {

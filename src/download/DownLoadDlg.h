@@ -65,12 +65,6 @@ private:
     void StartRecordingErase();
     void ShowArchiveOutcome();
     QString EraseQuestion();
-    // Asks the session for a call whose answer belongs to this opening of the window: once the
-    // window has closed, a late answer (a call the library was stuck in) is dropped.
-    template <class Call, class Answer>
-    void Ask(Call call, Answer answer) {
-        m_session.Ask(m_opening.get(), std::move(call), std::move(answer));
-    }
 
     LoggerSession &m_session;
     uint32_t m_chunkSize = 0;
@@ -83,7 +77,8 @@ private:
     TransferMode m_transferMode = TransferMode::Idle;
     // A download or erase start asked of the logger and not yet answered: another click waits.
     bool m_startAsked = false;
-    // Lives from the opening of the window to its end; answers for it are dropped once it is gone.
+    // Lives from the opening of the window to its end: the session's answers go to it, so that a
+    // late answer (a call the library was stuck in) is dropped once the window has closed.
     std::unique_ptr<QObject> m_opening;
     // The archive is written on a thread of its own (the archive may be a server across a network),
     // one piece of work at a time; its outcome is shown once, whoever asks first.

@@ -29,7 +29,6 @@ namespace {
 std::vector<uint8_t> WindowDownload(const QString &path) {
     LibraryDevice device{QM471_EXE_FOLDER "libRH_Temp.so"};
     LoggerSession session{device};
-    SetTheDevice(&device);
     SetFileSaveHandlerForTesting([&](const FileSaveRequest &) { return path; });
     SetShellHandlerForTesting([](const ShellRequest &) {});
     // The configuration as the main window reads it at first contact.
@@ -50,7 +49,6 @@ std::vector<uint8_t> WindowDownload(const QString &path) {
             session.FinishCalls();
         }
     }
-    SetTheDevice(nullptr);
     SetFileSaveHandlerForTesting({});
     SetShellHandlerForTesting({});
     session.LoggerConfig = {};

@@ -32,12 +32,10 @@ protected:
         SetQuestionHandlerForTesting([](const MessageBoxRequest &) { return true; });  // erase: Yes
         SetInterfaceLanguage(kLanguageEnglishUK);
         ASSERT_TRUE(device.IsLoaded());
-        SetTheDevice(&device);
         Emu({"clock", "freeze", "1797235200"});  // no record falls due while the test runs
         Emu({"reset"});
     }
     void TearDown() override {
-        SetTheDevice(nullptr);
         SetFileSaveHandlerForTesting({});
         SetShellHandlerForTesting({});
         SetQuestionHandlerForTesting({});

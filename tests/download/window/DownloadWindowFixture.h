@@ -139,7 +139,6 @@ public:  // for the tables of cases that drive it
     std::string Percent() const { return window.ItemText(kPercent).toStdString(); }
 
     FakeDevice device;
-    ScopedDevice scopedDevice{device};
     LoggerSession session{device};
     QTemporaryDir exeFolder;
     std::optional<QString> chosenPath;

@@ -19,6 +19,8 @@ struct HungCall {
     std::vector<std::string> lastLines;                // once the limit ended it, and one poll after
 };
 
+void PrintTo(const HungCall &call, std::ostream *out) { *out << call.description; }
+
 class HungDownloadTest : public DownloadWindowTest, public testing::WithParamInterface<HungCall> {
 protected:
     void Reach(const HungCall &call) {
@@ -32,19 +34,40 @@ protected:
 
 const HungCall kCalls[] = {
     {"the attachment poll", "IsAttached", {}, [](CDownLoadDlg &w) { w.OnTimer(1); }, {"Connected", "Not Connected"}},
-    {"the download's open", "Open", {}, [](CDownLoadDlg &w) { w.OnDownloadClicked(); },
+    {"the download's open",
+     "Open",
+     {},
+     [](CDownLoadDlg &w) { w.OnDownloadClicked(); },
      {"Open Failed!", "Not Connected"}},
-    {"the size query", "GetRecordSize", {}, [](CDownLoadDlg &w) { w.OnDownloadClicked(); },
+    {"the size query",
+     "GetRecordSize",
+     {},
+     [](CDownLoadDlg &w) { w.OnDownloadClicked(); },
      {"Get record data size failed!", "Not Connected"}},
-    {"a records read", "ReadRecords", [](DownloadWindowTest &t) { t.device.records = Records(600); t.ClickDownload(); },
-     [](CDownLoadDlg &w) { w.OnTimer(2); }, {"Get record data failed!", "Not Connected"}},
-    {"the close after a download", "Close", [](DownloadWindowTest &t) { t.ClickDownload(); },
-     [](CDownLoadDlg &w) { w.OnTimer(2); }, {"0 records downloaded", "Not Connected"}},
+    {"a records read",
+     "ReadRecords",
+     [](DownloadWindowTest &t) {
+         t.device.records = Records(600);
+         t.ClickDownload();
+     },
+     [](CDownLoadDlg &w) { w.OnTimer(2); },
+     {"Get record data failed!", "Not Connected"}},
+    {"the close after a download",
+     "Close",
+     [](DownloadWindowTest &t) { t.ClickDownload(); },
+     [](CDownLoadDlg &w) { w.OnTimer(2); },
+     {"0 records downloaded", "Not Connected"}},
     {"the erase's open", "Open", {}, [](CDownLoadDlg &w) { w.OnEraseClicked(); }, {"Open Failed!", "Not Connected"}},
-    {"the erase's start", "StartErase", {}, [](CDownLoadDlg &w) { w.OnEraseClicked(); },
+    {"the erase's start",
+     "StartErase",
+     {},
+     [](CDownLoadDlg &w) { w.OnEraseClicked(); },
      {"Send erase record data operation failed!", "Not Connected"}},
-    {"an erase poll", "EraseStatus", [](DownloadWindowTest &t) { t.ClickErase(); },
-     [](CDownLoadDlg &w) { w.OnTimer(2); }, {"Erase record data failed!", "Not Connected"}},
+    {"an erase poll",
+     "EraseStatus",
+     [](DownloadWindowTest &t) { t.ClickErase(); },
+     [](CDownLoadDlg &w) { w.OnTimer(2); },
+     {"Erase record data failed!", "Not Connected"}},
 };
 
 TEST_P(HungDownloadTest, TheWindowAnswersAndClosesWhileTheCallHangs) {
@@ -90,8 +113,6 @@ TEST_P(HungDownloadTest, TheCallsOutcomeOnceItsLimitEndsItIsNoLogger) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachCall, HungDownloadTest, testing::ValuesIn(kCalls),
-                         [](const testing::TestParamInfo<HungCall> &info) {
-                             return CaseName(info.param.description);
-                         });
+                         [](const testing::TestParamInfo<HungCall> &info) { return CaseName(info.param.description); });
 
 }  // namespace
