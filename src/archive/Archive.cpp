@@ -76,6 +76,12 @@ OpenedArchive OpenArchive(const ArchiveLocation &location) {
             const ArchiveLimits &limits = location.limits;
             RunSql(database, QStringLiteral("SET statement_timeout = '%1s'").arg(limits.statementSeconds));
             RunSql(database, QStringLiteral("SET lock_timeout = '%1s'").arg(limits.lockSeconds));
+            // Compiling a plan costs more than it can save on statements this short: on tables just
+            // filled, before the server had gathered their statistics, its guesses had one listing
+            // of the loggers take 90 ms to compile and 1 ms to run. Servers before 11 have no such
+            // compiler, nor the setting.
+            RunSql(database, QStringLiteral("SELECT set_config('jit', 'off', false) "
+                                            "WHERE current_setting('server_version_num')::integer >= 110000"));
             const std::chrono::seconds limit{limits.statementSeconds};
             WatchConnection(name, limit + std::min(limit, kWatchAfterServer));
         }

@@ -70,6 +70,7 @@ public:
     }
 
     std::size_t Rows() const { return m_rows; }
+    QByteArrayView RunTable() const { return m_bytes.sliced(kHeadBytes, m_runs * kRunBytes); }
     int64_t TimeOf(std::size_t row) const { return m_baseTime + Get<uint32_t>(m_rowData + row * kRowBytes); }
 
     // The next row; only while rows remain.
@@ -128,12 +129,13 @@ void InsertBlocks(const QSqlDatabase &database, int64_t loggerId, std::span<cons
                rows[end].time - rows[start].time <= int64_t{std::numeric_limits<uint32_t>::max()})
             ++end;
         const std::span<const HistoryRow> block = rows.subspan(start, end - start);
-        RunSql(
-            database,
-            QStringLiteral("INSERT INTO history_blocks (logger_id, first_time, last_time, sample_count, sample_rows) "
-                           "VALUES (?, ?, ?, ?, ?)"),
-            {static_cast<qlonglong>(loggerId), static_cast<qlonglong>(block.front().time),
-             static_cast<qlonglong>(block.back().time), static_cast<int>(block.size()), EncodeHistoryBlock(block)});
+        const QByteArray bytes = EncodeHistoryBlock(block);
+        RunSql(database,
+               QStringLiteral("INSERT INTO history_blocks (logger_id, first_time, last_time, sample_count, "
+                              "sample_rows, runs) VALUES (?, ?, ?, ?, ?, ?)"),
+               {static_cast<qlonglong>(loggerId), static_cast<qlonglong>(block.front().time),
+                static_cast<qlonglong>(block.back().time), static_cast<int>(block.size()), bytes,
+                HistoryBlockReader(bytes, block.front().time).RunTable().toByteArray()});
         start = end;
     }
 }
@@ -255,14 +257,14 @@ bool HistoryBlockCursor::FetchBlocks() {
     }
     QSqlQuery blocks =
         RunSql(m_database,
-               QStringLiteral("SELECT first_time, last_time, sample_count, sample_rows FROM history_blocks "
+               QStringLiteral("SELECT first_time, last_time, sample_count, sample_rows, runs FROM history_blocks "
                               "WHERE %1%2 ORDER BY first_time LIMIT %3")
                    .arg(QLatin1StringView(kOverlapping), after)
                    .arg(kBlocksAtATime),
                values);
     while (blocks.next()) {
         m_fetched.push_back({blocks.value(0).toLongLong(), blocks.value(1).toLongLong(), blocks.value(2).toLongLong(),
-                             blocks.value(3).toByteArray()});
+                             blocks.value(3).toByteArray(), blocks.value(4).toByteArray()});
         m_lastFetched = m_fetched.back().firstTime;
     }
     return !m_fetched.empty();
@@ -278,7 +280,7 @@ bool HistoryBlockCursor::NextBlock() {
     m_block = std::make_unique<HistoryBlockReader>(block.bytes, block.firstTime);
     // What the table says of a block must be what it holds.
     if (block.count != static_cast<int64_t>(m_block->Rows()) || m_block->TimeOf(0) != block.firstTime ||
-        m_block->TimeOf(m_block->Rows() - 1) != block.lastTime)
+        m_block->TimeOf(m_block->Rows() - 1) != block.lastTime || m_block->RunTable() != block.runs)
         throw Damaged(block.firstTime);
     return true;
 }
@@ -294,5 +296,65 @@ const HistoryRow *HistoryBlockCursor::Next() {
             return &m_row;
         }
         if (!NextBlock()) return nullptr;
+    }
+}
+
+std::vector<HistoryBlockRuns> HistoryRunsBetween(const QSqlDatabase &database, int64_t loggerId, int64_t first,
+                                                 int64_t last) {
+    QSqlQuery blocks = RunSql(database,
+                              QStringLiteral("SELECT first_time, last_time, sample_count, runs FROM history_blocks "
+                                             "WHERE %1 ORDER BY first_time")
+                                  .arg(QLatin1StringView(kOverlapping)),
+                              Overlap(loggerId, first, last));
+    std::vector<HistoryBlockRuns> found;
+    while (blocks.next()) {
+        HistoryBlockRuns &block = found.emplace_back();
+        block.firstTime = blocks.value(0).toLongLong();
+        block.lastTime = blocks.value(1).toLongLong();
+        const int64_t rows = blocks.value(2).toLongLong();
+        const QByteArray runs = blocks.value(3).toByteArray();
+        const auto count = static_cast<std::size_t>(runs.size()) / kRunBytes;
+        if (rows <= 0 || count == 0 || static_cast<std::size_t>(runs.size()) != count * kRunBytes)
+            throw Damaged(block.firstTime);
+        for (std::size_t k = 0; k < count; ++k) {
+            const char *run = runs.constData() + k * kRunBytes;
+            const int64_t start = Get<uint32_t>(run);
+            const int64_t end = k + 1 < count ? int64_t{Get<uint32_t>(run + kRunBytes)} : rows;
+            if ((k == 0 && start != 0) || end <= start) throw Damaged(block.firstTime);
+            block.runs.push_back({Get<int64_t>(run + 4), int64_t{Get<uint32_t>(run + 12)}, end - start});
+        }
+    }
+    return found;
+}
+
+void CopyHistoryBlocksWithRuns(const QSqlDatabase &database, const QString &from, const QString &to) {
+    // One block at a time: an archive of many loggers' years holds gigabytes of them.
+    QSqlQuery keys = RunSql(database, QStringLiteral("SELECT logger_id, first_time FROM %1").arg(from));
+    std::vector<std::pair<qlonglong, qlonglong>> blocks;
+    while (keys.next()) blocks.emplace_back(keys.value(0).toLongLong(), keys.value(1).toLongLong());
+    keys.finish();
+    for (const auto &[logger, firstTime] : blocks) {
+        QSqlQuery block = RunSql(database,
+                                 QStringLiteral("SELECT last_time, sample_count, sample_rows FROM %1 "
+                                                "WHERE logger_id = ? AND first_time = ?")
+                                     .arg(from),
+                                 {logger, firstTime});
+        if (!block.next()) continue;
+        const QVariant lastTime = block.value(0);
+        const QVariant count = block.value(1);
+        const QByteArray bytes = block.value(2).toByteArray();
+        block.finish();
+        // A damaged block gets no runs and stays as it was, for verify to name rather than the
+        // archive refusing to open.
+        QByteArray runs("");  // empty, not NULL
+        try {
+            runs = HistoryBlockReader(bytes, firstTime).RunTable().toByteArray();
+        } catch (const ArchiveFailure &) {
+        }
+        RunSql(database,
+               QStringLiteral("INSERT INTO %1 (logger_id, first_time, last_time, sample_count, runs, sample_rows) "
+                              "VALUES (?, ?, ?, ?, ?, ?)")
+                   .arg(to),
+               {logger, firstTime, lastTime, count, runs, bytes});
     }
 }

@@ -42,6 +42,26 @@ void AddToHistoryBlocks(const QSqlDatabase &database, int64_t loggerId, std::spa
 // Makes the blocks of every logger from the samples table, for an archive that had none.
 void FillHistoryBlocks(const QSqlDatabase &database);
 
+// Each block also keeps its runs (rows that come one after another from one file) in a column of
+// their own, so that a history's segments are known without reading its rows.
+struct HistoryRun {
+    int64_t downloadId = 0;
+    int64_t sourceIndex = 0;  // of its first row, in that download's file
+    int64_t rows = 0;
+};
+struct HistoryBlockRuns {
+    int64_t firstTime = 0;  // of the block's first and last rows
+    int64_t lastTime = 0;
+    std::vector<HistoryRun> runs;
+};
+// The runs of the logger's blocks that hold any time between first and last (both included), in
+// time order; throws ArchiveFailure for runs that cannot be a block's.
+std::vector<HistoryBlockRuns> HistoryRunsBetween(const QSqlDatabase &database, int64_t loggerId, int64_t first,
+                                                 int64_t last);
+// Copies every block of the table `from` into `to`, which has the columns of `from` and the runs,
+// written from the block's rows (none for a damaged block).
+void CopyHistoryBlocksWithRuns(const QSqlDatabase &database, const QString &from, const QString &to);
+
 class HistoryBlockReader;
 
 // A logger's history rows between two times (both included) in time order, a block at a time.
@@ -64,6 +84,7 @@ private:
         int64_t lastTime = 0;
         int64_t count = 0;
         QByteArray bytes;
+        QByteArray runs;
     };
 
     // Reads the next few blocks whole, so no query stays open while the caller runs others (on

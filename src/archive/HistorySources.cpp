@@ -34,7 +34,7 @@ HistorySources::HistorySources(const QSqlDatabase &database, int64_t loggerId)
     : m_segments(ReadSegments(database, loggerId)) {}
 
 HistorySources::Found HistorySources::Find(int64_t downloadId, int64_t sourceIndex) {
-    if (m_last.header && downloadId == m_lastDownload && sourceIndex >= m_lastFirst && sourceIndex < m_last.end)
+    if (m_last.header && downloadId == m_lastDownload && sourceIndex >= m_last.first && sourceIndex < m_last.end)
         return m_last;
     const auto download = m_segments.find(downloadId);
     if (download != m_segments.end()) {
@@ -42,12 +42,14 @@ HistorySources::Found HistorySources::Find(int64_t downloadId, int64_t sourceInd
         const auto after = std::upper_bound(list.begin(), list.end(), sourceIndex,
                                             [](int64_t index, const Segment &s) { return index < s.firstSample; });
         if (after != list.begin()) {
-            m_last = {&std::prev(after)->header,
-                      after == list.end() ? std::prev(after)->firstSample + std::prev(after)->header.sampleCount
-                                         : after->firstSample};
-            m_lastDownload = downloadId;
-            m_lastFirst = std::prev(after)->firstSample;
-            return m_last;
+            const Segment &segment = *std::prev(after);
+            const int64_t end = after == list.end() ? segment.firstSample + segment.header.sampleCount
+                                                    : after->firstSample;
+            if (sourceIndex < end) {
+                m_last = {&segment.header, segment.firstSample, end};
+                m_lastDownload = downloadId;
+                return m_last;
+            }
         }
     }
     throw ArchiveFailure{QStringLiteral("a sample names sample %1 of download %2, which the archive does not hold")

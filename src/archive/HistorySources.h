@@ -18,11 +18,13 @@ public:
     HistorySources(const HistorySources &) = delete;
     HistorySources &operator=(const HistorySources &) = delete;
 
-    // The segment of download `downloadId`'s file that holds its sample `sourceIndex`: its header
-    // and the index in the file after its last sample. Throws ArchiveFailure when there is none.
-    // A history's samples mostly come one segment after another, so the last one found is tried first.
+    // The segment of download `downloadId`'s file that holds its sample `sourceIndex`: its header,
+    // and the indexes in the file of its first sample and of the one after its last. Throws
+    // ArchiveFailure when there is none. A history's samples mostly come one segment after
+    // another, so the last one found is tried first.
     struct Found {
         const SegmentHeader *header = nullptr;
+        int64_t first = 0;
         int64_t end = 0;
     };
     Found Find(int64_t downloadId, int64_t sourceIndex);
@@ -39,5 +41,4 @@ private:
     const std::map<int64_t, std::vector<Segment>> m_segments;  // by download, in file order
     Found m_last;
     int64_t m_lastDownload = 0;
-    int64_t m_lastFirst = 0;
 };

@@ -90,7 +90,30 @@ const std::array<Migration, kArchiveSchemaVersion> kMigrations = {
                   " PRIMARY KEY (logger_id, first_time))",
                   "CREATE INDEX samples_differing ON samples (logger_id, variant) WHERE variant > 0",
               },
-              FillHistoryBlocks},
+              // Packed by the next step, once the blocks have the column their packing writes.
+              nullptr},
+    // Each block's runs beside its rows (HistoryBlocks.h), for the segments of a history without its
+    // samples; before them, since SQLite reaches a column after a blob only through all its pages.
+    // The blocks there are get their runs; an archive that had none gets its blocks.
+    Migration{{
+                  "CREATE TABLE history_blocks_with_runs ("
+                  " logger_id BIGINT NOT NULL,"
+                  " first_time BIGINT NOT NULL,"
+                  " last_time BIGINT NOT NULL,"
+                  " sample_count INTEGER NOT NULL,"
+                  " runs BYTEA NOT NULL,"
+                  " sample_rows BYTEA NOT NULL,"
+                  " PRIMARY KEY (logger_id, first_time))",
+              },
+              [](const QSqlDatabase &database) {
+                  const bool packed =
+                      SqlValue(database, QStringLiteral("SELECT COUNT(*) FROM history_blocks")).toLongLong() > 0;
+                  CopyHistoryBlocksWithRuns(database, QStringLiteral("history_blocks"),
+                                            QStringLiteral("history_blocks_with_runs"));
+                  RunSql(database, QStringLiteral("DROP TABLE history_blocks"));
+                  RunSql(database, QStringLiteral("ALTER TABLE history_blocks_with_runs RENAME TO history_blocks"));
+                  if (!packed) FillHistoryBlocks(database);
+              }},
 };
 
 // The stored version; 0 for an empty database.

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "archive/ArchiveDownloads.h"
-#include "archive/ArchiveHistory.h"
+#include "archive/HistoryOutline.h"
 #include "cli/ArchiveAccess.h"
 #include "cli/ArchiveCommands.h"
 #include "cli/ArchivePeriod.h"
@@ -55,7 +55,7 @@ int RunShow(const std::string &argument, const PeriodOptions &options) {
     if (const int failed = FindLoggerForCommand(*archive, "archive show", argument, logger)) return failed;
     // A linked logger's samples live in the history it was linked into.
     const int64_t historyId = logger.linkedInto.value_or(logger.id);
-    const LoggerHistory history = ReadHistory(*archive, historyId, period);
+    const HistoryOutline history = OutlineHistory(*archive, historyId, period);
     if (!history.problem.isEmpty())
         return Fail(kExitFailed, "the archive cannot be read: " + history.problem.toStdString());
     const DownloadList downloads = DownloadsOf(*archive, historyId);
@@ -65,10 +65,9 @@ int RunShow(const std::string &argument, const PeriodOptions &options) {
     QString text = QStringLiteral("logger:    %1, %2 \"%3\"").arg(logger.id).arg(TerminalText(logger.modelCode), TerminalText(logger.description));
     if (logger.linkedInto) text += QStringLiteral(", linked into %1").arg(historyId);
     text += QStringLiteral("\nperiod:    %1\n").arg(PeriodText(period));
-    const DataFileContent &content = history.content;
-    text += QStringLiteral("samples:   %1\n").arg(content.samples.size());
-    text += QStringLiteral("segments:  %1\n").arg(content.segments.size());
-    for (std::size_t i = 0; i < content.segments.size(); ++i) text += SegmentLine(i + 1, content.segments[i]);
+    text += QStringLiteral("samples:   %1\n").arg(history.samples);
+    text += QStringLiteral("segments:  %1\n").arg(history.segments.size());
+    for (std::size_t i = 0; i < history.segments.size(); ++i) text += SegmentLine(i + 1, history.segments[i]);
     text += QStringLiteral("downloads: %1\n").arg(downloads.downloads.size());
     for (const DownloadSummary &download : downloads.downloads) text += DownloadLine(download);
     PrintOut(text);

@@ -16,6 +16,10 @@
 // How long a command waits for another program's session before giving up.
 constexpr std::chrono::milliseconds kLoggerWait{5000};
 
+// The longest a command waits for a Windows DLL's host to answer: the bridge's own limits for
+// wine's start and the DLL's load, and a little more.
+std::chrono::seconds LibraryStartLimit();
+
 // Prints "qm471-cli: MESSAGE" on stderr and gives `code` back.
 int Fail(int code, const std::string &message);
 // "could not write PATH: why" (the system's reason: permission denied, no such file or directory,
@@ -42,8 +46,8 @@ public:
     // Open, read the configuration, close. 0 or the exit status, with its line printed.
     int ReadConfig(LoggerConfigRecord &config);
 
-    // Waits, up to a minute, for a library that is still starting (a Windows DLL under wine), and
-    // says how far it came.
+    // Waits, up to LibraryStartLimit(), for a library that is still starting (a Windows DLL under
+    // wine), and says how far it came.
     LibraryDevice::Readiness WaitForLibrary();
 
 private:

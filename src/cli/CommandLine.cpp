@@ -24,7 +24,7 @@ CommandLine ParseCommandLine(const std::vector<std::string> &args) {
     CommandLine line;
     for (const auto define : {DefineStatusCommand, DefineWatchCommand, DefineDownloadCommand, DefineEraseCommand,
                               DefineConfigCommand, DefineExportCommand, DefineSummaryCommand, DefineDeviceCommand,
-                              DefineArchiveCommand})
+                              DefineArchiveCommand, DefineScheduleCommand})
         define(program, line.run);
     line.parsed = ParseArguments(program, args);
     return line;

@@ -18,6 +18,7 @@ void DefineExportCommand(CLI::App &program, CommandRun &chosen);
 void DefineSummaryCommand(CLI::App &program, CommandRun &chosen);
 void DefineDeviceCommand(CLI::App &program, CommandRun &chosen);
 void DefineArchiveCommand(CLI::App &program, CommandRun &chosen);
+void DefineScheduleCommand(CLI::App &program, CommandRun &chosen);
 
 // A usage error found while a command runs: the line, then where to read more; exit status 2.
 int UsageFailure(const std::string &command, const std::string &message);

@@ -2,6 +2,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -24,7 +25,9 @@
 #include "device/OpenLogger.h"
 #include "device/RecordTransfer.h"
 #include "files/WriteTarget.h"
+#include "platform/Clock.h"
 #include "platform/PathBytes.h"
+#include "platform/UserFileLocation.h"
 
 namespace {
 
@@ -176,8 +179,20 @@ int RunDownload(const fs::path &dataPath, const std::optional<fs::path> &csvPath
     return archived;
 }
 
+// Without -o: the download folder, a file named for the local time it starts, "2027-01-03_023000.dat",
+// or "2027-01-03_023000-2.dat" when another download of that second has the name: no one is there to
+// choose another.
+fs::path DatedFileInDownloadFolder() {
+    const std::string time =
+        QDateTime::fromSecsSinceEpoch(CurrentTime()).toString(QStringLiteral("yyyy-MM-dd_HHmmss")).toStdString();
+    const fs::path folder = PathToBytes(UserFileLocation(UserFile::DataFolder));
+    fs::path path = folder / (time + ".dat");
+    for (int n = 2; PathTaken(path); ++n) path = folder / (time + "-" + std::to_string(n) + ".dat");
+    return path;
+}
+
 struct DownloadOptions {
-    std::string output;
+    std::string output;  // empty: a dated file in the download folder
     std::string csv;  // empty: no CSV file
     bool force = false;
     bool noArchive = false;
@@ -188,17 +203,18 @@ struct DownloadOptions {
 void DefineDownloadCommand(CLI::App &program, CommandRun &chosen) {
     CLI::App *command = program.add_subcommand("download", "the logger's records into a data file");
     command->footer(R"text(Transfers the logger's records and writes them as a data file, the same bytes the qm471 download
-window writes. A progress bar shows on stderr when it is a terminal. Nothing is written when the
-transfer fails, and no file is written when the logger holds no records.
+window writes: FILE.dat, or without -o a file named for the local date and time in the download
+folder (~/Documents/QM471 once installed, data beside the program otherwise). A progress bar shows
+on stderr when it is a terminal. Nothing is written when the transfer fails, and no file is written
+when the logger holds no records.
 Once the data file is written it is added to the archive (see `qm471-cli archive --help`), unless
 --no-archive is given or archiving is off. When that fails the data file stays written, one line
 says "not archived: REASON (ARCHIVE)", the file waits in `qm471-cli archive pending`, and the status
 is 4. Files that waited are archived after the next download that is. A file written while
 archiving is off waits too, for when it is on again (status 0: nothing failed).)text");
     const auto options = std::make_shared<DownloadOptions>();
-    command->add_option("-o,--output", options->output, "the data file")
+    command->add_option("-o,--output", options->output, "the data file (default: the download folder, the date and time)")
         ->type_name("FILE.dat")
-        ->required()
         ->check(FileNameCheck());
     command->add_option("--csv", options->csv, "also write the records as CSV (as the export command does)")
         ->type_name("FILE.csv")
@@ -208,6 +224,8 @@ archiving is off waits too, for when it is on again (status 0: nothing failed).)
     RunWhenChosen(command, chosen, CommandRun([options] {
                       const std::optional<fs::path> csv =
                           options->csv.empty() ? std::nullopt : std::optional<fs::path>(options->csv);
-                      return RunDownload(options->output, csv, options->force, !options->noArchive);
+                      const fs::path output =
+                          options->output.empty() ? DatedFileInDownloadFolder() : fs::path(options->output);
+                      return RunDownload(output, csv, options->force, !options->noArchive);
                   }));
 }

@@ -11,7 +11,6 @@
 #include "datafile/ByteOrder.h"
 #include "datafile/RawRecord.h"
 #include "datafile/SegmentHeader.h"
-#include "device/TemperatureUnit.h"
 
 namespace {
 
@@ -54,17 +53,13 @@ std::vector<uint32_t> SegmentStarts(const uint8_t *raw, std::size_t recordCount)
 
 // The header every segment shares; only its four changing fields are patched per segment.
 std::array<uint8_t, kSegmentHeaderSize> HeaderTemplate(const LoggerConfigRecord &config) {
-    const auto celsius = [&config](int32_t limit) {
-        const float value = static_cast<float>(limit);
-        return IsFahrenheit(config.temperatureUnit) ? FahrenheitToCelsius(value) : value;
-    };
     SegmentHeader header;
     header.descriptionMarker = {u' ', u' '};
     std::copy(std::begin(config.description), std::end(config.description), header.description.begin());
     header.passThrough1 = config.passThrough1;
     header.passThrough2 = config.passThrough2;
-    header.highTemperatureLimitC = celsius(config.highTemperatureLimit);
-    header.lowTemperatureLimitC = celsius(config.lowTemperatureLimit);
+    header.highTemperatureLimitC = LimitCelsius(config.highTemperatureLimit, config.temperatureUnit);
+    header.lowTemperatureLimitC = LimitCelsius(config.lowTemperatureLimit, config.temperatureUnit);
     header.highHumidityLimit = config.highHumidityLimit;
     header.lowHumidityLimit = config.lowHumidityLimit;
     header.temperatureUnit = config.temperatureUnit;

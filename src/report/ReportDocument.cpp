@@ -9,6 +9,7 @@
 
 #include "datafile/Excursions.h"
 #include "datafile/Statistics.h"
+#include "report/ExcursionText.h"
 #include "report/LoggerFacts.h"
 #include "report/PrintedChart.h"
 #include "report/ReportPages.h"
@@ -188,12 +189,6 @@ private:
 
     ReportPages &m_pages;
 };
-
-QString ExtremeText(const Excursion &excursion, const DisplayUnits &units) {
-    const bool temperature =
-        excursion.kind == ExcursionKind::kAboveHighTemperature || excursion.kind == ExcursionKind::kBelowLowTemperature;
-    return temperature ? TemperatureText(excursion.extreme, units) : HumidityText(excursion.extreme);
-}
 
 void AddExcursions(DocumentBuilder &builder, const std::vector<Excursion> &excursions, const DisplayUnits &units,
                    const std::optional<Review> &review) {

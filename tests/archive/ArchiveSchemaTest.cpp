@@ -9,6 +9,7 @@
 #include "ArchiveFixture.h"
 #include "ContentMatchers.h"
 #include "archive/ArchiveHistory.h"
+#include "archive/HistoryOutline.h"
 #include "archive/ArchiveVerify.h"
 #include "archive/Schema.h"
 
@@ -62,6 +63,55 @@ TEST_F(ArchiveSchemaTest, AnArchiveOfTheFirstSchemaIsMigratedWithItsHistoryPacke
     const VerifyReport report = VerifyArchive(*archive, TestProvenance());
     EXPECT_TRUE(report.mismatch.isEmpty() && report.problem.isEmpty())
         << report.mismatch.toStdString() << report.problem.toStdString();
+}
+
+// The second schema's blocks had no runs of their own: opening such an archive writes them from the
+// blocks, and the history's outline, read from them, is the history's.
+TEST_F(ArchiveSchemaTest, AnArchiveOfTheSecondSchemaGetsItsBlocksRuns) {
+    {
+        const auto archive = Open();
+        std::vector<uint8_t> file(kDataFileHeader.begin(), kDataFileHeader.end());
+        AppendSegment(file, Steady(1797235200, 60, 20000), 0);
+        AppendSegment(file, Steady(1797235200 + 60 * 20010, 300, 5), 1);
+        Store(*archive, file);
+        Store(*archive, FixtureFile({Steady(1797235200 + 60 * 19990, 60, 30)}));
+        RunOn(*archive, "ALTER TABLE history_blocks DROP COLUMN runs");
+        RunOn(*archive, "UPDATE archive_schema SET version = 2");
+    }
+    const auto archive = Open();
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(CountOf(*archive, "SELECT version FROM archive_schema"), kArchiveSchemaVersion);
+    EXPECT_EQ(CountOf(*archive, "SELECT COUNT(*) FROM history_blocks WHERE runs IS NULL"), 0);
+    const LoggerHistory history = ReadHistory(*archive, 1, {});
+    const HistoryOutline outline = OutlineHistory(*archive, 1, {});
+    ASSERT_TRUE(history.problem.isEmpty() && outline.problem.isEmpty())
+        << history.problem.toStdString() << outline.problem.toStdString();
+    ExpectOutlineOf(outline, history.content);
+    EXPECT_GE(outline.segments.size(), 3u);
+    const VerifyReport report = VerifyArchive(*archive, TestProvenance());
+    EXPECT_TRUE(report.mismatch.isEmpty() && report.problem.isEmpty())
+        << report.mismatch.toStdString() << report.problem.toStdString();
+}
+
+// A block the migration cannot read is left for verify to name: the archive still opens.
+TEST_F(ArchiveSchemaTest, ADamagedBlockOfTheSecondSchemaIsLeftForVerifyToName) {
+    {
+        const auto archive = Open();
+        Store(*archive, FixtureFile({Steady(1797235200, 60, 20)}));
+        RunOn(*archive, "ALTER TABLE history_blocks DROP COLUMN runs");
+        QSqlQuery cut(archive->Database());
+        ASSERT_TRUE(cut.exec("SELECT sample_rows FROM history_blocks") && cut.next());
+        const QByteArray rows = cut.value(0).toByteArray().chopped(16);
+        cut.finish();
+        ASSERT_TRUE(cut.prepare("UPDATE history_blocks SET sample_rows = ?"));
+        cut.addBindValue(rows);
+        ASSERT_TRUE(cut.exec());
+        RunOn(*archive, "UPDATE archive_schema SET version = 2");
+    }
+    const auto archive = Open();
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(VerifyArchive(*archive, TestProvenance()).mismatch,
+              "the packed history of logger 1: the block of its history from 2026-12-14T08:00:00+00:00 is damaged");
 }
 
 TEST_F(ArchiveSchemaTest, AnArchiveOfANewerProgramIsRefusedAndLeftAsItIs) {

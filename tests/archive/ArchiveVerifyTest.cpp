@@ -147,6 +147,17 @@ const Tamper kTampers[] = {
      "the packed history of logger 1 lacks the sample at 2026-12-14T08:00:00+00:00"},
     {"a packed block's count", [](QSqlDatabase db) { Execute(db, "UPDATE history_blocks SET sample_count = 19"); },
      "the packed history of logger 1: the block of its history from 2026-12-14T08:00:00+00:00 is damaged"},
+    // Its runs, also kept apart for reading a history's segments without its rows.
+    {"a packed block's runs",
+     [](QSqlDatabase db) {
+         QSqlQuery query(db);
+         ASSERT_TRUE(query.exec("SELECT runs FROM history_blocks") && query.next());
+         QByteArray runs = query.value(0).toByteArray();
+         ASSERT_EQ(runs.size(), 2 * 16);
+         runs[16 + 12] = static_cast<char>(runs[16 + 12] ^ 0x01);  // the second run's first index in its file
+         Execute(db, "UPDATE history_blocks SET runs = ?", {runs});
+     },
+     "the packed history of logger 1: the block of its history from 2026-12-14T08:00:00+00:00 is damaged"},
     {"an audit row's details", [](QSqlDatabase db) { Execute(db, "UPDATE audit SET details = '{}' WHERE seq = 2"); },
      "audit row 2 (download, 2027-01-13T08:00:00+00:00): its hash does not match its content and the row before it"},
     {"an audit row deleted", [](QSqlDatabase db) { Execute(db, "DELETE FROM audit WHERE seq = 1"); },

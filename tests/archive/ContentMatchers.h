@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Comparing what the archive reads back with what the data-file reader reads from a file: the same
-// segment headers byte for byte and the same samples bit for bit.
+// segment headers byte for byte and the same samples bit for bit; and an outline with the whole.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 
+#include "archive/HistoryOutline.h"
 #include "datafile/DataFileReader.h"
 
 inline void ExpectSameContent(const DataFileContent &actual, const DataFileContent &expected) {
@@ -31,4 +32,14 @@ inline void ExpectSameContent(const DataFileContent &actual, const DataFileConte
             << "sample " << i << ": " << a.humidity << " instead of " << e.humidity;
         EXPECT_EQ(a.flags, e.flags) << "sample " << i;
     }
+}
+
+// A history's outline against the history read whole: the same segments and as many samples.
+inline void ExpectOutlineOf(const HistoryOutline &outline, const DataFileContent &whole) {
+    EXPECT_EQ(outline.samples, whole.samples.size());
+    DataFileContent outlined;
+    outlined.segments = outline.segments;
+    DataFileContent expected = whole;
+    expected.samples.clear();
+    ExpectSameContent(outlined, expected);
 }

@@ -28,7 +28,14 @@ TEST(CliCommandLine, UsageErrorsExitTwoWithOneLineAndAPointerToTheCommandsHelp) 
         {{"watch", "--every", "86400.5"}, "--every: takes seconds from 0.1 to 86400", "watch "},
         {{"watch", "--count", "1.5"}, "--count: takes a whole number of lines, 1 or more", "watch "},
         {{"watch", "--count", "0"}, "--count: takes a whole number of lines, 1 or more", "watch "},
-        {{"download"}, "--output is required", "download "},
+        {{"watch", "--alert", ""}, "--alert: names no program that can be run", "watch "},
+        {{"watch", "--alert", "no-such-program-qm471 --to me"}, "--alert: names no program that can be run", "watch "},
+        {{"watch", "--notify", "--detached-after", "0"}, "--detached-after: takes seconds from 0.1 to 86400", "watch "},
+        {{"watch", "--alert=true", "--alert-timeout", "-1"}, "--alert-timeout: takes seconds from 0.1 to 86400", "watch "},
+        {{"schedule"}, "schedule needs on, off or show", "schedule "},
+        {{"schedule", "on", "--at", "24:00"}, "--at: takes a time of day from 00:00 to 23:59", "schedule on "},
+        {{"schedule", "on", "--at", "2am"}, "--at: takes a time of day from 00:00 to 23:59", "schedule on "},
+        {{"schedule", "off", "--at", "02:00"}, "The following arguments were not expected: 02:00 --at", "schedule off "},
         {{"download", "-o", ""}, "--output: needs a file name", "download "},
         {{"download", "-o", "a.dat", "--csv", ""}, "--csv: needs a file name", "download "},
         {{"download", "-o", "a.dat", "-o", "b.dat"}, "--output: At Most 1 required but received 2", "download "},
@@ -76,6 +83,13 @@ TEST(CliCommandLine, EveryFormOfAGoodLineReachesItsCommand) {
         {"device", "use", "/opt/RH_Temp.dll"},
         {"device", "check"},
         {"download", "-o", "a.dat", "--no-archive"},
+        {"download"},
+        {"watch", "--every", "60", "--alert", "/bin/true an argument", "--notify", "--detached-after", "0.5",
+         "--alert-timeout=10"},
+        {"schedule", "on", "--at", "2:00"},
+        {"schedule", "on"},
+        {"schedule", "off"},
+        {"schedule", "show"},
         {"archive", "list"},
         {"archive", "show", "Fridge 3", "--from", "2026-06-01", "--to=2026-06-30T18:00+02:00"},
         {"archive", "export", "2", "--csv", "h.csv", "--from", "2026-06-01 08:00", "--utc"},
@@ -106,8 +120,10 @@ TEST(CliCommandLine, HelpForTheProgramAndEveryCommandAndTheVersion) {
         const char *usage;
     } commands[] = {
         {{"status"}, "status [--json]"},
-        {{"watch"}, "watch [--every SECONDS] [--count N] [--csv]"},
-        {{"download"}, "download -o FILE.dat [--csv FILE.csv] [--force] [--no-archive]"},
+        {{"watch"},
+         "watch [--every SECONDS] [--count N] [--csv] [--alert COMMAND] [--notify] [--detached-after SECONDS] "
+         "[--alert-timeout SECONDS]"},
+        {{"download"}, "download [-o FILE.dat] [--csv FILE.csv] [--force] [--no-archive]"},
         {{"erase"}, "erase [--yes]"},
         {{"config", "show"}, "config show [--json]"},
         {{"config", "set"}, "config set [--dry-run] KEY=VALUE..."},
@@ -129,6 +145,9 @@ TEST(CliCommandLine, HelpForTheProgramAndEveryCommandAndTheVersion) {
         {{"archive", "link"}, "archive link FROM INTO"},
         {{"archive", "seal"}, "archive seal [--new-key] [--auto] [--no-auto]"},
         {{"archive", "pending"}, "archive pending [--json]"},
+        {{"schedule", "on"}, "schedule on [--at HH:MM]"},
+        {{"schedule", "off"}, "schedule off"},
+        {{"schedule", "show"}, "schedule show"},
     };
     for (const auto &command : commands) {
         SCOPED_TRACE(command.usage);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "library/ChildProcess.h"
+#include "process/ChildProcess.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -40,7 +40,12 @@ std::string ChildProcess::Start(const std::vector<std::string> &arguments,
     sigfillset(&all);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (m_group == Group::kOwn) {
+        posix_spawnattr_setpgroup(&attributes, 0);
+        flags |= POSIX_SPAWN_SETPGROUP;
+    }
+    posix_spawnattr_setflags(&attributes, flags);
     const std::vector<char *> argv = Pointers(arguments);
     const std::vector<char *> envp = Pointers(environment);
     const int error = posix_spawn(&m_pid, argv[0], &actions, &attributes, argv.data(), envp.data());
@@ -68,7 +73,7 @@ bool ChildProcess::Ended() {
 void ChildProcess::Stop(int graceMs) {
     for (int waited = 0; waited < graceMs && !Ended(); waited += 10) ::usleep(10000);
     if (Ended()) return;
-    ::kill(m_pid, SIGKILL);
+    ::kill(m_group == Group::kOwn ? -m_pid : m_pid, SIGKILL);
     int status = 0;
     while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// A history written out as CSV while it is read: the same bytes as the whole history read first,
-// given in parts of a bounded size, and nothing for a period without samples.
+// A history read without holding it all: written out as CSV while it is read (the same bytes as
+// the whole history read first, in parts of a bounded size), and its outline (samples and
+// segments) from the packed history's runs alone.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +9,13 @@
 #include <vector>
 
 #include "ArchiveFixture.h"
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "ContentMatchers.h"
+#include "datafile/IsoTime.h"
 #include "archive/HistoryCsv.h"
+#include "archive/HistoryOutline.h"
 
 namespace {
 
@@ -16,7 +23,22 @@ constexpr uint32_t kStart = 1797235200;  // 2026-12-14 08:00:00 UTC
 // Longer than any line: a line of the CSV is under 80 bytes.
 constexpr std::size_t kLongestLine = 128;
 
-class HistoryCsvTest : public ArchiveTest {
+// Periods that cut the history's blocks and segments anywhere.
+const struct {
+    const char *name;
+    HistoryPeriod period;
+} kPeriods[] = {
+    {"all", {}},
+    {"from between two samples", {kStart + 60 * 100 + 30, std::nullopt}},
+    {"from inside the second block", {kStart + 60 * 20000 + 30, std::nullopt}},
+    {"up to the other limits' segment", {std::nullopt, kStart + 60 * 30002}},
+    {"inside the five-minute segment, between its samples", {kStart + 60 * 30004, kStart + 60 * 30012}},
+    {"one sample", {kStart + 60 * 40000, kStart + 60 * 40000}},
+    {"after the last", {kStart + 60 * 50000, std::nullopt}},
+    {"before the first", {std::nullopt, kStart - 1}},
+};
+
+class HistoryReadsTest : public ArchiveTest {
 protected:
     // More than two blocks of the packed history and two parts of CSV, in segments that stay apart
     // (a gap, other limits at the same pace, another interval, a lone sample), the long one archived
@@ -40,7 +62,7 @@ protected:
     }
 };
 
-TEST_F(HistoryCsvTest, GivesTheBytesOfTheWholeHistoryInPartsOfABoundedSize) {
+TEST_F(HistoryReadsTest, TheCsvIsTheWholeHistorysBytesInPartsOfABoundedSize) {
     const auto archive = Open();
     const int64_t logger = StoreHistory(*archive);
 
@@ -51,9 +73,9 @@ TEST_F(HistoryCsvTest, GivesTheBytesOfTheWholeHistoryInPartsOfABoundedSize) {
     } cases[] = {
         {"the whole history in UTC", {}, {.utc = true}},
         {"in local time and Fahrenheit", {}, {.fahrenheit = true}},
-        {"from inside the second block", {kStart + 60 * 20000 + 30, std::nullopt}, {.utc = true}},
-        {"up to the other limits' segment", {std::nullopt, kStart + 60 * 30002}, {.utc = true}},
-        {"one sample", {kStart + 60 * 40000, kStart + 60 * 40000}, {}},
+        {"from inside the second block", kPeriods[2].period, {.utc = true}},
+        {"up to the other limits' segment", kPeriods[3].period, {.utc = true}},
+        {"one sample", kPeriods[5].period, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,6 +113,35 @@ TEST_F(HistoryCsvTest, GivesTheBytesOfTheWholeHistoryInPartsOfABoundedSize) {
     EXPECT_TRUE(refused.stopped);
     EXPECT_EQ(calls, 1);
     EXPECT_LT(refused.samples, 40005u);
+}
+
+TEST_F(HistoryReadsTest, TheOutlineIsTheWholeHistorysSegmentsAndCount) {
+    const auto archive = Open();
+    const int64_t logger = StoreHistory(*archive);
+    for (const auto &c : kPeriods) {
+        SCOPED_TRACE(c.name);
+        const LoggerHistory whole = ReadHistory(*archive, logger, c.period);
+        ASSERT_TRUE(whole.problem.isEmpty()) << whole.problem.toStdString();
+        const HistoryOutline outline = OutlineHistory(*archive, logger, c.period);
+        ASSERT_TRUE(outline.problem.isEmpty()) << outline.problem.toStdString();
+        ExpectOutlineOf(outline, whole.content);
+    }
+
+    // Runs that do not place the block's rows where it says they are: damaged, never an outline.
+    QSqlQuery block(archive->Database());
+    ASSERT_TRUE(block.exec("SELECT first_time, runs FROM history_blocks ORDER BY first_time") && block.next());
+    const qlonglong firstTime = block.value(0).toLongLong();
+    QByteArray runs = block.value(1).toByteArray();
+    block.finish();
+    runs[12] = static_cast<char>(runs[12] + 1);  // the first run's first index in its file
+    QSqlQuery edit(archive->Database());
+    edit.prepare("UPDATE history_blocks SET runs = ? WHERE logger_id = ? AND first_time = ?");
+    edit.addBindValue(runs);
+    edit.addBindValue(static_cast<qlonglong>(logger));
+    edit.addBindValue(firstTime);
+    ASSERT_TRUE(edit.exec());
+    EXPECT_EQ(OutlineHistory(*archive, logger, {}).problem,
+              "the block of its history from " + QString::fromStdString(IsoTime(kStart, false)) + " is damaged");
 }
 
 }  // namespace

@@ -9,7 +9,11 @@
 
 class ChildProcess {
 public:
-    ChildProcess() = default;
+    // kOwn: the child leads a process group of its own, which Stop kills whole (a script's own
+    // children with it), and which a Ctrl+C at the caller's terminal does not reach.
+    enum class Group { kCallers, kOwn };
+
+    explicit ChildProcess(Group group = Group::kCallers) : m_group(group) {}
     // Kills and reaps a child still running.
     ~ChildProcess();
     ChildProcess(const ChildProcess &) = delete;
@@ -25,10 +29,12 @@ public:
     bool Ended();
     // The exit status once Ended(), or 128 + signal number for a child a signal killed.
     int ExitStatus() const { return m_exitStatus; }
-    // Waits up to `graceMs` for the child to end on its own, then kills it; returns when reaped.
+    // Waits up to `graceMs` for the child to end on its own, then kills it (with its group when it
+    // has its own); returns when reaped.
     void Stop(int graceMs);
 
 private:
+    Group m_group;
     pid_t m_pid = -1;
     int m_exitStatus = 0;
 };

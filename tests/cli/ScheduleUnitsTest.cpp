@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+// The nightly download's unit texts: the time of day as typed and as a timer holds it, and the
+// program's path put into a unit as systemd reads it (systemd itself checks it in CliScheduleTest).
+#include <gtest/gtest.h>
+
+#include "cli/ScheduleUnits.h"
+
+namespace {
+
+TEST(ScheduleUnits, TimesOfDayAsTyped) {
+    const struct {
+        const char *text;
+        std::optional<DailyTime> time;
+    } cases[] = {
+        {"02:00", DailyTime{2, 0}}, {"2:05", DailyTime{2, 5}}, {"00:00", DailyTime{0, 0}}, {"23:59", DailyTime{23, 59}},
+        {"24:00", {}},  {"12:60", {}},  {"2", {}},   {"02:0", {}},   {"002:00", {}}, {" 02:00", {}},
+        {"02:00:00", {}}, {"-1:00", {}}, {"", {}},    {"ab:cd", {}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(ParseDailyTime(QString::fromLatin1(c.text)), c.time) << c.text;
+        if (c.time) {
+            EXPECT_EQ(ParseDailyTime(DailyTimeText(*c.time)), c.time) << c.text;
+        }
+    }
+    EXPECT_EQ(DailyTimeText({2, 5}), QStringLiteral("02:05"));
+}
+
+TEST(ScheduleUnits, TheTimeATimerAndItsDropInSet) {
+    const QString timer = QStringLiteral("[Timer]\nOnCalendar=*-*-* 02:30:00\nPersistent=true\n");
+    const struct {
+        const char *name;
+        QString timer, dropIn;
+        std::optional<DailyTime> time;
+    } cases[] = {
+        {"the timer alone", timer, {}, DailyTime{2, 30}},
+        {"the drop-in schedule writes", timer, TimeDropIn({23, 5}), DailyTime{23, 5}},
+        {"cleared, and nothing after", timer, QStringLiteral("[Timer]\nOnCalendar=\n"), {}},
+        {"not a daily time", QStringLiteral("[Timer]\nOnCalendar=Mon *-*-* 02:30:00\n"), {}, {}},
+        {"no timer", {}, {}, {}},
+    };
+    for (const auto &c : cases) EXPECT_EQ(TimerTime(c.timer, c.dropIn), c.time) << c.name;
+}
+
+TEST(ScheduleUnits, TheProgramGoesInQuotedWithItsPercentSignsDoubled) {
+    const QString unitTemplate = QStringLiteral("[Service]\nExecStart=@QM471_CLI@ download\n");
+    const std::optional<QString> unit = UnitForProgram(unitTemplate, QStringLiteral("/home/ann/build 50% $HOME/qm471-cli"));
+    ASSERT_TRUE(unit);
+    EXPECT_TRUE(WrittenBySchedule(*unit));
+    EXPECT_FALSE(WrittenBySchedule(unitTemplate));
+    EXPECT_TRUE(unit->endsWith(QStringLiteral("\n[Service]\nExecStart=\"/home/ann/build 50%% $HOME/qm471-cli\" download\n")))
+        << unit->toStdString();
+    for (const char *refused : {"/a\"b/qm471-cli", "/a'b/qm471-cli", "/a\\b/qm471-cli", "/a\nb/qm471-cli", "/a\tb/qm471-cli"})
+        EXPECT_FALSE(UnitForProgram(unitTemplate, QString::fromLatin1(refused))) << refused;
+}
+
+}  // namespace
