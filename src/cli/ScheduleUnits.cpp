@@ -48,12 +48,18 @@ QString TimeDropIn(DailyTime time) {
            DailyTimeText(time) + QStringLiteral(":00\n");
 }
 
-std::optional<DailyTime> TimerTime(const QString &timerUnit, const QString &dropIn) {
+std::optional<DailyTime> TimerTime(const QString &timerUnit, const QStringList &dropIns) {
     static const QRegularExpression daily(QStringLiteral("^\\*-\\*-\\* ([0-9]{2}:[0-9]{2}):00$"));
-    QString last;
-    for (const QString &file : {timerUnit, dropIn})
-        for (const QString &line : file.split(QLatin1Char('\n')))
-            if (line.startsWith(QLatin1String("OnCalendar="))) last = line.mid(11).trimmed();
-    const QRegularExpressionMatch match = daily.match(last);
+    QStringList calendars;  // each one elapses: a second line is a second run a day
+    for (const QString &file : QStringList{timerUnit} + dropIns)
+        for (const QString &line : file.split(QLatin1Char('\n'))) {
+            if (!line.startsWith(QLatin1String("OnCalendar="))) continue;
+            const QString value = line.mid(11).trimmed();
+            if (value.isEmpty())
+                calendars.clear();
+            else
+                calendars.append(value);
+        }
+    const QRegularExpressionMatch match = calendars.size() == 1 ? daily.match(calendars.first()) : QRegularExpressionMatch();
     return match.hasMatch() ? ParseDailyTime(match.captured(1)) : std::nullopt;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 constexpr const char *kDownloadService = "qm471-download.service";
@@ -33,7 +34,7 @@ std::optional<QString> UnitForProgram(const QString &unitTemplate, const QString
 // The drop-in that replaces the timer's time of day.
 QString TimeDropIn(DailyTime time);
 
-// The time of day a timer unit, then its drop-in (empty when there is none), set with OnCalendar
-// in the form these units use ("*-*-* HH:MM:SS"); an empty OnCalendar= clears the ones before it,
-// as systemd reads it. Nothing when the last one is not of that form.
-std::optional<DailyTime> TimerTime(const QString &timerUnit, const QString &dropIn);
+// The time of day a timer unit, then its drop-ins in the order systemd applies them, set with
+// OnCalendar in the form these units use ("*-*-* HH:MM:SS"); an empty OnCalendar= clears the ones
+// before it, as systemd reads it. Nothing unless exactly one is left and it is of that form.
+std::optional<DailyTime> TimerTime(const QString &timerUnit, const QStringList &dropIns);

@@ -198,6 +198,26 @@ TEST_F(ScheduleTest, WhereNoSystemdRunsForTheUserTheCommandsToRunArePrinted) {
         << none.err;
 }
 
+// `systemctl --user edit qm471-download.timer` writes override.conf, which systemd applies after at.conf.
+TEST_F(ScheduleTest, TheTimeShownIsTheOneADropInOfTheUsersOwnSetsAfterIt) {
+    ASSERT_EQ(Cli({"schedule", "on", "--at", "02:00"}).exitCode, 0);
+    const QString override = Units() + QStringLiteral("qm471-download.timer.d/override.conf");
+    {
+        QFile file(override);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Timer]\nOnCalendar=\nOnCalendar=*-*-* 04:15:00\n");
+    }
+    EXPECT_NE(Cli({"schedule", "show"}).out.find("time:    every day at 04:15 (local time)\n"), std::string::npos);
+    Asked();
+    const ToolResult on = Cli({"schedule", "on", "--at", "03:00"});
+    EXPECT_EQ(on.exitCode, 1);
+    EXPECT_EQ(on.out, "");
+    EXPECT_NE(on.err.find("but " + override.toStdString() + " sets the timer's time after it"), std::string::npos) << on.err;
+    EXPECT_EQ(Asked(), QStringList());
+    QFile::remove(override);
+    EXPECT_NE(Cli({"schedule", "on", "--at", "03:00"}).out.find("every day at 03:00"), std::string::npos);
+}
+
 TEST_F(ScheduleTest, AUnitOfTheUsersOwnIsNeverReplacedNorRemoved) {
     QDir().mkpath(Units());
     const QByteArray own = "[Timer]\nOnCalendar=*-*-* 04:00\n";
