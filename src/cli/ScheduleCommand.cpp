@@ -18,6 +18,7 @@
 #include "cli/ScheduleUnits.h"
 #include "cli/Systemctl.h"
 #include "files/AtomicFile.h"
+#include "platform/Clock.h"
 #include "platform/UserFileLocation.h"
 
 namespace {
@@ -142,6 +143,18 @@ QStringList LaterTimeDropIns() {
     return later;
 }
 
+// The night of the year to come that has no download because the clocks skip its time, said
+// beside "every day"; nothing when there is none.
+QString SkippedNightLine(const std::optional<DailyTime> &time) {
+    if (!time) return {};
+    const std::optional<QDate> day =
+        NextDayWithout(*time, QTimeZone::systemTimeZone(), QDateTime::fromSecsSinceEpoch(CurrentTime(), Qt::UTC));
+    if (!day) return {};
+    return QStringLiteral("On %1 the clocks go forward past %2: there is no download that night; the next one takes "
+                          "its records too.\n")
+        .arg(day->toString(Qt::ISODate), DailyTimeText(*time));
+}
+
 // Whether a systemd user manager answers for this user now; `why` says what systemctl said when not.
 bool ManagerRuns(QString &why) {
     const SystemctlResult result = Systemctl({QStringLiteral("is-system-running")});
@@ -209,6 +222,7 @@ int ScheduleOn(const std::optional<DailyTime> &at) {
     PrintOut(QStringLiteral("nightly download on: every day at %1 (local time), into %2, archived; never erases "
                             "(units in %3)\n")
                  .arg(timeText, UserFileLocation(UserFile::DataFolder), folder));
+    PrintOut(SkippedNightLine(time));
     SayWhetherItRunsLoggedOut();
     return kExitSuccess;
 }
@@ -216,7 +230,7 @@ int ScheduleOn(const std::optional<DailyTime> &at) {
 int ScheduleOff() {
     if (const QString problem = OwnUnitProblem(); !problem.isEmpty()) return Fail(kExitFailed, problem.toStdString());
     if (UnitPath(kTimer).isEmpty()) {
-        PrintOut(QStringLiteral("nightly download off (it was never on)\n"));
+        PrintOut(QStringLiteral("nightly download off (there is no timer unit)\n"));
         return kExitSuccess;
     }
     if (!RunSteps({{QStringLiteral("disable"), kTimer}})) return kExitFailed;
@@ -275,6 +289,7 @@ int ScheduleShow() {
                                                               : QStringLiteral("off (%1)").arg(state));
     text += QStringLiteral("time:    every day at %1 (local time)\n")
                 .arg(time ? DailyTimeText(*time) : QStringLiteral("(not one daily time: see systemctl --user cat %1)").arg(kTimer));
+    text += SkippedNightLine(time);
     text += QStringLiteral("timer:   %1 (%2)\n").arg(timer, whose(timer));
     if (!service.isEmpty())
         text += QStringLiteral("service: %1 (%2), ExecStart=%3\n").arg(service, whose(service), ExecStartOf(ReadText(service)));

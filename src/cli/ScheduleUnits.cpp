@@ -63,3 +63,21 @@ std::optional<DailyTime> TimerTime(const QString &timerUnit, const QStringList &
     const QRegularExpressionMatch match = calendars.size() == 1 ? daily.match(calendars.first()) : QRegularExpressionMatch();
     return match.hasMatch() ? ParseDailyTime(match.captured(1)) : std::nullopt;
 }
+
+std::optional<QDate> NextDayWithout(DailyTime time, const QTimeZone &zone, const QDateTime &from) {
+    const QTime wanted(time.hour, time.minute);
+    for (const QTimeZone::OffsetData &change : zone.transitions(from, from.addYears(1))) {
+        const QDateTime instant = change.atUtc.toUTC();
+        const int offsetBefore = zone.offsetFromUtc(instant.addSecs(-1));
+        if (change.offsetFromUtc <= offsetBefore) continue;
+        // The clock readings it jumps over, written as UTC times: from the old offset's reading of
+        // the instant up to the new one's.
+        const QDateTime gapStart = instant.addSecs(offsetBefore);
+        const QDateTime gapEnd = instant.addSecs(change.offsetFromUtc);
+        for (const QDate day : {gapStart.date(), gapEnd.date()}) {
+            const QDateTime reading(day, wanted, Qt::UTC);
+            if (reading >= gapStart && reading < gapEnd) return day;
+        }
+    }
+    return std::nullopt;
+}

@@ -3,7 +3,10 @@
 // the package writes for itself, and the drop-in that holds the time of day.
 #pragma once
 
+#include <QDate>
+#include <QDateTime>
 #include <QString>
+#include <QTimeZone>
 #include <QStringList>
 #include <optional>
 
@@ -38,3 +41,7 @@ QString TimeDropIn(DailyTime time);
 // OnCalendar in the form these units use ("*-*-* HH:MM:SS"); an empty OnCalendar= clears the ones
 // before it, as systemd reads it. Nothing unless exactly one is left and it is of that form.
 std::optional<DailyTime> TimerTime(const QString &timerUnit, const QStringList &dropIns);
+
+// The first day in the year after `from` on which `time` does not occur in `zone`, the clocks going
+// forward past it: a timer set to it does not elapse that day at all.
+std::optional<QDate> NextDayWithout(DailyTime time, const QTimeZone &zone, const QDateTime &from);

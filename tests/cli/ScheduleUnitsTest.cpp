@@ -48,6 +48,26 @@ TEST(ScheduleUnits, TheTimeATimerAndItsDropInSet) {
     for (const auto &c : cases) EXPECT_EQ(TimerTime(c.timer, c.dropIns), c.time) << c.name;
 }
 
+// systemd skips a timer's day whose time the clocks jump over.
+TEST(ScheduleUnits, TheDayATimeOfDayDoesNotOccur) {
+    const QDateTime from(QDate(2027, 1, 3), QTime(12, 0), Qt::UTC);
+    const struct {
+        const char *zone;
+        DailyTime time;
+        std::optional<QDate> day;
+    } cases[] = {
+        {"Europe/Paris", {2, 30}, QDate(2027, 3, 28)}, {"Europe/Paris", {2, 0}, QDate(2027, 3, 28)},
+        {"Europe/Paris", {2, 59}, QDate(2027, 3, 28)}, {"Europe/Paris", {3, 0}, {}},
+        {"Europe/Paris", {1, 59}, {}},                 {"America/New_York", {2, 30}, QDate(2027, 3, 14)},
+        {"UTC", {2, 30}, {}},                          {"Australia/Lord_Howe", {2, 15}, QDate(2027, 10, 3)},
+    };
+    for (const auto &c : cases) {
+        const QTimeZone zone(c.zone);
+        ASSERT_TRUE(zone.isValid()) << c.zone;
+        EXPECT_EQ(NextDayWithout(c.time, zone, from), c.day) << c.zone << " " << DailyTimeText(c.time).toStdString();
+    }
+}
+
 TEST(ScheduleUnits, TheProgramGoesInQuotedWithItsPercentSignsDoubled) {
     const QString unitTemplate = QStringLiteral("[Service]\nExecStart=@QM471_CLI@ download\n");
     const std::optional<QString> unit = UnitForProgram(unitTemplate, QStringLiteral("/home/ann/build 50% $HOME/qm471-cli"));
