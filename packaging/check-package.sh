@@ -104,6 +104,10 @@ done
 systemd-analyze verify --man=no "$units/qm471-download.timer" "$units/qm471-download.service" "$units/qm471-watch.service"
 grep -qx 'ExecStart=/usr/bin/qm471-cli download' "$units/qm471-download.service" ||
   { echo "the download unit does not run the installed qm471-cli" >&2; exit 1; }
+# A pair an earlier copy of the program (a build folder) wrote would override the package's: on
+# removes it.
+as_user mkdir -p "$home/.config/systemd/user"
+as_user sh -c 'printf "# Written by qm471-cli schedule on for the program it names\n[Service]\nExecStart=/gone/qm471-cli download\n" > "$HOME/.config/systemd/user/qm471-download.service"'
 status=0; as_user qm471-cli schedule on --at 02:00 || status=$?
 [ "$status" = 1 ] || { echo "schedule on without a user manager: status $status, not 1" >&2; exit 1; }
 [ "$(readlink "$home/.config/systemd/user/timers.target.wants/qm471-download.timer")" = "$units/qm471-download.timer" ] ||
@@ -111,7 +115,7 @@ status=0; as_user qm471-cli schedule on --at 02:00 || status=$?
 grep -qx 'OnCalendar=\*-\*-\* 02:00:00' "$home/.config/systemd/user/qm471-download.timer.d/at.conf" ||
   { echo "schedule on --at did not keep the time" >&2; exit 1; }
 [ ! -e "$home/.config/systemd/user/qm471-download.service" ] ||
-  { echo "the package's program wrote a unit of its own" >&2; exit 1; }
+  { echo "a download unit in ~/.config/systemd/user overrides the package's" >&2; exit 1; }
 as_user qm471-cli schedule show || true
 as_user qm471-cli download
 ls "$home/Documents/QM471/"*.dat >/dev/null || { echo "download without -o wrote nothing into the download folder" >&2; exit 1; }

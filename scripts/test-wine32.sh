@@ -17,6 +17,7 @@ libraries=$build/tests/libraries
 started=$SECONDS
 scripts/wine32-root.sh setup "$folder" "$build" || exit 1
 trap 'scripts/wine32-root.sh release "$folder"' EXIT
+trap 'exit 130' INT TERM
 echo "setup: $((SECONDS - started)) s"
 
 work=$folder/work
@@ -70,7 +71,9 @@ for convention in cdecl stdcall; do
 done
 
 fresh_logger
-check "crash in LoggerStartErase" 5 'LoggerStartErase.*(0xc0000005|access violation)' \
+# The exception is the one wine reports: under qemu-user an access violation may reach wine as
+# another exception (0xc000001d was seen here).
+check "crash in LoggerStartErase" 5 'library cannot be used: .*crashed in LoggerStartErase with exception 0x' \
   env QM471_DEVICE_LIBRARY="$libraries/CrashingLogger32.dll" "$bin/qm471-cli" erase --yes
 check "wrong signature" 5 'LoggerIsAttached' \
   env QM471_DEVICE_LIBRARY="$libraries/WrongSignatureLogger32.dll" "$bin/qm471-cli" status --json

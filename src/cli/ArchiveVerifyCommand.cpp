@@ -16,6 +16,7 @@
 #include "cli/Output.h"
 #include "commandline/ParseArguments.h"
 #include "datafile/IsoTime.h"
+#include "platform/TerminalText.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ int RunVerify(const VerifyArguments &arguments) {
                      .arg(report.recordProblem, where));
     if (!report.mismatch.isEmpty()) Fail(kExitFailed, "does not match: " + report.mismatch.toStdString());
     for (const QString &signature : report.signatures)
-        PrintErr(QStringLiteral("qm471-cli: does not match: %1\n").arg(signature));
+        PrintErr(QStringLiteral("qm471-cli: does not match: %1\n").arg(TerminalText(signature)));
     if (!report.mismatch.isEmpty() || !report.signatures.isEmpty()) return kExitFailed;
     PrintOut(QStringLiteral("all match\nchain head: %1\n").arg(report.head.Text()));
     return kExitSuccess;

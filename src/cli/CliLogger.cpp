@@ -74,10 +74,16 @@ int CliLogger::Claim() {
     return kExitSuccess;
 }
 
+int CliLogger::CallFailed(int code, const std::string &message) const {
+    if (const std::string problem = m_device->Problem(); !problem.empty())
+        return Fail(kExitLibraryUnusable, "the logger library cannot be used: " + problem);
+    return Fail(code, message);
+}
+
 int CliLogger::ReadConfig(LoggerConfigRecord &config) {
     switch (ReadLoggerConfig(*m_device, config)) {
-    case ReadOutcome::OpenFailed: return Fail(kExitFailed, "the logger could not be opened");
-    case ReadOutcome::ReadFailed: return Fail(kExitFailed, "the logger's configuration could not be read");
+    case ReadOutcome::OpenFailed: return CallFailed(kExitFailed, "the logger could not be opened");
+    case ReadOutcome::ReadFailed: return CallFailed(kExitFailed, "the logger's configuration could not be read");
     case ReadOutcome::Read: break;
     }
     return kExitSuccess;

@@ -43,6 +43,9 @@ public:
     std::string Problem() const { return m_device->Problem(); }
     // Lets other programs have the logger again, once the command is done with it.
     void Release() { m_session.reset(); }
+    // Prints `message` and gives `code` for a call that failed, unless the library itself failed in
+    // it (a DLL that crashed or hung): then its reason, with kExitLibraryUnusable.
+    int CallFailed(int code, const std::string &message) const;
     // Open, read the configuration, close. 0 or the exit status, with its line printed.
     int ReadConfig(LoggerConfigRecord &config);
 

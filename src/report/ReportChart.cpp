@@ -472,21 +472,19 @@ void ReportChart::DrawLimits(Source &source) {
     // over each other would read as a solid line.
     struct Stretch {
         double first, last;
-        std::vector<DataSegment> segments;
+        std::vector<const DataFileContent *> contents;
     };
     std::vector<Stretch> stretches;
     for (const DataFileContent *content : source.withinLimits) {
         const TimeSpan span = SpanOf(content->segments);
-        stretches.push_back(
-            {static_cast<double>(span.firstTime), static_cast<double>(span.lastTime), content->segments});
+        stretches.push_back({static_cast<double>(span.firstTime), static_cast<double>(span.lastTime), {content}});
     }
     std::sort(stretches.begin(), stretches.end(), [](const Stretch &a, const Stretch &b) { return a.first < b.first; });
     std::vector<Stretch> joined;
     for (Stretch &stretch : stretches) {
         if (!joined.empty() && stretch.first <= joined.back().last) {
             joined.back().last = std::max(joined.back().last, stretch.last);
-            joined.back().segments.insert(joined.back().segments.end(), stretch.segments.begin(),
-                                          stretch.segments.end());
+            joined.back().contents.push_back(stretch.contents.front());
         } else {
             joined.push_back(std::move(stretch));
         }
@@ -510,12 +508,19 @@ void ReportChart::DrawLimits(Source &source) {
     for (std::size_t k = 0; k < source.limitLines.size(); ++k) {
         const double from = k < joined.size() ? std::max(VisibleFirst(), joined[k].first) : 0;
         const double to = k < joined.size() ? std::min(VisibleLast(), joined[k].last) : -1;
+        // The segments of all the stretch's sources; one source's as they are, uncopied.
+        std::vector<DataSegment> together;
+        if (k < joined.size() && joined[k].contents.size() > 1)
+            for (const DataFileContent *content : joined[k].contents)
+                together.insert(together.end(), content->segments.begin(), content->segments.end());
+        const std::vector<DataSegment> &segments =
+            k < joined.size() && joined[k].contents.size() == 1 ? joined[k].contents.front()->segments : together;
         for (std::size_t line = 0; line < 4; ++line) {
             QXYSeries *series = source.limitLines[k][line];
             if (from > to)
                 series->clear();
             else
-                series->replace(LimitSteps(joined[k].segments, from, to, limits[line]));
+                series->replace(LimitSteps(segments, from, to, limits[line]));
         }
     }
 }

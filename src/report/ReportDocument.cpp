@@ -102,6 +102,7 @@ public:
         m_pages.Add(height + Millimetres(1), [cell, pad, height](QPainter &painter, const QRectF &box) {
             const QRectF ground(box.left(), box.top(), box.width(), height);
             painter.fillRect(ground, kWarningShade);
+            painter.setFont(cell.font);  // the font it was measured in
             painter.setPen(kWarningText);
             painter.drawText(ground.adjusted(pad, pad, -pad, -pad), cell.flags, cell.text);
         });

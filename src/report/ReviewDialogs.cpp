@@ -19,6 +19,13 @@ QString ExcursionLine(const Review &review, std::size_t i, const DisplayUnits &u
         .arg(ExcursionLimitText(e.kind), TimeText(e.firstTime, units), TimeText(e.lastTime, units));
 }
 
+// Names and texts from the archive, shown as written, never as markup.
+QLabel *PlainLabel(const QString &text) {
+    QLabel *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
 }  // namespace
 
 QString WhatIsSigned(const Review &review, const QString &name, const DisplayUnits &units) {
@@ -44,6 +51,7 @@ CommentDialog::CommentDialog(const Review &review, const DisplayUnits &units, QW
     for (std::size_t i = 0; i < review.excursions.size(); ++i) m_excursion->addItem(ExcursionLine(review, i, units));
     m_inForce = new QLabel;
     m_inForce->setWordWrap(true);
+    m_inForce->setTextFormat(Qt::PlainText);  // a comment's text is shown as written, never as markup
     m_reason = new QLineEdit;
     m_action = new QLineEdit;
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -102,8 +110,8 @@ SignDialog::SignDialog(const Review &review, const QString &name, const QString 
             before << Text(ReportText::kSignatureLine)
                           .arg(Capitalised(MeaningText(signature.meaning)), SignerText(signature),
                                TimeText(signature.provenance.time, units));
-    if (!before.isEmpty()) form->addRow(Text(ReportText::kSignatures), new QLabel(before.join(QLatin1Char('\n'))));
-    form->addRow(Text(ReportText::kSignedBy), new QLabel(signer));
+    if (!before.isEmpty()) form->addRow(Text(ReportText::kSignatures), PlainLabel(before.join(QLatin1Char('\n'))));
+    form->addRow(Text(ReportText::kSignedBy), PlainLabel(signer));
     form->addRow(Text(ReportText::kMeaning), m_meaning);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(Text(ReportText::kWhatYouSign)));

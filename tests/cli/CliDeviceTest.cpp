@@ -236,4 +236,17 @@ TEST_F(CliDeviceWineTest, A32BitDllMeetingAWineWithout32BitSupportIsSaidPlainly)
     EXPECT_NE(check.out.find("apt install wine32:i386"), std::string::npos) << check.out;
 }
 
+// A command whose call crashes the DLL ends with the library's status and the crash's exception,
+// not as a logger that refused.
+TEST_F(CliDeviceWineTest, ACommandWhoseCallCrashesTheDllSaysSo) {
+    const ScopedVariable library("QM471_DEVICE_LIBRARY", TEST_LIBRARY_DIR "/CrashingLogger.dll");
+    const ToolResult erase = RunProgram(Folder() + "qm471-cli", {"erase", "--yes"});
+    EXPECT_EQ(erase.exitCode, 5) << erase.err;
+    EXPECT_NE(erase.err.find("qm471-cli: the logger library cannot be used: the Windows logger library crashed in "
+                             "LoggerStartErase with exception 0xc0000005 (access violation)"),
+              std::string::npos)
+        << erase.err;
+    EXPECT_EQ(erase.err.find("refused"), std::string::npos) << erase.err;
+}
+
 }  // namespace
