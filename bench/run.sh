@@ -129,15 +129,16 @@ line report_pdf_full_200_excursions_vs_100_samples \
 # ---- archiving a full memory, against each engine's own bulk import of the same rows (wall time) -
 # Opening the archive, archiving a data file of 65,536 samples (its bytes and hash, segments, samples
 # and audit row, one transaction) and closing it, beside the sqlite3 shell's .import and psql's \copy
-# (each a whole process) of the same sample rows into the same table of an archive that already
-# holds the download. PostgreSQL runs as the archive's tests run it: a server of the run's own on a
-# Unix socket, with fsync off.
+# (each a whole process) of as many sample rows, one row a sample, into the archive's samples table
+# (which keeps the samples of other values) of an archive that already holds the download.
+# PostgreSQL runs as the archive's tests run it: a server of the run's own on a Unix socket, with
+# fsync off.
 ARCHIVE=$WORK/archive
 mkdir -p "$ARCHIVE"
 "$BENCH/bench_archive" write-file "$ARCHIVE/full.dat"
 "$BENCH/bench_archive" archive "sqlite:$ARCHIVE/empty.sqlite"
 "$BENCH/bench_archive" archive "sqlite:$ARCHIVE/full.sqlite" "$ARCHIVE/full.dat"
-sqlite3 -csv "$ARCHIVE/full.sqlite" "SELECT * FROM samples" >"$ARCHIVE/rows.csv"
+"$BENCH/bench_archive_fill" rows "$ARCHIVE/rows.csv" 65536 65536
 cp "$ARCHIVE/full.sqlite" "$ARCHIVE/baseline.sqlite"
 sqlite3 "$ARCHIVE/baseline.sqlite" "DELETE FROM samples; DELETE FROM audit; VACUUM"
 tests/archive/postgres-server.sh start "$ARCHIVE/postgres"
@@ -189,23 +190,31 @@ line chart_open_year_from_archive_vs_data_file \
 line chart_open_year_from_archive_ms \
   "$(divide "$(pick_real "$WORK/archive-history" BM_ChartOpensYearFromArchive/real_time)" 1000000)" 'reference'
 
+year=525600
 # ---- verifying a year, against the engine's shell reading every sample row and hashing it -------
 # A year of one logger's one-minute samples from eight downloads, and two years: verify (which reads
-# every row, file and packed block and checks them) beside `sqlite3` or `psql` writing every row of
-# the samples table into `sha256sum`; and how verify grows with the archive.
+# every file and packed block and checks them) beside `sqlite3` or `psql` writing every row of a
+# table of the year's samples, one row a sample, into `sha256sum`; and how verify grows with the
+# archive. The year's rows are also what the shells write as CSV in the section after.
+"$BENCH/bench_archive_fill" rows "$ARCHIVE/rows-year.csv" $year $((year / 8))
+rows_table="CREATE TABLE samples (logger_id BIGINT NOT NULL, sample_time BIGINT NOT NULL, variant INTEGER NOT NULL,
+  temperature_c DOUBLE PRECISION, humidity DOUBLE PRECISION, flags BIGINT NOT NULL, download_id BIGINT NOT NULL,
+  source_index INTEGER NOT NULL, PRIMARY KEY (logger_id, sample_time, variant))"
+sqlite3 "$ARCHIVE/rows-year.sqlite" "$rows_table" ".import --csv $ARCHIVE/rows-year.csv samples"
+"${psql[@]}" -d postgres -c "CREATE DATABASE rows_year"
+"${psql[@]}" -d rows_year -c "$rows_table" -c "\\copy samples FROM '$ARCHIVE/rows-year.csv' WITH (FORMAT csv)"
 "${psql[@]}" -d postgres -c "CREATE DATABASE verify_one" -c "CREATE DATABASE verify_two"
-year=525600
 "$BENCH/bench_archive_fill" "sqlite:$ARCHIVE/verify-one.sqlite" $year $((year / 8))
 "$BENCH/bench_archive_fill" "sqlite:$ARCHIVE/verify-two.sqlite" $((2 * year)) $((year / 8))
 "$BENCH/bench_archive_fill" "postgresql://qm471@/verify_one?host=$socket" $year $((year / 8))
 "$BENCH/bench_archive_fill" "postgresql://qm471@/verify_two?host=$socket" $((2 * year)) $((year / 8))
-shell_hash_ms() {  # shell_hash_ms sqlite|postgresql one|two
+shell_hash_ms() {  # shell_hash_ms sqlite|postgresql: the year's rows
   local start
   start=$(now_ms)
   if [ "$1" = sqlite ]; then
-    sqlite3 "$ARCHIVE/verify-$2.sqlite" "SELECT * FROM samples" | sha256sum >/dev/null
+    sqlite3 "$ARCHIVE/rows-year.sqlite" "SELECT * FROM samples" | sha256sum >/dev/null
   else
-    "${psql[@]}" -d "verify_$2" -c "\copy samples TO STDOUT" | sha256sum >/dev/null
+    "${psql[@]}" -d rows_year -c "\copy samples TO STDOUT" | sha256sum >/dev/null
   fi
   awk -v a="$(now_ms)" -v b="$start" 'BEGIN { print a - b }'
 }
@@ -219,7 +228,7 @@ verify_ms() {  # verify_ms sqlite|postgresql one|two
 for engine in sqlite postgresql; do
   ours=() shell=() twice=()
   for round in 1 2 3; do
-    shell+=("$(shell_hash_ms "$engine" one)")
+    shell+=("$(shell_hash_ms "$engine")")
     ours+=("$(verify_ms "$engine" one)")
     twice+=("$(verify_ms "$engine" two)")
   done
@@ -230,9 +239,9 @@ done
 
 # ---- one logger's history of a month, a year and ten years: export and show (wall time, memory) -
 # One-minute samples archived as downloads of 65,520 (a month as one): `qm471-cli archive export
-# --csv` of the year beside the engine's own shell writing the same rows as CSV (`sqlite3 -csv`,
-# `psql \copy ... TO`); the peak memory of the CSV and the data file exports at ten years against
-# one month; and `archive show` of ten years against one month.
+# --csv` of the year beside the engine's own shell writing the year's rows as CSV from a table of
+# them (`sqlite3 -csv`, `psql \copy ... TO`); the peak memory of the CSV and the data file exports
+# at ten years against one month; and `archive show` of ten years against one month.
 "${psql[@]}" -d postgres -c "CREATE DATABASE history_month" -c "CREATE DATABASE history_year" \
   -c "CREATE DATABASE history_decade"
 history_location() {  # history_location sqlite|postgresql month|year|decade
@@ -263,18 +272,18 @@ cli_run() {  # cli_run sqlite|postgresql SPAN ARGS...: "MILLISECONDS PEAK_KIB" o
   XDG_STATE_HOME=$WORK/state /usr/bin/time -f %M -o "$WORK/peak" "$cli" "$@" >/dev/null 2>>"$LOG"
   echo "$(awk -v a="$(now_ms)" -v b="$start" 'BEGIN { print a - b }') $(cat "$WORK/peak")"
 }
-shell_csv_ms() {  # shell_csv_ms sqlite|postgresql SPAN
-  local rows="SELECT sample_time, temperature_c, humidity, flags FROM samples WHERE logger_id = 1 AND variant = 0 ORDER BY sample_time"
+shell_csv_ms() {  # shell_csv_ms sqlite|postgresql: the year's rows
+  local rows="SELECT sample_time, temperature_c, humidity, flags FROM samples ORDER BY sample_time"
   local start
   start=$(now_ms)
-  if [ "$1" = sqlite ]; then sqlite3 -csv "$ARCHIVE/history-$2.sqlite" "$rows" >"$WORK/shell.csv"
-  else "${psql[@]}" -d "history_$2" -c "\\copy ($rows) TO '$WORK/shell.csv' WITH (FORMAT csv)"; fi
+  if [ "$1" = sqlite ]; then sqlite3 -csv "$ARCHIVE/rows-year.sqlite" "$rows" >"$WORK/shell.csv"
+  else "${psql[@]}" -d rows_year -c "\\copy ($rows) TO '$WORK/shell.csv' WITH (FORMAT csv)"; fi
   awk -v a="$(now_ms)" -v b="$start" 'BEGIN { print a - b }'
 }
 for engine in sqlite postgresql; do
   shell=() csv_year=() csv_month=() csv_decade=() dat_month=() dat_decade=() show_month=() show_decade=()
   for round in 1 2 3; do
-    shell+=("$(shell_csv_ms $engine year)")
+    shell+=("$(shell_csv_ms $engine)")
     read -r ms _ < <(cli_run $engine year archive export 1 --csv "$WORK/export.csv" --force)
     csv_year+=("$ms")
     read -r _ kib < <(cli_run $engine month archive export 1 --csv "$WORK/export.csv" --force)
