@@ -91,13 +91,13 @@ struct Rig {
         SetFileSaveHandlerForTesting([this](const FileSaveRequest &) { return dataFile; });
         SetShellHandlerForTesting([](const ShellRequest &) {});  // no chart program
         SetInterfaceLanguage(kLanguageEnglishUK);
-        SetTheDevice(&device);
         // The configuration, as the main window reads it at first contact.
         if (device.LoggerOpen() == -1 || device.LoggerReadConfig(&session.LoggerConfig) == 0) return false;
         device.LoggerClose();
         window.OnInitDialog();
         window.show();
         window.OnTimer(1);  // the attachment poll enables Download
+        session.FinishCalls();
         return window.IsItemEnabled(download_ids::kDownload);
     }
 };
@@ -165,7 +165,6 @@ int main(int argc, char **argv) {
         rig = &made;
         rigReady = made.Ready();
         benchmark::RunSpecifiedBenchmarks();
-        SetTheDevice(nullptr);
         rig = nullptr;
     }
     benchmark::Shutdown();

@@ -6,7 +6,16 @@
 # sides alike. It reports and does not judge: the exit status is 0 whatever the figures say.
 #
 # To add a figure: build its target in TARGETS, measure in a section below, print it with `line`.
+#   bench/run.sh          every figure
+#   bench/run.sh bridge   the wine bridge's figures alone
 set -euo pipefail
+ONLY=${1:-}
+case $ONLY in
+  ''|bridge) ;;
+  *) echo "usage: $0 [bridge]" >&2; exit 2 ;;
+esac
+# Whether the figures that are not the bridge's are measured in this run.
+others() { [ -z "$ONLY" ]; }
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 
@@ -16,7 +25,8 @@ if [ -z "${BENCH_UNDER_XVFB:-}" ] && command -v xvfb-run >/dev/null; then
 fi
 [ -n "${DISPLAY:-}" ] || export QT_QPA_PLATFORM=offscreen
 
-BUILD=${BENCH_BUILD:-build-release}
+# Absolute: the device library a benchmark loads is named by its full path.
+BUILD=$(realpath -m "${BENCH_BUILD:-build-release}")
 # RH_Temp_wine and windows_parts: the wine bridge, its host and the emulated logger as a Windows DLL.
 TARGETS=(qm471 RH_Temp qm471-emu RH_Temp_wine windows_parts bench_convert_records bench_library_call
          bench_download_window bench_process_probe bench_minimal_dialog bench_report_chart bench_archive
@@ -49,6 +59,7 @@ trap 'cat "$LOG" >&2' ERR
 
 # ---- helpers ----------------------------------------------------------------------------------
 line() { printf '%s %s %s\n' "$1" "$2" "$3"; }
+now_ms() { awk -v ns="$(date +%s%N)" 'BEGIN { printf "%.3f", ns / 1e6 }'; }
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 divide() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 # gbench_medians FILE: "RUN_NAME CPU_TIME REAL_TIME" (nanoseconds) for each median of a Google
@@ -93,6 +104,7 @@ under_wine=(env WINEPREFIX="$PREFIX" WINEDEBUG=-all XDG_STATE_HOME="$WORK/state"
 # Before a figure that counts wine's processes: none left over from an earlier one.
 wine_ended() { WINEPREFIX=$PREFIX "$WINESERVER" -w; }
 
+if others; then
 # ---- record conversion, against memcpy (CPU time) ---------------------------------------------
 gbench "$WORK/convert" "$BENCH/bench_convert_records"
 for pairs in 0 1; do
@@ -108,6 +120,7 @@ for call in IsAttached GetRecordSize ReadRecords ReadCurrent; do
     "$(divide "$(pick "$WORK/library" "BM_$call/full:1/real_time")" "$(pick "$WORK/library" "BM_$call/full:0/real_time")")" '<=2'
 done
 
+fi
 # ---- one LoggerReadRecords of 8 KiB through the wine bridge (wall time) -----------------------
 # The full memory, in the DLL's host started before the measurement. The caller waits for the host
 # during the call, so this is wall time. Beside it, a read the host refuses without calling the DLL:
@@ -117,6 +130,7 @@ BENCH_DEMO_STATE=$WORK/demo BENCH_FULL_STATE=$WORK/full gbench "$WORK/bridge-cal
 line bridge_ReadRecords_8192_full_us "$(divide "$(pick_real "$WORK/bridge-call" BM_ReadRecords/full:1/real_time)" 1000)" '<=100'
 line bridge_round_trip_without_dll_call_us "$(divide "$(pick_real "$WORK/bridge-call" BM_RefusedRead/full:1/real_time)" 1000)" 'reference'
 
+if others; then
 # ---- the chart program: a full memory against a short file (CPU time) --------------------------
 QT_QPA_PLATFORM=offscreen gbench "$WORK/report" "$BENCH/bench_report_chart"
 line report_open_full_vs_100_samples_to_first_chart \
@@ -148,7 +162,6 @@ psql=(psql -h "$socket" -U qm471 -q -v ON_ERROR_STOP=1)
 "$BENCH/bench_archive" archive "postgresql://qm471@/bench_empty?host=$socket"
 "$BENCH/bench_archive" archive "postgresql://qm471@/bench_baseline?host=$socket" "$ARCHIVE/full.dat"
 "${psql[@]}" -d bench_baseline -c "DELETE FROM samples" -c "DELETE FROM audit" -c "VACUUM FULL samples"
-now_ms() { awk -v ns="$(date +%s%N)" 'BEGIN { printf "%.3f", ns / 1e6 }'; }
 archive_ms() {  # archive_ms sqlite|postgresql: one timed archiving, in milliseconds
   BENCH_ARCHIVE_FILE=$ARCHIVE/full.dat BENCH_ARCHIVE_SQLITE_TEMPLATE=$ARCHIVE/empty.sqlite BENCH_ARCHIVE_POSTGRES=$socket \
     "$BENCH/bench_archive" --benchmark_filter="/$1/" --benchmark_min_time=0 --benchmark_format=json >"$WORK/archive.json" 2>>"$LOG"
@@ -311,6 +324,8 @@ for engine in sqlite postgresql; do
   line "archive_show_ten_years_${engine}_ms" "$(median "${show_decade[@]}")" 'reference'
 done
 
+fi
+
 # ---- the download window, against 128 ticks of a 1 ms timer (wall time) -----------------------
 # Fresh processes, so that each one's first download is the first after start. Where it may, the
 # process runs at a real-time priority: on a machine busy with other work, a waking process
@@ -337,6 +352,7 @@ for b in json.load(open(sys.argv[1]))["benchmarks"]:
         "$WORK/download.json")
   done
 }
+if others; then
 downloads 5
 floor=$(median "${floors[@]}")
 line download_first_after_start_vs_timer_floor "$(divide "$(median "${firsts[@]}")" "$floor")" '<=1.3'
@@ -357,12 +373,14 @@ for b in json.load(open(sys.argv[1]))["benchmarks"]:
 done
 line download_window_finished_archiving_on_vs_off "$(divide "$(median "${ons[@]}")" "$(median "${offs[@]}")")" '<=1.1'
 
+fi
 # Through the wine bridge, each process's host started and answering before its first download, so
 # every download counts.
 downloads 3 "${under_wine[@]:1}"
 line bridge_download_vs_timer_floor "$(divide "$(median "${firsts[@]}" "${laters[@]}")" "$(median "${floors[@]}")")" '<=1.4'
 
 # ---- the main window at idle, and peak memory, against a minimal Qt dialog --------------------
+if others; then
 # The program with a full logger runs beside the minimal dialog, so both see the same machine; the
 # program runs one instance at a time, so the demo logger's reference follows.
 program_copy "$WORK/idle-program"
@@ -383,6 +401,7 @@ line idle_cpu_percent_demo_logger "$(median "${demo_cpu[@]}")" 'reference'
 line peak_memory_full_logger_minus_minimal_dialog_mib \
   "$(divide "$(( $(median "${full_peak[@]}") - $(median "${minimal_peak[@]}") ))" 1024)" '<=6'
 
+fi
 # With the DLL through the wine bridge: the program's CPU and that of every process of its wine
 # prefix (the host, wineserver, services.exe, ...: not all the program's children), measured once
 # the DLL has answered (the first LoggerOpen writes state.txt) and the program has settled.
@@ -398,6 +417,36 @@ for round in 1 2; do
 done
 line bridge_idle_cpu_percent_with_wine "$(median "${bridge_cpu[@]}")" '<=0.5'
 
+# ---- the first answer through the wine bridge, against the native library and wine's own start -
+# Wall time from the main window's start to its library's first call (the emulated logger's trace),
+# with wine's server ended before each start, against the same with the Linux library and against
+# `wine64 cmd /c exit` in the same prefix, also with the server ended: the bridge's first answer is
+# to come within twice the native time and wine's own start.
+emu_state "$WORK/first"
+QM471_EMU_STATE=$WORK/first "$BIN/qm471-emu" trace on
+program_copy "$WORK/first-program"
+cp "$BIN/libRH_Temp_wine.so" "$BIN/qm471-dllhost-x64.exe" "$BIN/RH_Temp.dll" "$WORK/first-program/"
+natives=() bridged=() wine_starts=()
+for round in 1 2 3 4 5; do
+  QM471_EMU_STATE=$WORK/first "$BENCH/bench_process_probe" start "$WORK/first" "$WORK/first-program/qm471" >"$WORK/p-first" 2>>"$LOG"
+  natives+=("$(pick "$WORK/p-first" start_ms)")
+  wine_ended
+  began=$(now_ms)
+  "${under_wine[@]}" "$WINE" cmd /c exit </dev/null >>"$LOG" 2>&1
+  wine_starts+=("$(awk -v a="$(now_ms)" -v b="$began" 'BEGIN { print a - b }')")
+  wine_ended
+  "${under_wine[@]}" QM471_EMU_STATE="$WORK/first" QM471_DEVICE_LIBRARY="$WORK/first-program/RH_Temp.dll" \
+    "$BENCH/bench_process_probe" start "$WORK/first" "$WORK/first-program/qm471" >"$WORK/p-first" 2>>"$LOG"
+  bridged+=("$(pick "$WORK/p-first" start_ms)")
+done
+native=$(median "${natives[@]}") bridge_first=$(median "${bridged[@]}") wine_start=$(median "${wine_starts[@]}")
+line bridge_first_answer_vs_twice_native_plus_wine_start \
+  "$(divide "$bridge_first" "$(awk -v n="$native" -v w="$wine_start" 'BEGIN { print 2 * n + w }')")" '<=1'
+line bridge_first_answer_ms "$bridge_first" 'reference'
+line native_first_answer_ms "$native" 'reference'
+line wine_cmd_exit_ms "$wine_start" 'reference'
+
+if others; then
 # ---- start with a large Setup.ini --------------------------------------------------------------
 # Time and peak memory up to the first library call (the main window's first reading, one second
 # after it shows), with no Setup.ini, 6 MB and 12 MB of lines the program does not use: both under
@@ -435,4 +484,5 @@ line setup_ini_12mb_vs_6mb_extra_start_time \
   "$(divide "$(awk -v a="$t12" -v b="$t0" 'BEGIN { print a - b }')" "$(awk -v a="$t6" -v b="$t0" 'BEGIN { print a - b }')")" \
   '<=2.5(linear=2)'
 line setup_ini_12mb_extra_memory_vs_file_size "$(divide "$(( (m12 - m0) * 1024 ))" $(( 12 * 1024 * 1024 )))" '<=3'
+fi
 exit 0

@@ -38,7 +38,7 @@ id "$user" >/dev/null 2>&1 || useradd -m "$user"
 # A fresh login's environment: no build folder, no root, no display.
 as_user() { runuser -u "$user" -- env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 "$@"; }
 
-for command in qm471 qm471-report qm471-cli qm471-emu; do
+for command in qm471 qm471-report qm471-cli qm471-serve qm471-emu; do
   [ -x "/usr/bin/$command" ] || { echo "missing /usr/bin/$command" >&2; exit 1; }
 done
 [ -f /usr/lib/qm471/help/en/index.html ] && [ -f /usr/lib/qm471/help/fr/index.html ] ||
@@ -64,6 +64,26 @@ records=$(as_user qm471-emu status | sed -n 's/^records: //p')
 rows=$(($(wc -l < "$home/demo.csv") - 1))
 echo "emulated logger: $records records; CSV: $rows rows"
 [ "$rows" -gt 0 ] && [ "$rows" = "$records" ] || { echo "the CSV does not hold one row per record" >&2; exit 1; }
+# The archive the download went to, read in a browser's place: the list names the logger, in the
+# language asked, and the request is logged. The server stops by itself should the check fail first.
+(exec runuser -u "$user" -- env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 \
+  timeout 60 qm471-cli archive serve --port 18471) 2>"$unpacked/serve.log" &
+server=$!
+page=""
+for _ in $(seq 50); do
+  page=$(exec 3<>/dev/tcp/127.0.0.1/18471 &&
+    printf 'GET / HTTP/1.1\r\nHost: localhost\r\nAccept-Language: fr\r\nConnection: close\r\n\r\n' >&3 &&
+    timeout 10 cat <&3) 2>/dev/null && break
+  sleep 0.2
+done
+kill "$server" 2>/dev/null || true
+wait "$server" 2>/dev/null || true
+if ! { grep -q '^HTTP/1.1 200 ' <<<"$page" && grep -q '<tr data-logger="1">' <<<"$page" &&
+       grep -q 'Enregistreurs QM471' <<<"$page" && grep -q ' GET / 200 ' "$unpacked/serve.log"; }; then
+  echo "archive serve does not list the downloaded logger, or did not log the request:" >&2
+  cat "$unpacked/serve.log" >&2
+  exit 1
+fi
 # A data file is ours by its first bytes; another program's .dat stays what it was.
 printf 'hello' > "$home/hello.dat"
 for file in demo.dat hello.dat; do
@@ -84,6 +104,10 @@ done
 systemd-analyze verify --man=no "$units/qm471-download.timer" "$units/qm471-download.service" "$units/qm471-watch.service"
 grep -qx 'ExecStart=/usr/bin/qm471-cli download' "$units/qm471-download.service" ||
   { echo "the download unit does not run the installed qm471-cli" >&2; exit 1; }
+# A pair an earlier copy of the program (a build folder) wrote would override the package's: on
+# removes it.
+as_user mkdir -p "$home/.config/systemd/user"
+as_user sh -c 'printf "# Written by qm471-cli schedule on for the program it names\n[Service]\nExecStart=/gone/qm471-cli download\n" > "$HOME/.config/systemd/user/qm471-download.service"'
 status=0; as_user qm471-cli schedule on --at 02:00 || status=$?
 [ "$status" = 1 ] || { echo "schedule on without a user manager: status $status, not 1" >&2; exit 1; }
 [ "$(readlink "$home/.config/systemd/user/timers.target.wants/qm471-download.timer")" = "$units/qm471-download.timer" ] ||
@@ -91,7 +115,7 @@ status=0; as_user qm471-cli schedule on --at 02:00 || status=$?
 grep -qx 'OnCalendar=\*-\*-\* 02:00:00' "$home/.config/systemd/user/qm471-download.timer.d/at.conf" ||
   { echo "schedule on --at did not keep the time" >&2; exit 1; }
 [ ! -e "$home/.config/systemd/user/qm471-download.service" ] ||
-  { echo "the package's program wrote a unit of its own" >&2; exit 1; }
+  { echo "a download unit in ~/.config/systemd/user overrides the package's" >&2; exit 1; }
 as_user qm471-cli schedule show || true
 as_user qm471-cli download
 ls "$home/Documents/QM471/"*.dat >/dev/null || { echo "download without -o wrote nothing into the download folder" >&2; exit 1; }

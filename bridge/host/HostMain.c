@@ -10,21 +10,33 @@
 
 enum { HOST_DONE = 0, HOST_STREAM_BROKEN = 1, HOST_NOT_LOADED = 2, HOST_USAGE = 3, HOST_CRASHED = 4 };
 
-// A DLL that crashes ends the host at once with one line in the log: wine's own handling would
-// start its debugger and, on a desktop, show a crash window for a program the user never started.
+static BridgeStream stream;
+// Set while an operation runs: a crash then is that call's answer.
+static volatile LONG answering;
+
+// A DLL that crashes ends the host at once, after telling the bridge which exception it was (when
+// it crashed in a call) and one line in the log: wine's own handling would start its debugger and,
+// on a desktop, show a crash window for a program the user never started.
 static LONG WINAPI EndOnCrash(EXCEPTION_POINTERS *crash) {
-    fprintf(stderr, "qm471-dllhost: the DLL crashed (exception 0x%08lx at %p)\n",
-            (unsigned long)crash->ExceptionRecord->ExceptionCode, crash->ExceptionRecord->ExceptionAddress);
+    const DWORD code = crash->ExceptionRecord->ExceptionCode;
+    fprintf(stderr, "qm471-dllhost: the DLL crashed (exception 0x%08lx at %p)\n", (unsigned long)code,
+            crash->ExceptionRecord->ExceptionAddress);
     fflush(stderr);
+    if (answering) {
+        static BridgeReply crashed;
+        crashed.status = BRIDGE_CRASHED;
+        crashed.result = (int32_t)code;
+        WriteMessage(stream.out, &crashed, sizeof crashed);
+    }
     TerminateProcess(GetCurrentProcess(), HOST_CRASHED);
     return EXCEPTION_EXECUTE_HANDLER;
 }
 
-static int AnswerUntilEnd(const BridgeStream *stream, const Operation operations[OPERATION_SLOTS]) {
+static int AnswerUntilEnd(const Operation operations[OPERATION_SLOTS]) {
     static BridgeReply reply;
     for (;;) {
         BridgeRequest request;
-        switch (ReadMessage(stream->in, &request, sizeof request)) {
+        switch (ReadMessage(stream.in, &request, sizeof request)) {
             case STREAM_ENDED:
                 return HOST_DONE;
             case STREAM_FAILED:
@@ -32,15 +44,17 @@ static int AnswerUntilEnd(const BridgeStream *stream, const Operation operations
             case STREAM_WHOLE:
                 break;
         }
+        answering = 1;
         AnswerRequest(operations, &request, &reply);
-        if (WriteMessage(stream->out, &reply, sizeof reply) != STREAM_WHOLE) return HOST_STREAM_BROKEN;
+        answering = 0;
+        if (WriteMessage(stream.out, &reply, sizeof reply) != STREAM_WHOLE) return HOST_STREAM_BROKEN;
     }
 }
 
 int main(int argc, char **argv) {
     // The bridge's first wine run: it only starts wine's server and background programs, which
     // keep the descriptors of the program that started them.
-    if (argc == 2 && strcmp(argv[1], "--warm-up") == 0) return HOST_DONE;
+    if (argc == 2 && strcmp(argv[1], "--warm-up") == 0) return BRIDGE_WARMED_UP;
     if (argc != 1) {
         fprintf(stderr, "usage: %s [--warm-up]; the wine bridge starts it with a socket as stdin and stdout\n",
                 argv[0]);
@@ -48,7 +62,6 @@ int main(int argc, char **argv) {
     }
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     SetUnhandledExceptionFilter(EndOnCrash);
-    BridgeStream stream;
     if (!TakeBridgeStream(&stream)) {
         fprintf(stderr, "qm471-dllhost: cannot take over the bridge's socket (Windows error %lu)\n",
                 (unsigned long)GetLastError());
@@ -66,5 +79,5 @@ int main(int argc, char **argv) {
         fprintf(stderr, "qm471-dllhost: %s\n", hello.message);
         return HOST_NOT_LOADED;
     }
-    return AnswerUntilEnd(&stream, operations);
+    return AnswerUntilEnd(operations);
 }

@@ -22,22 +22,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A limit the user may set in `variable` (whole seconds, 1 to a day), as a 32-bit wine under
-// emulation needs minutes where a native one needs seconds; `fallback` otherwise.
-std::chrono::seconds Limit(const char *variable, std::chrono::seconds fallback) {
-    const char *text = std::getenv(variable);
-    if (!text || !*text) return fallback;
-    char *end = nullptr;
-    const long seconds = std::strtol(text, &end, 10);
-    return *end == '\0' && seconds >= 1 && seconds <= 86400 ? std::chrono::seconds{seconds} : fallback;
-}
-
-// A new prefix takes wine 7–15 s to make; a slow machine gets plenty more.
-std::chrono::seconds WarmUpLimit() { return Limit("QM471_BRIDGE_START_SECONDS", 180s); }
-std::chrono::seconds LoadLimit() { return Limit("QM471_BRIDGE_LOAD_SECONDS", 60s); }
-// A device call that takes this long is not coming back.
-std::chrono::seconds CallLimit() { return Limit("QM471_BRIDGE_CALL_SECONDS", 30s); }
-
 std::string SecondsText(std::chrono::seconds limit) { return std::to_string(limit.count()) + " s"; }
 // How often a wait checks that the host is alive.
 constexpr int kAliveCheckMs = 20;
@@ -81,10 +65,34 @@ Received ReceiveAll(int fd, void *data, std::size_t size, ChildProcess &host,
     return Received::All;
 }
 
+// The exceptions a DLL's crash is most likely to raise, by their Windows names.
+std::string ExceptionText(uint32_t code) {
+    static const struct {
+        uint32_t code;
+        const char *name;
+    } kNames[] = {
+        {0xC0000005, "access violation"},        {0xC0000006, "in-page error"},
+        {0xC000001D, "illegal instruction"},     {0xC0000025, "non-continuable exception"},
+        {0xC000008C, "array bounds exceeded"},   {0xC000008E, "floating-point division by zero"},
+        {0xC0000094, "integer division by zero"}, {0xC0000095, "integer overflow"},
+        {0xC0000096, "privileged instruction"},  {0xC00000FD, "stack overflow"},
+        {0xC0000374, "heap corruption"},         {0xC0000409, "stack buffer overrun"},
+        {0x80000002, "datatype misalignment"},   {0x80000003, "breakpoint"},
+        {0xE06D7363, "a C++ exception"},
+    };
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08x", code);
+    for (const auto &known : kNames)
+        if (known.code == code) return std::string(hex) + " (" + known.name + ")";
+    return hex;
+}
+
+constexpr const char *kWine32Install =
+    "sudo dpkg --add-architecture i386 && sudo apt update && sudo apt install wine32:i386";
+
 std::string WineAdvice(const std::string &architecture) {
     return architecture == "x64" ? "install it with: sudo apt install wine64"
-                                 : "a 32-bit DLL needs 32-bit wine: sudo dpkg --add-architecture i386 && sudo "
-                                   "apt update && sudo apt install wine32";
+                                 : std::string("a 32-bit DLL needs 32-bit wine: ") + kWine32Install;
 }
 
 }  // namespace
@@ -123,15 +131,34 @@ int32_t HostConnection::State() {
 void HostConnection::Advance() {
     if (m_phase == Phase::Failed && Clock::now() >= m_retryAt) m_phase = Phase::Idle;
     if (m_phase == Phase::Idle) StartWarmUp();
-    if (m_phase == Phase::WarmingUp) {
+    if (m_phase == Phase::MakingPrefix) {
         if (!m_warmUp.Ended()) {
             if (Clock::now() >= m_deadline)
-                Fail("wine did not start within " + SecondsText(WarmUpLimit()) + "; its messages are in " + m_logPath);
+                Fail("wine did not make its prefix " + m_prefix + " within " + SecondsText(BridgeStartLimit()) +
+                     "; its messages are in " + m_logPath);
             return;
         }
         if (m_warmUp.ExitStatus() != 0) {
-            Fail("wine could not run the host program " + m_hostProgram + " (exit status " +
+            Fail("wine could not make its prefix " + m_prefix + " (exit status " +
                  std::to_string(m_warmUp.ExitStatus()) + "); its messages are in " + m_logPath);
+            return;
+        }
+        RunWarmUp({m_wine, m_hostProgram, "--warm-up"}, WineEnvironment(m_prefix), Phase::WarmingUp);
+    }
+    if (m_phase == Phase::WarmingUp) {
+        if (!m_warmUp.Ended()) {
+            if (Clock::now() >= m_deadline)
+                Fail("wine did not start within " + SecondsText(BridgeStartLimit()) + "; its messages are in " + m_logPath);
+            return;
+        }
+        if (m_warmUp.ExitStatus() != BRIDGE_WARMED_UP) {
+            if (m_architecture == "x86")
+                Fail(m_wine + " cannot run the 32-bit host program " + m_hostProgram + " (exit status " +
+                     std::to_string(m_warmUp.ExitStatus()) + "): this wine has no 32-bit support, which a 32-bit DLL "
+                     "needs: " + kWine32Install + "; wine's messages are in " + m_logPath);
+            else
+                Fail("wine could not run the host program " + m_hostProgram + " (exit status " +
+                     std::to_string(m_warmUp.ExitStatus()) + "); its messages are in " + m_logPath);
             return;
         }
         StartHost();
@@ -150,6 +177,7 @@ void HostConnection::StartWarmUp() {
                        ", which wine cannot load on this PC");
         return;
     }
+    m_architecture = architecture;
     m_wine = FindWineLoader(architecture);
     if (m_wine.empty()) {
         Fail(std::string("the logger library ") + m_dllPath + " is a Windows DLL and needs wine, which is not "
@@ -166,20 +194,34 @@ void HostConnection::StartWarmUp() {
         Fail(problem);
         return;
     }
+    if (InspectWinePrefix(m_prefix) == PrefixState::Missing) {
+        // Wine would make the prefix at the host's first start and, with a display, show its own
+        // box ("The Wine configuration ... is being updated") for a program the user never
+        // started. Made without a display, the box has nowhere to show; its server is then let
+        // end, since the desktop it started without a display would be every later program's.
+        const std::string server = FindWineServer(m_wine);
+        RunWarmUp({"/bin/sh", "-c", "\"$0\" wineboot --init && \"$1\" -w", m_wine, server},
+                  WineEnvironment(m_prefix, WineDisplay::None), Phase::MakingPrefix);
+        return;
+    }
+    RunWarmUp({m_wine, m_hostProgram, "--warm-up"}, WineEnvironment(m_prefix), Phase::WarmingUp);
+}
+
+void HostConnection::RunWarmUp(const std::vector<std::string> &arguments, const std::vector<std::string> &environment,
+                               Phase phase) {
     // Wine's server and background programs start with the first wine program and inherit its
-    // descriptors, outliving it; this first, empty run gives them nothing but the log to hold.
+    // descriptors, outliving it; this first run gives them nothing but the log to hold.
     const int log = OpenLog();
     const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    const std::string problem = m_warmUp.Start({m_wine, m_hostProgram, "--warm-up"}, WineEnvironment(m_prefix),
-                                               nothing, nothing, log < 0 ? nothing : log);
+    const std::string problem = m_warmUp.Start(arguments, environment, nothing, nothing, log < 0 ? nothing : log);
     if (log >= 0) ::close(log);
     if (nothing >= 0) ::close(nothing);
     if (!problem.empty()) {
         Fail(problem);
         return;
     }
-    m_phase = Phase::WarmingUp;
-    m_deadline = Clock::now() + WarmUpLimit();
+    m_phase = phase;
+    m_deadline = Clock::now() + BridgeStartLimit();
 }
 
 void HostConnection::StartHost() {
@@ -212,7 +254,7 @@ void HostConnection::StartHost() {
         return;
     }
     m_phase = Phase::Loading;
-    m_deadline = Clock::now() + LoadLimit();
+    m_deadline = Clock::now() + BridgeLoadLimit();
 }
 
 void HostConnection::ReadHello() {
@@ -222,11 +264,11 @@ void HostConnection::ReadHello() {
             Fail("the host program ended before loading " + m_dllPath + " (exit status " +
                  std::to_string(m_host.ExitStatus()) + "); wine's messages are in " + m_logPath);
         else if (Clock::now() >= m_deadline)
-            Fail("the host program did not load " + m_dllPath + " within " + SecondsText(LoadLimit()));
+            Fail("the host program did not load " + m_dllPath + " within " + SecondsText(BridgeLoadLimit()));
         return;
     }
     BridgeHello hello{};
-    const Received got = ReceiveAll(m_socket, &hello, sizeof hello, m_host, Clock::now() + LoadLimit());
+    const Received got = ReceiveAll(m_socket, &hello, sizeof hello, m_host, Clock::now() + BridgeLoadLimit());
     if (got != Received::All || hello.magic != BRIDGE_MAGIC || hello.version != BRIDGE_VERSION) {
         Fail("the host program did not answer as expected while loading " + m_dllPath +
              "; wine's messages are in " + m_logPath);
@@ -245,7 +287,26 @@ bool HostConnection::Call(const BridgeRequest &request, BridgeReply &reply, cons
     Advance();
     if (m_phase != Phase::Ready) return false;
     if (SendAll(m_socket, &request, sizeof request)) {
-        const Received got = ReceiveAll(m_socket, &reply, sizeof reply, m_host, Clock::now() + CallLimit());
+        const Received got = ReceiveAll(m_socket, &reply, sizeof reply, m_host, Clock::now() + BridgeCallLimit());
+        if (got == Received::All && reply.status == BRIDGE_CRASHED) {
+            m_host.Ended();
+            Fail(std::string("the Windows logger library crashed in ") + operation + " with exception " +
+                 ExceptionText(static_cast<uint32_t>(reply.result)) +
+                 "; it will be started again, and the logger must be opened anew");
+            return false;
+        }
+        if (got == Received::All && reply.status == BRIDGE_BAD_SIGNATURE) {
+            // The host stays: its stack is sound, but this DLL's operations are not the logger's.
+            const std::string problem = std::string("the Windows logger library's ") + operation +
+                                        " takes other arguments than the logger's operation (it removed a number of "
+                                        "bytes from the stack that fits neither cdecl nor stdcall): not a device "
+                                        "library of this logger";
+            PublishBridgeProblem(problem);
+            if (problem != m_lastSignatureProblem)
+                std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, problem.c_str());
+            m_lastSignatureProblem = problem;
+            return false;
+        }
         if (got == Received::All) {
             m_pause = std::chrono::seconds{1};
             m_lastProblem.clear();
@@ -254,7 +315,7 @@ bool HostConnection::Call(const BridgeRequest &request, BridgeReply &reply, cons
         }
         if (got == Received::TimedOut) {
             Fail(std::string("the Windows logger library did not answer ") + operation +
-                 " within " + SecondsText(CallLimit()) + "; it is stopped and will be started again");
+                 " within " + SecondsText(BridgeCallLimit()) + "; it is stopped and will be started again");
             return false;
         }
     }

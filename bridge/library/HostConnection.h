@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "process/ChildProcess.h"
 #include "protocol/BridgeProtocol.h"
@@ -31,11 +32,13 @@ public:
     bool Call(const BridgeRequest &request, BridgeReply &reply, const char *operation);
 
 private:
-    enum class Phase { Idle, WarmingUp, Loading, Ready, Failed };
+    enum class Phase { Idle, MakingPrefix, WarmingUp, Loading, Ready, Failed };
     using Clock = std::chrono::steady_clock;
 
     void Advance();
     void StartWarmUp();
+    // Starts a wine run that must end before the host starts, in `phase` until it has.
+    void RunWarmUp(const std::vector<std::string> &arguments, const std::vector<std::string> &environment, Phase phase);
     void StartHost();
     void ReadHello();
     // Stops whatever runs, says why once, and waits a growing pause before the next start.
@@ -45,10 +48,10 @@ private:
 
     std::string m_dllPath;
     Phase m_phase = Phase::Idle;
-    std::string m_wine, m_hostProgram, m_prefix, m_logPath;
+    std::string m_architecture, m_wine, m_hostProgram, m_prefix, m_logPath;
     ChildProcess m_warmUp, m_host;
     int m_socket = -1;
     Clock::time_point m_deadline{}, m_retryAt{};
     std::chrono::seconds m_pause{1};
-    std::string m_lastProblem;
+    std::string m_lastProblem, m_lastSignatureProblem;
 };

@@ -36,12 +36,14 @@ std::string BridgeLogPath() {
     return path;
 }
 
-std::vector<std::string> WineEnvironment(const std::string &prefix) {
+std::vector<std::string> WineEnvironment(const std::string &prefix, WineDisplay display) {
     std::vector<std::string> environment;
     bool debugChosen = false, overridesChosen = false;
     for (char **entry = environ; *entry; ++entry) {
         const std::string line = *entry;
         if (line.rfind("WINEPREFIX=", 0) == 0) continue;
+        if (display == WineDisplay::None && (line.rfind("DISPLAY=", 0) == 0 || line.rfind("WAYLAND_DISPLAY=", 0) == 0))
+            continue;
         debugChosen |= line.rfind("WINEDEBUG=", 0) == 0;
         overridesChosen |= line.rfind("WINEDLLOVERRIDES=", 0) == 0;
         environment.push_back(line);

@@ -15,9 +15,12 @@ std::string PrepareWinePrefix(const std::string &prefix);
 // WineLogPath(), its folder made: the log must be ready before wine starts.
 std::string BridgeLogPath();
 
+enum class WineDisplay { Inherited, None };
+
 // This process's environment with WINEPREFIX set, and wine's debug output and its offers to
-// install .NET and a browser engine turned off unless the user chose otherwise.
-std::vector<std::string> WineEnvironment(const std::string &prefix);
+// install .NET and a browser engine turned off unless the user chose otherwise; without DISPLAY
+// and WAYLAND_DISPLAY for WineDisplay::None.
+std::vector<std::string> WineEnvironment(const std::string &prefix, WineDisplay display = WineDisplay::Inherited);
 
 // The folder this bridge library was loaded from, ending with "/": the hosts lie beside it.
 std::string BridgeFolder();

@@ -20,6 +20,9 @@
 #define BRIDGE_MAX_DATA 8192 /* the largest LoggerReadRecords chunk */
 #define BRIDGE_CONFIG_SIZE 248
 #define BRIDGE_MESSAGE_TEXT 512
+/* The exit status of `qm471-dllhost --warm-up`, the bridge's first wine run: a wine that could not
+ * start the program at all may end with 0 (a 32-bit one under a wine without 32-bit support). */
+#define BRIDGE_WARMED_UP 10
 
 typedef struct {
     uint32_t magic;
@@ -61,6 +64,8 @@ enum {
     BRIDGE_BAD_REQUEST = 1,    /* unknown ordinal or a count over BRIDGE_MAX_DATA: nothing was called */
     BRIDGE_BAD_SIGNATURE = 2,  /* 32-bit only: the callee popped a number of bytes that fits neither
                                   cdecl nor stdcall for this operation, so its answer means nothing */
+    BRIDGE_CRASHED = 3,        /* the operation raised an exception the DLL did not handle: result holds
+                                  its code (0xc0000005 an access violation); the host ends after it */
 };
 
 typedef struct {

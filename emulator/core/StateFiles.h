@@ -41,6 +41,11 @@ void AppendToFile(const std::string &path, std::string_view bytes);
 // `offset` (an append a crash cut short) is gone.
 void WriteTail(const std::string &path, std::size_t offset, std::string_view bytes);
 
+// Adds one to the little-endian 64-bit count at the start of the file, in place (never by a rename:
+// a reader may keep the file mapped), making the file when it is missing. Called under the folder
+// lock.
+void IncrementCounter(const std::string &path);
+
 // A plain file opened for positioned reads, so a caller reads only the bytes it needs.
 class ReadableFile {
 public:

@@ -107,6 +107,20 @@ void WriteTail(const std::string &path, std::size_t offset, std::string_view byt
     if (file.Close() != 0) throw StateError(Failure("cannot write", path));
 }
 
+void IncrementCounter(const std::string &path) {
+    FileDescriptor file(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    if (file.Get() < 0) throw StateError(Failure("cannot open", path));
+    uint8_t bytes[8] = {};
+    if (::pread(file.Get(), bytes, sizeof bytes, 0) < 0) throw StateError(Failure("cannot read", path));
+    uint64_t count = 0;
+    for (int i = 7; i >= 0; --i) count = count << 8 | bytes[i];
+    ++count;
+    for (uint8_t &byte : bytes) byte = static_cast<uint8_t>(count), count >>= 8;
+    if (::pwrite(file.Get(), bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
+        throw StateError(Failure("cannot write", path));
+    if (file.Close() != 0) throw StateError(Failure("cannot write", path));
+}
+
 std::shared_ptr<const ReadableFile> ReadableFile::Open(const std::string &path, std::size_t maxBytes) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.Get() < 0) {

@@ -147,6 +147,25 @@ void WriteTail(const std::string &path, std::size_t offset, std::string_view byt
     if (!file.Close()) throw StateError(Failure("cannot write", path));
 }
 
+void IncrementCounter(const std::string &path) {
+    FileHandle file(OpenFile(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS));
+    if (!file.Valid()) throw StateError(Failure("cannot open", path));
+    uint8_t bytes[8] = {};
+    OVERLAPPED start = At(0);
+    DWORD got = 0;
+    if (!ReadFile(file.Get(), bytes, sizeof bytes, &got, &start) && GetLastError() != ERROR_HANDLE_EOF)
+        throw StateError(Failure("cannot read", path));
+    uint64_t count = 0;
+    for (int i = 7; i >= 0; --i) count = count << 8 | bytes[i];
+    ++count;
+    for (uint8_t &byte : bytes) byte = static_cast<uint8_t>(count), count >>= 8;
+    start = At(0);
+    DWORD written = 0;
+    if (!WriteFile(file.Get(), bytes, sizeof bytes, &written, &start) || written != sizeof bytes)
+        throw StateError(Failure("cannot write", path));
+    if (!file.Close()) throw StateError(Failure("cannot write", path));
+}
+
 std::shared_ptr<const ReadableFile> ReadableFile::Open(const std::string &path, std::size_t maxBytes) {
     FileHandle file(OpenForReading(path));
     if (!file.Valid()) {

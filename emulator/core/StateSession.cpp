@@ -38,4 +38,8 @@ StateSession::StateSession(std::string folder, Start start)
 
 void StateSession::RefreshNow() { m_now = EmulatorNow(m_state.clock); }
 
-void StateSession::Save() { m_stored = SaveState(m_folder, m_state, m_stored); }
+bool StateSession::Save() {
+    const bool changed = !m_stored || !MatchesStored(m_state, *m_stored);
+    m_stored = SaveState(m_folder, m_state, m_stored);
+    return changed;
+}

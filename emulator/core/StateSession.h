@@ -27,9 +27,13 @@ public:
     // Why the stored state could not be used when a DemoLogger start replaced it; else empty.
     const std::string &RepairedProblem() const { return m_repairedProblem; }
 
+    // What the files held when the session read them; nullopt when the folder held no state.
+    const std::optional<StoredFiles> &Stored() const { return m_stored; }
+
     // Takes a change of the emulator clock into account.
     void RefreshNow();
-    void Save();
+    // Writes what changed; true when there was anything to write.
+    bool Save();
 
 private:
     std::string m_folder;

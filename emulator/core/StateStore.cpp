@@ -27,6 +27,7 @@ std::string_view BytesOf(std::span<const uint8_t> bytes) {
 }  // namespace
 
 std::string TraceLogPath(const std::string &folder) { return folder + "/trace.log"; }
+std::string ChangesPath(const std::string &folder) { return folder + "/changes"; }
 
 std::optional<LoadedState> LoadState(const std::string &folder) {
     auto settings = ReadWholeFile(SettingsPath(folder), kMaxSettingsBytes);
@@ -53,16 +54,31 @@ std::optional<LoadedState> LoadState(const std::string &folder) {
     return loaded;
 }
 
+bool MatchesStored(const LoggerState &state, const StoredFiles &stored) {
+    return std::memcmp(&stored.config, &state.config, sizeof state.config) == 0 && !state.records.Replaced() &&
+           state.records.AddedBytes().empty() && stored.settings == FormatStateText(state);
+}
+
 StoredFiles SaveState(const std::string &folder, const LoggerState &state, const std::optional<StoredFiles> &stored) {
     // The settings go last: state.txt names the length of records.bin it goes with, and only
     // appears once the files it goes with exist.
-    if (!stored || std::memcmp(&stored->config, &state.config, sizeof state.config) != 0)
+    bool wrote = false;
+    if (!stored || std::memcmp(&stored->config, &state.config, sizeof state.config) != 0) {
         WriteFileAtomically(ConfigPath(folder), BytesOf(state.config));
-    if (!stored || state.records.Replaced())
+        wrote = true;
+    }
+    if (!stored || state.records.Replaced()) {
         WriteFileAtomically(RecordsPath(folder), BytesOf(state.records.Bytes()));
-    else if (!state.records.AddedBytes().empty())
+        wrote = true;
+    } else if (!state.records.AddedBytes().empty()) {
         WriteTail(RecordsPath(folder), state.records.KeptBytes(), BytesOf(state.records.AddedBytes()));
+        wrote = true;
+    }
     StoredFiles saved{FormatStateText(state), state.config};
-    if (!stored || stored->settings != saved.settings) WriteFileAtomically(SettingsPath(folder), saved.settings);
+    if (!stored || stored->settings != saved.settings) {
+        WriteFileAtomically(SettingsPath(folder), saved.settings);
+        wrote = true;
+    }
+    if (wrote) IncrementCounter(ChangesPath(folder));
     return saved;
 }

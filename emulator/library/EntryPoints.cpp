@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: MIT
-// Each operation is one locked session on the state folder, so the control tool may act at any time.
+// Each operation is one locked session on the state folder, so the control tool may act at any time;
+// the Windows DLL answers a call that changes nothing from the state it kept (library/KeptState.h).
 #include "library/EntryPoints.h"
 
 #include <cstdio>
 #include <exception>
 #include <string>
 
+#include "core/EmulatorTime.h"
+#include "core/Recording.h"
 #include "core/StateSession.h"
 #include "library/LoggerOperations.h"
 #include "library/StateFolder.h"
 #include "library/TraceLine.h"
+#ifdef QM471_KEEP_STATE
+#include "library/KeptState.h"
+#endif
 
 namespace {
 
@@ -24,18 +30,45 @@ void ReportProblem(const std::string &problem) {
 
 enum class Needs { Nothing, OpenLogger };
 
-// Runs one operation in a session. `act` gets the session and returns the result; `unusable` is
-// the answer when the state cannot be used.
+#ifdef QM471_KEEP_STATE
+// The answer from the kept state when the call leaves it as the files hold it; a call that would
+// change it, or be traced, runs as a session instead.
+template <typename Result, typename Act>
+std::optional<Result> AnswerFromKeptState(const std::string &folder, Act &act) {
+    std::optional<KeptState> kept = KeptStateOf(folder);
+    if (!kept || kept->state.trace) return std::nullopt;
+    const int64_t now = EmulatorNow(kept->state.clock);
+    CatchUpRecording(kept->state, now);
+    const Result result = act(kept->state, now);
+    if (!MatchesStored(kept->state, kept->stored)) return std::nullopt;
+    return result;
+}
+#endif
+
+// Runs one operation in a session. `act` gets the state and the session's time and returns the
+// result; `unusable` is the answer when the state cannot be used.
 template <typename Result, typename Act>
 Result Run(const char *name, const std::string &arguments, Needs needs, Result unusable, Act act) {
     try {
-        StateSession session(StateFolder());
+        const std::string folder = StateFolder();
+#ifdef QM471_KEEP_STATE
+        if (const std::optional<Result> answer = AnswerFromKeptState<Result>(folder, act)) return *answer;
+#endif
+        StateSession session(folder);
         const bool refusedUnopened = needs == Needs::OpenLogger && !session.State().open;
-        const Result result = act(session);
+        const Result result = act(session.State(), session.Now());
         if (session.State().trace)
             AppendTraceLine(session.Folder(),
                             TraceLine(session.Now(), name, arguments, TraceResult(result), refusedUnopened));
-        session.Save();
+        const bool wrote = session.Save();
+#ifdef QM471_KEEP_STATE
+        // What a session wrote is read afresh by the next one, which keeps it: the bytes it added
+        // are in memory here, and a copy per call would cost what they weigh.
+        if (wrote) ForgetKeptState();
+        else KeepState(folder, session.State(), *session.Stored());
+#else
+        (void)wrote;
+#endif
         return result;
     } catch (const std::exception &problem) {
         ReportProblem(problem.what());
@@ -47,55 +80,55 @@ std::string Pointer(const void *address) { return address ? "buffer" : "null"; }
 
 }  // namespace
 
-int32_t LoggerIsAttached() {
+int32_t QM471_LOGGER_CALL LoggerIsAttached() {
     return Run("LoggerIsAttached", "", Needs::Nothing, int32_t{0},
-               [](StateSession &s) { return IsAttached(s.State()); });
+               [](LoggerState &state, int64_t) { return IsAttached(state); });
 }
 
-int32_t LoggerOpen() {
-    return Run("LoggerOpen", "", Needs::Nothing, int32_t{-1}, [](StateSession &s) { return Open(s.State()); });
+int32_t QM471_LOGGER_CALL LoggerOpen() {
+    return Run("LoggerOpen", "", Needs::Nothing, int32_t{-1}, [](LoggerState &state, int64_t) { return Open(state); });
 }
 
-int32_t LoggerClose() {
-    return Run("LoggerClose", "", Needs::Nothing, int32_t{0}, [](StateSession &s) { return Close(s.State()); });
+int32_t QM471_LOGGER_CALL LoggerClose() {
+    return Run("LoggerClose", "", Needs::Nothing, int32_t{0}, [](LoggerState &state, int64_t) { return Close(state); });
 }
 
-int32_t LoggerGetRecordSize(uint32_t *dwRead) {
+int32_t QM471_LOGGER_CALL LoggerGetRecordSize(uint32_t *dwRead) {
     return Run("LoggerGetRecordSize", Pointer(dwRead), Needs::OpenLogger, int32_t{0},
-               [&](StateSession &s) { return GetRecordSize(s.State(), dwRead); });
+               [&](LoggerState &state, int64_t) { return GetRecordSize(state, dwRead); });
 }
 
-uint16_t LoggerReadRecords(uint8_t *destination, uint32_t offset, uint16_t count) {
+uint16_t QM471_LOGGER_CALL LoggerReadRecords(uint8_t *destination, uint32_t offset, uint16_t count) {
     const std::string arguments =
         Pointer(destination) + ", offset " + std::to_string(offset) + ", count " + std::to_string(count);
     return Run("LoggerReadRecords", arguments, Needs::OpenLogger, uint16_t{0},
-               [&](StateSession &s) { return ReadRecords(s.State(), destination, offset, count); });
+               [&](LoggerState &state, int64_t) { return ReadRecords(state, destination, offset, count); });
 }
 
-int32_t LoggerReadCurrent(float *values) {
+int32_t QM471_LOGGER_CALL LoggerReadCurrent(float *values) {
     return Run("LoggerReadCurrent", Pointer(values), Needs::OpenLogger, int32_t{0},
-               [&](StateSession &s) { return ReadCurrent(s.State(), s.Now(), values); });
+               [&](LoggerState &state, int64_t now) { return ReadCurrent(state, now, values); });
 }
 
-int32_t LoggerReadConfig(LoggerConfigRecord *config) {
+int32_t QM471_LOGGER_CALL LoggerReadConfig(LoggerConfigRecord *config) {
     return Run("LoggerReadConfig", Pointer(config), Needs::OpenLogger, int32_t{0},
-               [&](StateSession &s) { return ReadConfig(s.State(), s.Now(), config); });
+               [&](LoggerState &state, int64_t now) { return ReadConfig(state, now, config); });
 }
 
-int32_t LoggerWriteConfig(LoggerConfigRecord *config) {
+int32_t QM471_LOGGER_CALL LoggerWriteConfig(LoggerConfigRecord *config) {
     const std::string arguments =
         config ? "clock " + std::to_string(config->clock) + ", interval " + std::to_string(config->intervalSeconds)
                : Pointer(config);
     return Run("LoggerWriteConfig", arguments, Needs::OpenLogger, int32_t{0},
-               [&](StateSession &s) { return WriteConfig(s.State(), s.Now(), config); });
+               [&](LoggerState &state, int64_t now) { return WriteConfig(state, now, config); });
 }
 
-int32_t LoggerStartErase() {
+int32_t QM471_LOGGER_CALL LoggerStartErase() {
     return Run("LoggerStartErase", "", Needs::OpenLogger, int32_t{0},
-               [](StateSession &s) { return StartErase(s.State()); });
+               [](LoggerState &state, int64_t) { return StartErase(state); });
 }
 
-char LoggerEraseStatus() {
+char QM471_LOGGER_CALL LoggerEraseStatus() {
     return Run("LoggerEraseStatus", "", Needs::OpenLogger, kEraseFailed,
-               [](StateSession &s) { return EraseStatus(s.State(), s.Now()); });
+               [](LoggerState &state, int64_t now) { return EraseStatus(state, now); });
 }

@@ -52,7 +52,9 @@ LiveReadingsCycle RunLiveReadingsCycle(Device &device, const LiveReadingsState &
         return cycle;
     }
     if (state.loggerConnected == 0) FirstContact(device, cycle);
-    if (state.deviceState == 1) Read(device, cycle);
-    else if (state.deviceState == 2) cycle.display = LiveReadingsCycle::Display::NoReading;
+    if (state.deviceState == 1)
+        Read(device, cycle);
+    else if (state.deviceState == 2)
+        cycle.display = LiveReadingsCycle::Display::NoReading;
     return cycle;
 }

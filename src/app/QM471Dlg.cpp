@@ -145,7 +145,6 @@ void CQM471Dlg::ShowConnectionState() {
 
 void CQM471Dlg::ShowModal(Dialog &window) {
     KillTimer(kReadingsTimer);
-    m_session.FinishCalls();
     ++m_modalsOpened;
     window.DoModal();
     ShowConnectionState();

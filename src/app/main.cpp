@@ -75,10 +75,8 @@ int main(int argc, char *argv[]) {
     else
         library.emplace(libraryPath, PathToBytes(ExeFolder()) + logger_abi::kBridgeFileName);
     SessionLockedDevice device(library ? static_cast<Device &>(*library) : noLibrary, kLoggerWait);
-    SetTheDevice(&device);
     CQM471App theApp(device);
     theApp.InitInstance();
-    SetTheDevice(nullptr);
     // A library stuck in a call would keep the program (and its lock) past its window: it ends
     // without waiting for the call.
     if (theApp.Session().CallInFlight()) {

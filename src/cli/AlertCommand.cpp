@@ -45,6 +45,12 @@ std::optional<QStringList> AlertCommandLine(const QString &command) {
 }
 
 AlertCommand::~AlertCommand() {
+    Poll();
+    if (!m_running.empty())
+        PrintErr(QStringLiteral("qm471-cli: waiting for %1 alert command%2 to end (at most %3 s)\n")
+                     .arg(m_running.size())
+                     .arg(m_running.size() == 1 ? "" : "s")
+                     .arg(std::chrono::duration<double>(m_bound).count()));
     while (!m_running.empty()) {
         Poll();
         if (!m_running.empty()) std::this_thread::sleep_for(std::chrono::milliseconds{20});

@@ -46,6 +46,6 @@ void DefineArchiveCommand(CLI::App &program, CommandRun &chosen) {
          {DefineArchiveListCommand, DefineArchiveShowCommand, DefineArchiveExportCommand, DefineArchiveImportCommand,
           DefineArchiveVerifyCommand, DefineArchiveAuditCommand, DefineArchiveUseCommand, DefineArchiveLinkCommand, DefineArchiveSealCommand,
           DefineArchivePendingCommand, DefineArchiveReviewCommand, DefineArchiveCommentCommand,
-          DefineArchiveSignCommand, DefineArchiveRevokeCommand})
+          DefineArchiveSignCommand, DefineArchiveRevokeCommand, DefineArchiveServeCommand})
         define(*archive, chosen);
 }

@@ -14,6 +14,7 @@ void DefineArchiveUseCommand(CLI::App &archive, CommandRun &chosen);
 void DefineArchiveLinkCommand(CLI::App &archive, CommandRun &chosen);
 void DefineArchiveSealCommand(CLI::App &archive, CommandRun &chosen);
 void DefineArchivePendingCommand(CLI::App &archive, CommandRun &chosen);
+void DefineArchiveServeCommand(CLI::App &archive, CommandRun &chosen);
 void DefineArchiveReviewCommand(CLI::App &archive, CommandRun &chosen);
 void DefineArchiveCommentCommand(CLI::App &archive, CommandRun &chosen);
 void DefineArchiveSignCommand(CLI::App &archive, CommandRun &chosen);

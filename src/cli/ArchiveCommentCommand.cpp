@@ -22,17 +22,14 @@ struct CommentOptions {
 
 int RunComment(const CommentOptions &options) {
     std::unique_ptr<Archive> archive;
-    if (const int failed = OpenArchiveForCommand(archive)) return failed;
-    ReviewSubject subject;
-    if (const int failed = FindReviewSubject(*archive, "archive comment", options.subject, subject)) return failed;
-    const Review review = ReadReview(*archive, subject);
-    if (!review.problem.isEmpty()) return Fail(kExitFailed, "the review cannot be read: " + review.problem.toStdString());
+    Review review;
+    if (const int failed = ReadReviewForCommand("archive comment", options.subject, archive, review)) return failed;
     if (options.excursion > review.excursions.size())
         return UsageFailure("archive comment", "--excursion " + std::to_string(options.excursion) + ": the review has " +
                                                    std::to_string(review.excursions.size()) + " excursions");
     const std::size_t index = options.excursion - 1;
     const ReviewOutcome added =
-        CommentExcursion(*archive, subject, KeyOf(review.excursions[index]), QString::fromStdString(options.reason),
+        CommentExcursion(*archive, review.subject, KeyOf(review.excursions[index]), QString::fromStdString(options.reason),
                          QString::fromStdString(options.action), CurrentProvenance());
     if (!added.problem.isEmpty()) return Fail(kExitFailed, "not commented: " + added.problem.toStdString());
     QString line = QStringLiteral("comment on excursion %1: audit row %2").arg(options.excursion).arg(added.row.seq);

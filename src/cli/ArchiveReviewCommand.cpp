@@ -21,11 +21,8 @@ struct ReviewCommandOptions {
 
 int RunReview(const ReviewCommandOptions &options) {
     std::unique_ptr<Archive> archive;
-    if (const int failed = OpenArchiveForCommand(archive)) return failed;
-    ReviewSubject subject;
-    if (const int failed = FindReviewSubject(*archive, "archive review", options.subject, subject)) return failed;
-    const Review review = ReadReview(*archive, subject);
-    if (!review.problem.isEmpty()) return Fail(kExitFailed, "the review cannot be read: " + review.problem.toStdString());
+    Review review;
+    if (const int failed = ReadReviewForCommand("archive review", options.subject, archive, review)) return failed;
     if (options.content) {
         // The bytes themselves, for `sha256sum` or another program to check.
         std::fwrite(review.content.constData(), 1, static_cast<std::size_t>(review.content.size()), stdout);

@@ -35,11 +35,8 @@ int RunSign(const SignOptions &options) {
     if (options.yes && options.meaning.empty())
         return UsageFailure("archive sign", "--yes needs --meaning: a signature's meaning is never guessed");
     std::unique_ptr<Archive> archive;
-    if (const int failed = OpenArchiveForCommand(archive)) return failed;
-    ReviewSubject subject;
-    if (const int failed = FindReviewSubject(*archive, "archive sign", options.subject, subject)) return failed;
-    const Review review = ReadReview(*archive, subject);
-    if (!review.problem.isEmpty()) return Fail(kExitFailed, "the review cannot be read: " + review.problem.toStdString());
+    Review review;
+    if (const int failed = ReadReviewForCommand("archive sign", options.subject, archive, review)) return failed;
     if (!options.sha256.empty() && QString::fromStdString(options.sha256).toLower() != review.sha256)
         return Fail(kExitFailed, "not signed: the review's SHA-256 is " + review.sha256.toStdString() +
                                      ", not the one given");
@@ -63,7 +60,7 @@ int RunSign(const SignOptions &options) {
         if (!answer || (*answer != "y" && *answer != "Y" && *answer != "yes" && *answer != "Yes" && *answer != "YES"))
             return Fail(kExitFailed, "not signed");
     }
-    const ReviewOutcome signed_ = SignReview(*archive, subject, meaning, review.sha256, name, provenance);
+    const ReviewOutcome signed_ = SignReview(*archive, review.subject, meaning, review.sha256, name, provenance);
     if (!signed_.problem.isEmpty()) return Fail(kExitFailed, "not signed: " + signed_.problem.toStdString());
     PrintOut(QStringLiteral("signed \"%1\": audit row %2, SHA-256 %3\nchain head: %4\n")
                  .arg(meaning)

@@ -16,6 +16,7 @@
 #include "cli/Output.h"
 #include "commandline/ParseArguments.h"
 #include "datafile/IsoTime.h"
+#include "platform/TerminalText.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ int RunVerify(const VerifyArguments &arguments) {
                      .arg(report.recordProblem, where));
     if (!report.mismatch.isEmpty()) Fail(kExitFailed, "does not match: " + report.mismatch.toStdString());
     for (const QString &signature : report.signatures)
-        PrintErr(QStringLiteral("qm471-cli: does not match: %1\n").arg(signature));
+        PrintErr(QStringLiteral("qm471-cli: does not match: %1\n").arg(TerminalText(signature)));
     if (!report.mismatch.isEmpty() || !report.signatures.isEmpty()) return kExitFailed;
     PrintOut(QStringLiteral("all match\nchain head: %1\n").arg(report.head.Text()));
     return kExitSuccess;
@@ -145,14 +146,15 @@ cannot be read through.)");
 
 void DefineArchiveAuditCommand(CLI::App &archive, CommandRun &chosen) {
     CLI::App *command = archive.add_subcommand("audit", "the audit trail, row by row");
-    command->footer(R"(Every download, import, erase, configuration write, link and check, in order, with when, who,
+    command->footer(R"(Every download, import, erase, configuration write, link, check, seal, review comment,
+signature and revocation, in order, with when, who,
 on which computer and what, then the chain's head hash (what a report printed from the archive
 shows). `archive verify` checks the rows.
 
 --json prints one object: "chain-head" (64 hexadecimal digits), "chain-head-row" (its row, 0
 while the trail is empty) and "rows", each with "seq" (1, 2,
 ...), "time" (ISO 8601, UTC), "user", "host", "action" (download, import, erase, configuration,
-link, verify), "logger" and "download" (ids, or null), "details" (an object: for a configuration
+link, verify, seal, comment, signature, revocation), "logger" and "download" (ids, or null), "details" (an object: for a configuration
 write each changed field as [old, new]), "previous-hash" and "hash".)");
     const auto json = std::make_shared<bool>(false);
     command->add_flag("--json", *json, "one JSON object");

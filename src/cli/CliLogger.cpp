@@ -9,6 +9,7 @@
 #include "cli/ExitCode.h"
 #include "device/DeviceLibraryPath.h"
 #include "device/LoggerReads.h"
+#include "device/WineLocations.h"
 #include "platform/ExeFolder.h"
 #include "platform/PathBytes.h"
 
@@ -35,19 +36,20 @@ CliLogger::CliLogger()
     : m_device(std::make_unique<LibraryDevice>(DeviceLibraryPath(PathToBytes(ExeFolder())),
                                                PathToBytes(ExeFolder()) + logger_abi::kBridgeFileName)) {}
 
+std::chrono::seconds LibraryStartLimit() { return BridgeStartLimit() + BridgeLoadLimit() + std::chrono::seconds{5}; }
+
 LibraryDevice::Readiness CliLogger::WaitForLibrary() {
-    // A Windows DLL answers once wine has started its host: seconds, more for a new wine prefix.
-    // A window cannot wait for it, a command can, rather than report no logger too early.
-    constexpr auto kLimit = std::chrono::seconds{60};
-    constexpr auto kStep = std::chrono::milliseconds{20};
+    // A Windows DLL answers once wine has started its host: seconds, more for a new wine prefix,
+    // minutes for a wine under emulation. A window cannot wait for it, a command can, rather than
+    // report no logger too early; the bridge gives up by itself at its own limits.
+    const auto deadline = std::chrono::steady_clock::now() + LibraryStartLimit();
     bool told = false;
-    for (auto waited = std::chrono::milliseconds{0};
-         waited < kLimit && m_device->HostReadiness() == LibraryDevice::Readiness::Starting; waited += kStep) {
+    while (m_device->HostReadiness() == LibraryDevice::Readiness::Starting && std::chrono::steady_clock::now() < deadline) {
         if (!told && isatty(STDERR_FILENO) == 1) {
-            std::fputs("qm471-cli: starting the Windows logger library under wine (up to a minute)...\n", stderr);
+            std::fputs("qm471-cli: starting the Windows logger library under wine...\n", stderr);
             told = true;
         }
-        std::this_thread::sleep_for(kStep);
+        std::this_thread::sleep_for(std::chrono::milliseconds{20});
     }
     return m_device->HostReadiness();
 }
@@ -72,10 +74,16 @@ int CliLogger::Claim() {
     return kExitSuccess;
 }
 
+int CliLogger::CallFailed(int code, const std::string &message) const {
+    if (const std::string problem = m_device->Problem(); !problem.empty())
+        return Fail(kExitLibraryUnusable, "the logger library cannot be used: " + problem);
+    return Fail(code, message);
+}
+
 int CliLogger::ReadConfig(LoggerConfigRecord &config) {
     switch (ReadLoggerConfig(*m_device, config)) {
-    case ReadOutcome::OpenFailed: return Fail(kExitFailed, "the logger could not be opened");
-    case ReadOutcome::ReadFailed: return Fail(kExitFailed, "the logger's configuration could not be read");
+    case ReadOutcome::OpenFailed: return CallFailed(kExitFailed, "the logger could not be opened");
+    case ReadOutcome::ReadFailed: return CallFailed(kExitFailed, "the logger's configuration could not be read");
     case ReadOutcome::Read: break;
     }
     return kExitSuccess;

@@ -16,6 +16,10 @@
 // How long a command waits for another program's session before giving up.
 constexpr std::chrono::milliseconds kLoggerWait{5000};
 
+// The longest a command waits for a Windows DLL's host to answer: the bridge's own limits for
+// wine's start and the DLL's load, and a little more.
+std::chrono::seconds LibraryStartLimit();
+
 // Prints "qm471-cli: MESSAGE" on stderr and gives `code` back.
 int Fail(int code, const std::string &message);
 // "could not write PATH: why" (the system's reason: permission denied, no such file or directory,
@@ -39,11 +43,14 @@ public:
     std::string Problem() const { return m_device->Problem(); }
     // Lets other programs have the logger again, once the command is done with it.
     void Release() { m_session.reset(); }
+    // Prints `message` and gives `code` for a call that failed, unless the library itself failed in
+    // it (a DLL that crashed or hung): then its reason, with kExitLibraryUnusable.
+    int CallFailed(int code, const std::string &message) const;
     // Open, read the configuration, close. 0 or the exit status, with its line printed.
     int ReadConfig(LoggerConfigRecord &config);
 
-    // Waits, up to a minute, for a library that is still starting (a Windows DLL under wine), and
-    // says how far it came.
+    // Waits, up to LibraryStartLimit(), for a library that is still starting (a Windows DLL under
+    // wine), and says how far it came.
     LibraryDevice::Readiness WaitForLibrary();
 
 private:

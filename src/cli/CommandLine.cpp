@@ -9,7 +9,8 @@
 namespace {
 
 constexpr const char *kDetails =
-    R"(Exit status: 0 success; 1 the logger or a file failed; 2 usage error; 3 no logger attached.
+    R"(Exit status: 0 success; 1 the logger or a file failed; 2 usage error; 3 no logger attached; 4 a
+download written but not archived; 5 the device library cannot be used.
 Only one program uses the logger at a time: a command waits up to 5 seconds for another one
 (the qm471 window, another qm471-cli) to finish, then gives up with status 1.
 

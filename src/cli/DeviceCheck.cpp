@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "cli/CliLogger.h"
 #include "cli/DeviceNodes.h"
@@ -25,8 +26,6 @@
 #include "files/WholeFile.h"
 
 namespace {
-
-// A maker's DLL is well under this; a bigger file is not read whole for its imports.
 
 std::string UserName() {
     const passwd *user = ::getpwuid(::getuid());
@@ -103,26 +102,28 @@ void PrintWine(const std::string &loader, const std::string &architecture) {
     }
 }
 
-void PrintPrefix(const std::string &prefix) {
+// False when wine cannot use the prefix: nothing under wine can work then.
+bool PrintPrefix(const std::string &prefix) {
     const char *chosen = std::getenv("WINEPREFIX");
     const std::string shown = prefix + (chosen && *chosen ? " (WINEPREFIX)" : "");
     switch (InspectWinePrefix(prefix)) {
         case PrefixState::Missing:
             PrintField("prefix", shown + ": not made yet; wine makes it at the first start (10 to 20 s)");
-            return;
+            return true;
         case PrefixState::Usable:
             PrintField("prefix", shown + ": yours");
-            return;
+            return true;
         case PrefixState::NotAFolder:
             PrintField("prefix", shown + ": not a folder; set WINEPREFIX to a folder of your own");
-            return;
+            return false;
         case PrefixState::OtherUsers:
             PrintField("prefix", shown + ": another user's; set WINEPREFIX to a folder of your own");
-            return;
+            return false;
         case PrefixState::Unreachable:
             break;
     }
     PrintField("prefix", shown + ": " + std::strerror(errno));
+    return false;
 }
 
 void PrintHost(const std::string &exeFolder, const std::string &architecture) {
@@ -195,8 +196,9 @@ void PrintSerialAdvice(const std::string &prefix) {
     PrintMore("  ln -sfn /dev/ttyUSB0 \"" + prefix + "/dosdevices/com1\"");
 }
 
-// False when the DLL is no device library, said on its line: nothing more is worth asking then.
-bool CheckUnderWine(const std::string &path, const std::string &architecture, const std::string &exeFolder) {
+// The exit status when nothing more is worth asking (a DLL that is no device library, a prefix wine
+// cannot use), said on its line; nullopt when the logger is to be asked.
+std::optional<int> CheckUnderWine(const std::string &path, const std::string &architecture, const std::string &exeFolder) {
     const std::vector<std::string> beside = FolderEntries(path.substr(0, path.rfind('/') + 1));
     const std::string loader = FindWineLoader(architecture);
     const std::string prefix = WinePrefix();
@@ -213,43 +215,53 @@ bool CheckUnderWine(const std::string &path, const std::string &architecture, co
         if (const std::string refusal = DeviceLibraryRefusal(file.bytes); !refusal.empty()) {
             // What it imports or how it would reach a logger means nothing for a DLL that is none.
             PrintField("library", refusal);
-            return false;
+            return kExitLibraryUnusable;
         }
     PrintImports(imports, beside, wine);
     const LoggerLink link = GuessLoggerLink(imports.dlls, beside);
     PrintConnection(link, beside);
     PrintWine(loader, architecture);
-    PrintPrefix(prefix);
+    if (!PrintPrefix(prefix)) {
+        PrintField("logger", "cannot be reached: wine cannot use this prefix");
+        return kExitFailed;
+    }
     PrintHost(exeFolder, architecture);
     const std::vector<DeviceNode> nodes = CandidateDeviceNodes();
     PrintDevices(nodes);
     if (link == LoggerLink::UsbHid) PrintHidAdvice(nodes);
     if (link == LoggerLink::SerialPort) PrintSerialAdvice(prefix);
-    return true;
+    return std::nullopt;
+}
+
+std::string SecondsSince(std::chrono::steady_clock::time_point start) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f s",
+                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    return seconds;
 }
 
 // One real question through the same loader the programs use, after the wait a command allows.
+// Every time it gives is measured once its outcome is known: a call stuck in the DLL, or a library
+// that took its time to fail, is part of it.
 int AskTheLogger() {
     const auto start = std::chrono::steady_clock::now();
     std::fflush(stdout);  // the loader's and the bridge's lines on stderr come after what is printed
     CliLogger logger;
     const LibraryDevice::Readiness readiness = logger.WaitForLibrary();
-    if (readiness != LibraryDevice::Readiness::Ready) {
-        PrintField("logger", readiness == LibraryDevice::Readiness::Starting
-                                 ? std::string("the library did not start within a minute")
-                                 : "the library cannot be used: " + logger.Problem());
-        return readiness == LibraryDevice::Readiness::Starting ? kExitFailed : kExitLibraryUnusable;
+    if (readiness == LibraryDevice::Readiness::Starting) {
+        PrintField("logger", "the library did not start within " + std::to_string(LibraryStartLimit().count()) + " s");
+        return kExitFailed;
+    }
+    if (readiness == LibraryDevice::Readiness::Failed) {
+        PrintField("logger", "the library cannot be used: " + logger.Problem() + " (said after " + SecondsSince(start) + ")");
+        return kExitLibraryUnusable;
     }
     const int claimed = logger.Claim();
-    // Measured once the question is answered: a call stuck in the DLL is part of the time it took.
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.1f s",
-                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    if (claimed == kExitSuccess)
-        PrintField("logger", std::string("attached (the library answered after ") + seconds + ")");
-    if (claimed == kExitNoLogger)
-        PrintField("logger", std::string("not attached (the library answered after ") + seconds + "): plug it in");
-    if (claimed == kExitLibraryUnusable) PrintField("logger", "the library cannot be used: " + logger.Problem());
+    const std::string taken = SecondsSince(start);
+    if (claimed == kExitSuccess) PrintField("logger", "attached (the library answered after " + taken + ")");
+    if (claimed == kExitNoLogger) PrintField("logger", "not attached (the library answered after " + taken + "): plug it in");
+    if (claimed == kExitLibraryUnusable)
+        PrintField("logger", "the library cannot be used: " + logger.Problem() + " (said after " + taken + ")");
     return claimed;
 }
 
@@ -264,6 +276,6 @@ int RunDeviceCheck(const DeviceLibrary &library, const std::string &exeFolder) {
         return kExitFailed;
     }
     if (const char *architecture = WineArchitecture(format))
-        if (!CheckUnderWine(library.path, architecture, exeFolder)) return kExitLibraryUnusable;
+        if (const std::optional<int> status = CheckUnderWine(library.path, architecture, exeFolder)) return *status;
     return AskTheLogger();
 }

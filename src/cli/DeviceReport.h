@@ -16,5 +16,6 @@ void PrintMore(const std::string &text);
 void PrintLibraryInForce(const DeviceLibrary &library, const std::string &exeFolder);
 
 // `device check`: what will happen with the library in force on this PC, ending with one real
-// question to the logger. The exit status: 0 attached, 3 not, 1 the library cannot be used.
+// question to the logger. The exit status: 0 attached, 3 not, 5 the library cannot be used, 1 the
+// logger cannot be reached through this file or this wine prefix.
 int RunDeviceCheck(const DeviceLibrary &library, const std::string &exeFolder);

@@ -93,8 +93,8 @@ int RunErase(bool yes) {
     // A declined question is not success: a script that asked for an erase learns it did not happen.
     if (!yes && !UserAgrees(ArchiveWarning(recordBytes, clock, config))) return Fail(kExitFailed, "nothing erased");
     switch (StartErase(device)) {
-    case EraseStart::OpenFailed: return Fail(kExitFailed, "the logger could not be opened");
-    case EraseStart::Refused: return Fail(kExitFailed, "the logger refused to start erasing");
+    case EraseStart::OpenFailed: return logger.CallFailed(kExitFailed, "the logger could not be opened");
+    case EraseStart::Refused: return logger.CallFailed(kExitFailed, "the logger refused to start erasing");
     case EraseStart::Started: break;
     }
     CatchInterrupt();

@@ -77,6 +77,16 @@ int FindReviewSubject(const Archive &archive, const std::string &command, const 
     return kExitSuccess;
 }
 
+int ReadReviewForCommand(const std::string &command, const ReviewOptions &options, std::unique_ptr<Archive> &archive,
+                         Review &review) {
+    if (const int failed = OpenArchiveForCommand(archive)) return failed;
+    ReviewSubject subject;
+    if (const int failed = FindReviewSubject(*archive, command, options, subject)) return failed;
+    review = ReadReview(*archive, subject);
+    if (!review.problem.isEmpty()) return Fail(kExitFailed, "the review cannot be read: " + review.problem.toStdString());
+    return kExitSuccess;
+}
+
 QString ReviewText(const Review &review) {
     const ReviewSubject &subject = review.subject;
     QString text = subject.downloadId

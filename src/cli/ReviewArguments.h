@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "archive/Archive.h"
@@ -25,6 +26,11 @@ void AddReviewOptions(CLI::App &command, ReviewOptions &options);
 // --to runs from its first sample or to its last, as the chart program's whole history does.
 int FindReviewSubject(const Archive &archive, const std::string &command, const ReviewOptions &options,
                       ReviewSubject &subject);
+
+// Opens the chosen archive and reads the review the options name: 0 with both, or the exit status
+// with its line printed.
+int ReadReviewForCommand(const std::string &command, const ReviewOptions &options, std::unique_ptr<Archive> &archive,
+                         Review &review);
 
 // The subject, each excursion numbered with its comment in force, each signature with whether it
 // still matches, and the SHA-256 a signature now would sign.

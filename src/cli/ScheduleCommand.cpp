@@ -252,12 +252,13 @@ int ScheduleShow() {
         PrintErr(QStringLiteral("qm471-cli: systemd does not run for you now (%1): no next or last run to show\n").arg(why));
         return kExitFailed;
     }
-    const QString timerState = Systemctl({QStringLiteral("show"), kTimer,
-                                          QStringLiteral("--property=NextElapseUSecRealtime,LastTriggerUSec")})
-                                   .out;
-    const QString serviceState = Systemctl({QStringLiteral("show"), kService, QStringLiteral("--property=ExecMainStatus")}).out;
-    const QString next = Property(timerState, QStringLiteral("NextElapseUSecRealtime"));
-    const QString last = Property(timerState, QStringLiteral("LastTriggerUSec"));
+    // The service's own last run: a night the timer started, or one started by hand.
+    const QString next = Property(Systemctl({QStringLiteral("show"), kTimer, QStringLiteral("--property=NextElapseUSecRealtime")}).out,
+                                  QStringLiteral("NextElapseUSecRealtime"));
+    const QString serviceState = Systemctl({QStringLiteral("show"), kService,
+                                            QStringLiteral("--property=ExecMainExitTimestamp,ExecMainStatus")})
+                                     .out;
+    const QString last = Property(serviceState, QStringLiteral("ExecMainExitTimestamp"));
     text += QStringLiteral("next:    %1\n").arg(next.isEmpty() ? QStringLiteral("none") : next);
     if (last.isEmpty() || last == QLatin1String("n/a")) {
         text += QStringLiteral("last:    never\n");

@@ -30,9 +30,3 @@ public:
     // attached. Never waits on the library.
     virtual bool Starting() const { return false; }
 };
-
-// The device every window talks to. Never null: until one is installed it is a device that is
-// never attached.
-Device &TheDevice();
-// Installs the device the program talks to; nullptr puts the never-attached device back.
-void SetTheDevice(Device *device);

@@ -22,6 +22,14 @@ std::string XdgFolder(const char *name, const char *fallback) {
     return Variable("HOME") + "/" + fallback;
 }
 
+std::chrono::seconds Limit(const char *variable, std::chrono::seconds fallback) {
+    const std::string text = Variable(variable);
+    if (text.empty()) return fallback;
+    char *end = nullptr;
+    const long seconds = std::strtol(text.c_str(), &end, 10);
+    return *end == '\0' && seconds >= 1 && seconds <= 86400 ? std::chrono::seconds{seconds} : fallback;
+}
+
 bool Executable(const std::string &path) { return ::access(path.c_str(), X_OK) == 0; }
 
 std::string OnPath(const std::string &program) {
@@ -61,6 +69,18 @@ std::string FindWineLoader(const std::string &architecture) {
     return Executable(debian) ? debian : std::string();
 }
 
+std::string FindWineServer(const std::string &loader) {
+    const auto folderOf = [](const std::string &path) { return path.substr(0, path.rfind('/') + 1); };
+    std::string candidates[] = {folderOf(loader) + "wineserver", {}, OnPath("wineserver"), "/usr/lib/wine/wineserver"};
+    if (char *real = ::realpath(loader.c_str(), nullptr)) {
+        candidates[1] = folderOf(real) + "wineserver";
+        std::free(real);
+    }
+    for (const std::string &candidate : candidates)
+        if (!candidate.empty() && Executable(candidate)) return candidate;
+    return "wineserver";
+}
+
 std::string WinePrefix() {
     const std::string chosen = Variable("WINEPREFIX");
     if (!chosen.empty()) return chosen;
@@ -75,3 +95,7 @@ PrefixState InspectWinePrefix(const std::string &prefix) {
     if (!S_ISDIR(info.st_mode)) return PrefixState::NotAFolder;
     return info.st_uid == ::getuid() ? PrefixState::Usable : PrefixState::OtherUsers;
 }
+
+std::chrono::seconds BridgeStartLimit() { return Limit("QM471_BRIDGE_START_SECONDS", std::chrono::seconds{180}); }
+std::chrono::seconds BridgeLoadLimit() { return Limit("QM471_BRIDGE_LOAD_SECONDS", std::chrono::seconds{60}); }
+std::chrono::seconds BridgeCallLimit() { return Limit("QM471_BRIDGE_CALL_SECONDS", std::chrono::seconds{30}); }

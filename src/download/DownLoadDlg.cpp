@@ -81,13 +81,16 @@ bool CDownLoadDlg::OnInitDialog() {
     NameItem(kProgress, Text(TextId::kProgress));  // for screen readers: no label names it
     m_session.statusLog.clear();
     SetItemText(kArchiveStatus, QString());
-    m_recordBuffer.assign(kReceiveBufferSize, 0);
+    m_recordBuffer = std::make_shared<std::vector<uint8_t>>(kReceiveBufferSize, 0);
+    m_opening = std::make_unique<QObject>();
+    m_startAsked = false;
     ResetDialogState();
     return true;
 }
 
 void CDownLoadDlg::OnDestroy() {
     m_archiveWork.waitForFinished();  // a transaction under way is let finish, never cut off
+    m_opening.reset();                // answers still to come are not this window's any more
     m_recordBuffer = {};              // the buffers are held only while the window is open
     m_convertedData = {};
 }
@@ -112,7 +115,10 @@ void CDownLoadDlg::ShowStatusLog() {
     ScrollToLastLine(kStatusLog);
 }
 
+// A tick that finds a call unanswered (the library may be stuck in one) does nothing: the calls
+// stay in their order, and the window answers its user meanwhile.
 void CDownLoadDlg::OnTimer(int timerId) {
+    if (m_session.CallInFlight()) return;
     if (timerId == kPollTimer) PollAttachment();
     if (timerId != kStepTimer) return;
     if (m_transferMode == TransferMode::Downloading) TransferStep();
@@ -121,14 +127,18 @@ void CDownLoadDlg::OnTimer(int timerId) {
 
 // One log line per change of attachment, never one per poll.
 void CDownLoadDlg::PollAttachment() {
-    const bool attached = TheDevice().LoggerIsAttached() != 0;
-    if (attached == (m_session.loggerConnected == 1)) return;
-    AppendStatusLine(attached ? TextId::kConnected : TextId::kNotConnected);
-    m_session.loggerConnected = attached ? 1 : 0;
-    EnableTransferButtons(attached);
+    m_session.Ask(
+        m_opening.get(), [](Device &device) { return device.LoggerIsAttached() != 0; },
+        [this](bool attached) {
+            if (attached == (m_session.loggerConnected == 1)) return;
+            AppendStatusLine(attached ? TextId::kConnected : TextId::kNotConnected);
+            m_session.loggerConnected = attached ? 1 : 0;
+            EnableTransferButtons(attached);
+        });
 }
 
 void CDownLoadDlg::OnDownloadClicked() {
+    if (m_startAsked || m_transferMode != TransferMode::Idle) return;
     const std::optional<QString> chosen = AskSaveFileName(
         {this, QStringLiteral("dat"), QStringLiteral("Temp & RH Data Logger"), QStringLiteral("Data File(*.dat)"),
          QStringLiteral("*.dat"), UserFileLocation(UserFile::DataFolder)});
@@ -138,8 +148,26 @@ void CDownLoadDlg::OnDownloadClicked() {
     m_session.dataFilePath = *chosen;
     m_session.dataFileName = QFileInfo(*chosen).fileName();
 
-    uint32_t dwRead = 0;
-    switch (StartTransfer(TheDevice(), dwRead)) {
+    struct Start {
+        TransferStart outcome = TransferStart::OpenFailed;
+        uint32_t dwRead = 0;
+    };
+    m_startAsked = true;
+    m_session.Ask(
+        m_opening.get(),
+        [](Device &device) {
+            Start start;
+            start.outcome = StartTransfer(device, start.dwRead);
+            return start;
+        },
+        [this](const Start &start) {
+            m_startAsked = false;
+            StartTransferAnswered(start.outcome, start.dwRead);
+        });
+}
+
+void CDownLoadDlg::StartTransferAnswered(TransferStart outcome, uint32_t dwRead) {
+    switch (outcome) {
         case TransferStart::OpenFailed:
             AppendStatusLine(TextId::kDownloadOpenFailed);
             return;
@@ -170,15 +198,20 @@ void CDownLoadDlg::TransferStep() {
         CompleteDownload();
         return;
     }
-    const uint32_t got = ReadNextChunk(TheDevice(), m_recordBuffer, m_receivedBytes, m_totalBytes, m_chunkSize);
-    if (got == 0) {
-        AppendStatusLine(TextId::kRecordReadFailed);
-        EndTransfer();
-        return;
-    }
-    m_receivedBytes += got;
-    SetProgressPos(kProgress, TransferPercent(m_receivedBytes, m_totalBytes));
-    ShowPercent();
+    m_session.Ask(
+        m_opening.get(),
+        [buffer = m_recordBuffer, received = m_receivedBytes, total = m_totalBytes,
+         chunk = m_chunkSize](Device &device) { return ReadNextChunk(device, *buffer, received, total, chunk); },
+        [this](uint32_t got) {
+            if (got == 0) {
+                AppendStatusLine(TextId::kRecordReadFailed);
+                EndTransfer();
+                return;
+            }
+            m_receivedBytes += got;
+            SetProgressPos(kProgress, TransferPercent(m_receivedBytes, m_totalBytes));
+            ShowPercent();
+        });
 }
 
 void CDownLoadDlg::CompleteDownload() {
@@ -197,7 +230,7 @@ void CDownLoadDlg::CompleteDownload() {
 // The converted data can be larger than what was received (108 bytes for every 32 when every
 // second step is a gap), so it gets a buffer of its exact size beside the receive buffer.
 void CDownLoadDlg::ConvertRecords() {
-    m_convertedData = ::ConvertRecords(std::span(m_recordBuffer).first(m_totalBytes), m_session.LoggerConfig);
+    m_convertedData = ::ConvertRecords(std::span(*m_recordBuffer).first(m_totalBytes), m_session.LoggerConfig);
     m_totalBytes = static_cast<uint32_t>(m_convertedData.size());
 }
 
@@ -232,7 +265,7 @@ void CDownLoadDlg::AppendCountLine(std::size_t count) {
 
 void CDownLoadDlg::EndTransfer() {
     m_transferMode = TransferMode::Idle;
-    TheDevice().LoggerClose();
+    m_session.Send([](Device &device) { device.LoggerClose(); });
     EnableTransferButtons(true);
     KillTimer(kStepTimer);
 }
@@ -312,11 +345,22 @@ QString CDownLoadDlg::EraseQuestion() {
 }
 
 void CDownLoadDlg::OnEraseClicked() {
+    if (m_startAsked || m_transferMode != TransferMode::Idle) return;
     // Every record not yet downloaded is lost: asked first, before the logger is touched, with No
     // the answer Enter gives.
     if (!AskYesNo({this, EraseQuestion(), Text(TextId::kEraseData), MessageIcon::Warning})) return;
     SetProgressPos(kProgress, 0);
-    switch (StartErase(TheDevice())) {
+    m_startAsked = true;
+    m_session.Ask(
+        m_opening.get(), [](Device &device) { return StartErase(device); },
+        [this](EraseStart start) {
+            m_startAsked = false;
+            StartEraseAnswered(start);
+        });
+}
+
+void CDownLoadDlg::StartEraseAnswered(EraseStart start) {
+    switch (start) {
         case EraseStart::OpenFailed:
             AppendStatusLine(TextId::kDownloadOpenFailed);
             return;
@@ -334,7 +378,12 @@ void CDownLoadDlg::OnEraseClicked() {
 }
 
 void CDownLoadDlg::ErasePoll() {
-    const char reply = TheDevice().LoggerEraseStatus();
+    m_session.Ask(
+        m_opening.get(), [](Device &device) { return device.LoggerEraseStatus(); },
+        [this](char reply) { EraseReplied(reply); });
+}
+
+void CDownLoadDlg::EraseReplied(char reply) {
     if (reply == kEraseRunning) {
         SetProgressPos(kProgress, ProgressPos(kProgress) + kErasePercentPerPoll);
         ShowPercent();
@@ -354,7 +403,7 @@ void CDownLoadDlg::ErasePoll() {
 
 void CDownLoadDlg::EndErase() {
     m_transferMode = TransferMode::Idle;
-    TheDevice().LoggerClose();
+    m_session.Send([](Device &device) { device.LoggerClose(); });
     EnableTransferButtons(true);
     EnableItem(kClose, true);
     KillTimer(kStepTimer);
@@ -366,7 +415,8 @@ void CDownLoadDlg::OnHelpClicked() { OpenHelpFile(QStringLiteral("download.html"
 void CDownLoadDlg::OnCloseClicked() {
     KillTimer(kPollTimer);
     KillTimer(kStepTimer);
-    TheDevice().LoggerClose();
+    // After any call still in progress: the window ends now, whatever the library does.
+    m_session.Send([](Device &device) { device.LoggerClose(); });
     EndDialog(QDialog::Rejected);
 }
 

@@ -16,8 +16,8 @@ struct CommandLine {
     bool fahrenheit = false;
     bool utc = false;
     std::optional<bool> decimalComma;  // a CSV's numbers with ',' and its fields between ';'; none: as set
-    int language = -1;  // 0 English, 1 French; -1 as Setup.ini says
-    QString error;      // with kUsageError
+    int language = -1;                 // 0 English, 1 French; -1 as Setup.ini says
+    QString error;                     // with kUsageError
 };
 
 // `arguments` without the program's name: [FILE...], or --export-csv|--export-png OUT FILE...

@@ -4,9 +4,11 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "platform/ExeFolder.h"
 #include "platform/PathBytes.h"
 #include "report/CsvSetting.h"
 #include "report/ReportExports.h"
+#include "report/ReviewSource.h"
 
 ExportedFiles LoadForExport(const CommandLine &command) {
     ExportedFiles files;
@@ -17,7 +19,12 @@ ExportedFiles LoadForExport(const CommandLine &command) {
             std::fprintf(stderr, "report: %s: %s\n", PathToBytes(path).c_str(), ReadProblemText(*content).c_str());
             return {};
         }
-        if (files.sources.empty()) files.first = {content, IdentifyFile(path, *content)};
+        if (files.sources.empty()) {
+            files.first = {content, IdentifyFile(path, *content)};
+            // An archived file's report prints its signatures, as the window's does.
+            if (command.action == CommandLine::Action::kExportPdf)
+                files.first.review = OpenReview({std::nullopt, path, content, PathToBytes(ExeFolder())}).review;
+        }
         files.sources.push_back({std::move(content), QFileInfo(path).fileName()});
     }
     return files;

@@ -44,8 +44,8 @@ struct SourceStyle {
     Qt::PenStyle pattern;
     qreal width;
 };
-const SourceStyle kFirstStyle{kTemperatureColor, kHumidityColor, kTemperatureMarkColor, kHumidityMarkColor,
-                              Qt::SolidLine, 1};
+const SourceStyle kFirstStyle{kTemperatureColor,  kHumidityColor, kTemperatureMarkColor,
+                              kHumidityMarkColor, Qt::SolidLine,  1};
 // Dotted lines one pixel wide would vanish.
 const SourceStyle kAddedStyles[] = {
     {QColor(0x78, 0x28, 0x1F), QColor(0x11, 0x7A, 0x65), QColor(0xF1, 0xC4, 0x0F), QColor(0x48, 0xC9, 0xB0),
@@ -87,25 +87,6 @@ void ToFahrenheit(QuantityTrace &trace) {
 
 float ShownTemperature(float celsius, const DisplayUnits &units) {
     return units.fahrenheit ? CelsiusToFahrenheit(celsius) : celsius;
-}
-
-QDateTime ShownTime(double seconds, const DisplayUnits &units) {
-    const qint64 milliseconds = std::llround(seconds * kMillisecondsPerSecond);
-    return units.utc ? QDateTime::fromMSecsSinceEpoch(milliseconds, QTimeZone::utc())
-                     : QDateTime::fromMSecsSinceEpoch(milliseconds);
-}
-
-int UtcOffsetAt(double seconds, const DisplayUnits &units) { return ShownTime(seconds, units).offsetFromUtc(); }
-
-// The date, and the time to the precision of the ticks' step; with the offset where the window
-// spans a change of it, where the same clock time comes twice.
-QString TickLabel(double seconds, double step, bool withOffset, const DisplayUnits &units) {
-    const QDateTime time = ShownTime(seconds, units);
-    QString text = time.toString(QStringLiteral("yyyy-MM-dd"));
-    if (step >= 86400) return text;
-    text += time.toString(step < 60 ? QStringLiteral("'<br>'HH:mm:ss") : QStringLiteral("'<br>'HH:mm"));
-    if (withOffset) text += QLatin1Char(' ') + UtcOffsetText(time.offsetFromUtc());
-    return text;
 }
 
 }  // namespace
@@ -236,15 +217,15 @@ void ReportChart::AddSource(ChartSource shown, bool ownLimits) {
         for (int line = 0; line < 2; ++line) {
             lines[line] = AddLine(source->temperatureLimits, printed(LinePen(style.temperature, Qt::DashLine, 1)),
                                   m_temperatureAxis);
-            lines[2 + line] = AddLine(source->humidityLimits, printed(LinePen(style.humidity, Qt::DashDotLine, 1)),
-                                      m_humidityAxis);
+            lines[2 + line] =
+                AddLine(source->humidityLimits, printed(LinePen(style.humidity, Qt::DashDotLine, 1)), m_humidityAxis);
         }
         source->limitLines.push_back(lines);
     }
     AddMarkers(source->temperatureMarks, style.temperatureMark, QScatterSeries::MarkerShapeCircle, m_temperatureAxis);
-    AddMarkers(source->humidityMarks, style.humidityMark, QScatterSeries::MarkerShapeRotatedRectangle,
-               m_humidityAxis);
-    AddDrawing(source->temperatureMarks, m_temperatureAxis, LinePen(style.temperatureMark.darker(140), Qt::SolidLine, 1))
+    AddMarkers(source->humidityMarks, style.humidityMark, QScatterSeries::MarkerShapeRotatedRectangle, m_humidityAxis);
+    AddDrawing(source->temperatureMarks, m_temperatureAxis,
+               LinePen(style.temperatureMark.darker(140), Qt::SolidLine, 1))
         ->SetMarkStyle(MarkShape::kCircle, style.temperatureMark, kMarkerSize);
     AddDrawing(source->humidityMarks, m_humidityAxis, LinePen(style.humidityMark.darker(140), Qt::SolidLine, 1))
         ->SetMarkStyle(MarkShape::kDiamond, style.humidityMark, kMarkerSize);
@@ -308,15 +289,16 @@ void ReportChart::UpdateTimeTicks() {
     for (const QString &label : m_timeAxis->categoriesLabels()) m_timeAxis->remove(label);
     if (!First()) return;
     const double first = VisibleFirst();
-    const TimeTicks ticks = TicksWithin(first, VisibleLast(), UtcOffsetAt(first, m_units), m_maxTimeTicks);
+    const TimeTicks ticks = TicksWithin(first, VisibleLast(), ShownUtcOffset(first, m_units), m_maxTimeTicks);
     if (ticks.count == 0) return;
     const double last = ticks.first + (ticks.count - 1) * ticks.step;
-    const bool offsetChanges = UtcOffsetAt(ticks.first, m_units) != UtcOffsetAt(last, m_units);
+    const bool offsetChanges = ShownUtcOffset(ticks.first, m_units) != ShownUtcOffset(last, m_units);
     // The first tick is a category of no width, so that it too is labelled.
     m_timeAxis->setStartValue(ticks.first * kMillisecondsPerSecond);
     for (int i = 0; i < ticks.count; ++i) {
         const double time = ticks.first + i * ticks.step;
-        m_timeAxis->append(TickLabel(time, ticks.step, offsetChanges, m_units), time * kMillisecondsPerSecond);
+        m_timeAxis->append(TimeTickLines(time, ticks.step, offsetChanges, m_units).join(QStringLiteral("<br>")),
+                           time * kMillisecondsPerSecond);
     }
 }
 
@@ -383,7 +365,7 @@ void ReportChart::ResetZoom() {
         }
         const double firstTime = static_cast<double>(span.firstTime);
         const TickedRange range = RoundTimeRange(firstTime, static_cast<double>(span.lastTime),
-                                                 UtcOffsetAt(firstTime, m_units), MaxTimeTicks() - 1);
+                                                 ShownUtcOffset(firstTime, m_units), MaxTimeTicks() - 1);
         first = range.first;
         last = range.last;
     }
@@ -399,20 +381,24 @@ void ReportChart::ResetZoom() {
     const auto widen = [](ValueRange &range, const ValueRange &by) {
         range = {std::min(range.low, by.low), std::max(range.high, by.high)};
     };
-    for (const ChartTraces &source : traces) {
-        widen(m_fileRanges.temperature, source.temperature.range);
-        widen(m_fileRanges.humidity, source.humidity.range);
+    for (std::size_t i = 0; i < traces.size(); ++i) {
+        m_sources[i]->ranges = {traces[i].temperature.range, traces[i].humidity.range};
+        widen(m_fileRanges.temperature, traces[i].temperature.range);
+        widen(m_fileRanges.humidity, traces[i].humidity.range);
     }
     FitValueAxes();
     DrawSources(std::move(traces));
     Describe();
 }
 
-// What a screen reader reads for the chart.
+// What a screen reader reads for the chart: each source in turn.
 void ReportChart::Describe() {
     if (!First()) return setAccessibleDescription(m_invitation->text());
-    setAccessibleDescription(ChartAlternative(*First(), m_fileRanges.temperature, m_fileRanges.humidity,
-                                              FindExcursions(*First()).size(), m_units));
+    QStringList sources;
+    for (const std::unique_ptr<Source> &source : m_sources)
+        sources << ChartAlternative(*source->content, source->ranges.temperature, source->ranges.humidity,
+                                    FindExcursions(*source->content).size(), m_units);
+    setAccessibleDescription(sources.join(QLatin1Char(' ')));
 }
 
 void ReportChart::ShowTimes(double first, double last) {
@@ -486,21 +472,19 @@ void ReportChart::DrawLimits(Source &source) {
     // over each other would read as a solid line.
     struct Stretch {
         double first, last;
-        std::vector<DataSegment> segments;
+        std::vector<const DataFileContent *> contents;
     };
     std::vector<Stretch> stretches;
     for (const DataFileContent *content : source.withinLimits) {
         const TimeSpan span = SpanOf(content->segments);
-        stretches.push_back({static_cast<double>(span.firstTime), static_cast<double>(span.lastTime),
-                             content->segments});
+        stretches.push_back({static_cast<double>(span.firstTime), static_cast<double>(span.lastTime), {content}});
     }
     std::sort(stretches.begin(), stretches.end(), [](const Stretch &a, const Stretch &b) { return a.first < b.first; });
     std::vector<Stretch> joined;
     for (Stretch &stretch : stretches) {
         if (!joined.empty() && stretch.first <= joined.back().last) {
             joined.back().last = std::max(joined.back().last, stretch.last);
-            joined.back().segments.insert(joined.back().segments.end(), stretch.segments.begin(),
-                                          stretch.segments.end());
+            joined.back().contents.push_back(stretch.contents.front());
         } else {
             joined.push_back(std::move(stretch));
         }
@@ -509,9 +493,9 @@ void ReportChart::DrawLimits(Source &source) {
     while (source.limitLines.size() < joined.size()) {
         std::array<QXYSeries *, 4> lines{};
         for (std::size_t line = 0; line < 4; ++line)
-            lines[line] = AddLine(line < 2 ? source.temperatureLimits : source.humidityLimits,
-                                  source.limitLines.front()[line]->pen(),
-                                  line < 2 ? m_temperatureAxis : m_humidityAxis);
+            lines[line] =
+                AddLine(line < 2 ? source.temperatureLimits : source.humidityLimits,
+                        source.limitLines.front()[line]->pen(), line < 2 ? m_temperatureAxis : m_humidityAxis);
         source.limitLines.push_back(lines);
     }
     const DisplayUnits units = m_units;
@@ -524,12 +508,19 @@ void ReportChart::DrawLimits(Source &source) {
     for (std::size_t k = 0; k < source.limitLines.size(); ++k) {
         const double from = k < joined.size() ? std::max(VisibleFirst(), joined[k].first) : 0;
         const double to = k < joined.size() ? std::min(VisibleLast(), joined[k].last) : -1;
+        // The segments of all the stretch's sources; one source's as they are, uncopied.
+        std::vector<DataSegment> together;
+        if (k < joined.size() && joined[k].contents.size() > 1)
+            for (const DataFileContent *content : joined[k].contents)
+                together.insert(together.end(), content->segments.begin(), content->segments.end());
+        const std::vector<DataSegment> &segments =
+            k < joined.size() && joined[k].contents.size() == 1 ? joined[k].contents.front()->segments : together;
         for (std::size_t line = 0; line < 4; ++line) {
             QXYSeries *series = source.limitLines[k][line];
             if (from > to)
                 series->clear();
             else
-                series->replace(LimitSteps(joined[k].segments, from, to, limits[line]));
+                series->replace(LimitSteps(segments, from, to, limits[line]));
         }
     }
 }
@@ -586,9 +577,10 @@ void ReportChart::mouseMoveEvent(QMouseEvent *event) {
     }
     QChartView::mouseMoveEvent(event);
     if (!First() || !chart()->plotArea().contains(event->position())) return;
-    const QString text = NearestSampleText(chart()->mapToValue(event->position()).x() / kMillisecondsPerSecond);
-    emit Hovered(text);
-    QToolTip::showText(event->globalPosition().toPoint(), text, this);
+    // The nearest sample of each source, a line each in the tooltip.
+    const QStringList texts = NearestSampleTexts(chart()->mapToValue(event->position()).x() / kMillisecondsPerSecond);
+    emit Hovered(texts.join(QStringLiteral("; ")));
+    QToolTip::showText(event->globalPosition().toPoint(), texts.join(QLatin1Char('\n')), this);
 }
 
 void ReportChart::mouseReleaseEvent(QMouseEvent *event) {
@@ -622,13 +614,28 @@ void ReportChart::keyPressEvent(QKeyEvent *event) {
     event->accept();
 }
 
-QString ReportChart::NearestSampleText(double time) const {
-    const std::optional<SampleAt> nearest = NearestSample(*First(), time);
+QString ReportChart::NearestSampleText(double time, const Source &source) const {
+    const std::optional<SampleAt> nearest = NearestSample(*source.content, time);
     if (!nearest) return {};
-    const LoggerSample &sample = First()->samples[nearest->segment->firstSample + nearest->index];
+    const LoggerSample &sample = source.content->samples[nearest->segment->firstSample + nearest->index];
     const QString none = QStringLiteral("—");
-    return Text(ReportText::kHoverText)
-        .arg(TimeText(nearest->segment->TimeOf(nearest->index), m_units),
-             std::isfinite(sample.temperatureC) ? TemperatureText(sample.temperatureC, m_units) : none,
-             std::isfinite(sample.humidity) ? HumidityText(sample.humidity) : none);
+    const QString text =
+        Text(ReportText::kHoverText)
+            .arg(TimeText(nearest->segment->TimeOf(nearest->index), m_units),
+                 std::isfinite(sample.temperatureC) ? TemperatureText(sample.temperatureC, m_units) : none,
+                 std::isfinite(sample.humidity) ? HumidityText(sample.humidity) : none);
+    return m_sources.size() > 1 ? Text(ReportText::kSeriesOfSource).arg(source.name, text) : text;
+}
+
+// Of several sources, those recording at that time: another's nearest sample may be days away.
+QStringList ReportChart::NearestSampleTexts(double time) const {
+    QStringList texts;
+    for (const std::unique_ptr<Source> &source : m_sources) {
+        const TimeSpan span = SpanOf(source->content->segments);
+        const double slack = std::max(1, span.interval.value_or(1));
+        if (m_sources.size() > 1 && (time < span.firstTime - slack || time > span.lastTime + slack)) continue;
+        texts << NearestSampleText(time, *source);
+    }
+    texts.removeAll(QString());
+    return texts;
 }

@@ -47,6 +47,7 @@ public:
     QValueAxis *HumidityAxis() const { return m_humidityAxis; }
 
 signals:
+    // The sample of each source nearest in time to the pointer, named by its source when several.
     void Hovered(const QString &text);
 
 protected:
@@ -64,10 +65,16 @@ private:
         bool visible = true;
     };
 
+    struct ValueRanges {
+        ValueRange temperature;  // °C
+        ValueRange humidity;
+    };
+
     // A source's traces and marks, each group with its own legend entry.
     struct Source {
         std::shared_ptr<const DataFileContent> content;
         QString name;
+        ValueRanges ranges;  // of its drawable samples
         Group temperature;
         Group humidity;
         Group temperatureMarks;
@@ -113,13 +120,11 @@ private:
     void ApplyTexts();
     double VisibleFirst() const;
     double VisibleLast() const;
-    QString NearestSampleText(double time) const;
+    QString NearestSampleText(double time, const Source &source) const;
+    QStringList NearestSampleTexts(double time) const;
     const DataFileContent *First() const { return m_sources.empty() ? nullptr : m_sources.front()->content.get(); }
 
-    struct {
-        ValueRange temperature;  // °C
-        ValueRange humidity;
-    } m_fileRanges;  // of the whole of every source's drawable samples
+    ValueRanges m_fileRanges;  // of the whole of every source's drawable samples
     DisplayUnits m_units;
     QCategoryAxis *m_timeAxis;
     QValueAxis *m_temperatureAxis;

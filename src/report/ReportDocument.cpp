@@ -9,6 +9,7 @@
 
 #include "datafile/Excursions.h"
 #include "datafile/Statistics.h"
+#include "report/ExcursionText.h"
 #include "report/LoggerFacts.h"
 #include "report/PrintedChart.h"
 #include "report/ReportPages.h"
@@ -101,6 +102,7 @@ public:
         m_pages.Add(height + Millimetres(1), [cell, pad, height](QPainter &painter, const QRectF &box) {
             const QRectF ground(box.left(), box.top(), box.width(), height);
             painter.fillRect(ground, kWarningShade);
+            painter.setFont(cell.font);  // the font it was measured in
             painter.setPen(kWarningText);
             painter.drawText(ground.adjusted(pad, pad, -pad, -pad), cell.flags, cell.text);
         });
@@ -188,12 +190,6 @@ private:
 
     ReportPages &m_pages;
 };
-
-QString ExtremeText(const Excursion &excursion, const DisplayUnits &units) {
-    const bool temperature =
-        excursion.kind == ExcursionKind::kAboveHighTemperature || excursion.kind == ExcursionKind::kBelowLowTemperature;
-    return temperature ? TemperatureText(excursion.extreme, units) : HumidityText(excursion.extreme);
-}
 
 void AddExcursions(DocumentBuilder &builder, const std::vector<Excursion> &excursions, const DisplayUnits &units,
                    const std::optional<Review> &review) {

@@ -30,12 +30,12 @@
 #include "platform/UserFileLocation.h"
 #include "report/ArchiveDialog.h"
 #include "report/CsvSetting.h"
-#include "report/ReviewMenu.h"
 #include "report/FileIdentity.h"
 #include "report/ReportChart.h"
 #include "report/ReportDocument.h"
 #include "report/ReportExports.h"
 #include "report/ReportTexts.h"
+#include "report/ReviewMenu.h"
 #include "report/SampleTableModel.h"
 #include "report/StatisticsModel.h"
 #include "report/StatisticsText.h"
@@ -361,8 +361,7 @@ QStringList ReportWindow::DataFilesShown() const {
 ReportSource ReportWindow::SourceForReport() const {
     const ShownSource &first = m_sources.front();
     ReportSource source{first.chart.content,
-                        first.archive ? FileIdentity{} : IdentifyFile(first.path, *first.chart.content),
-                        first.archive};
+                        first.archive ? FileIdentity{} : IdentifyFile(first.path, *first.chart.content), first.archive};
     source.review = OpenReview(*ReviewTargetShown()).review;
     return source;
 }
@@ -438,11 +437,11 @@ void ReportWindow::ShowFileFacts() {
     const TimeSpan span = SpanOf(content.segments);
     m_period->setText(
         Text(ReportText::kPeriodLines).arg(TimeText(span.firstTime, m_units), TimeText(span.lastTime, m_units)));
-    m_summary->setText(Text(ReportText::kFileSummary)
-                           .arg(chosen.archive ? Text(ReportText::kFromArchiveAt)
-                                                     .arg(chosen.archive->logger, chosen.archive->location)
-                                               : chosen.chart.name,
-                                SampleCountText(content.samples.size()), SegmentCountText(content.segments.size())));
+    m_summary->setText(
+        Text(ReportText::kFileSummary)
+            .arg(chosen.archive ? Text(ReportText::kFromArchiveAt).arg(chosen.archive->logger, chosen.archive->location)
+                                : chosen.chart.name,
+                 SampleCountText(content.samples.size()), SegmentCountText(content.segments.size())));
 }
 
 // The statistics tab as tall as all its rows, the chart taking the rest, when the window is first

@@ -19,6 +19,13 @@ QString ExcursionLine(const Review &review, std::size_t i, const DisplayUnits &u
         .arg(ExcursionLimitText(e.kind), TimeText(e.firstTime, units), TimeText(e.lastTime, units));
 }
 
+// Names and texts from the archive, shown as written, never as markup.
+QLabel *PlainLabel(const QString &text) {
+    QLabel *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
 }  // namespace
 
 QString WhatIsSigned(const Review &review, const QString &name, const DisplayUnits &units) {
@@ -32,12 +39,8 @@ QString WhatIsSigned(const Review &review, const QString &name, const DisplayUni
         lines << QStringLiteral("    ") + (review.comments[i] ? CommentText(*review.comments[i], units)
                                                               : Text(ReportText::kNoCommentYet));
     }
-    for (const ReviewSignature &signature : review.signatures)
-        if (!signature.revoked)
-            lines << Text(ReportText::kSignatureLine)
-                         .arg(MeaningText(signature.meaning), SignerText(signature),
-                              TimeText(signature.provenance.time, units));
-    lines << Text(ReportText::kReviewSha256) + QStringLiteral(": ") + review.sha256;
+    lines << Text(ReportText::kReviewSha256) + (ReportInFrench() ? QStringLiteral(" : ") : QStringLiteral(": ")) +
+                 review.sha256;
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -48,6 +51,7 @@ CommentDialog::CommentDialog(const Review &review, const DisplayUnits &units, QW
     for (std::size_t i = 0; i < review.excursions.size(); ++i) m_excursion->addItem(ExcursionLine(review, i, units));
     m_inForce = new QLabel;
     m_inForce->setWordWrap(true);
+    m_inForce->setTextFormat(Qt::PlainText);  // a comment's text is shown as written, never as markup
     m_reason = new QLineEdit;
     m_action = new QLineEdit;
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -99,7 +103,15 @@ SignDialog::SignDialog(const Review &review, const QString &name, const QString 
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     m_buttons->button(QDialogButtonBox::Ok)->setText(Text(ReportText::kSignButton));
     auto *form = new QFormLayout;
-    form->addRow(Text(ReportText::kSignedBy), new QLabel(signer));
+    // Who signed before: not part of what is signed, but what a second signer looks for.
+    QStringList before;
+    for (const ReviewSignature &signature : review.signatures)
+        if (!signature.revoked)
+            before << Text(ReportText::kSignatureLine)
+                          .arg(Capitalised(MeaningText(signature.meaning)), SignerText(signature),
+                               TimeText(signature.provenance.time, units));
+    if (!before.isEmpty()) form->addRow(Text(ReportText::kSignatures), PlainLabel(before.join(QLatin1Char('\n'))));
+    form->addRow(Text(ReportText::kSignedBy), PlainLabel(signer));
     form->addRow(Text(ReportText::kMeaning), m_meaning);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(Text(ReportText::kWhatYouSign)));

@@ -13,14 +13,10 @@ QString SignerText(const ReviewSignature &signature) {
                                     : QStringLiteral("%1 (%2)").arg(signature.name, signature.provenance.osUser);
 }
 
-namespace {
-
 QString Capitalised(QString text) {
     if (!text.isEmpty()) text[0] = text[0].toUpper();
     return text;
 }
-
-}  // namespace
 
 QString ExcursionLimitText(ExcursionKind kind) {
     switch (kind) {

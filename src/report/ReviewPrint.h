@@ -22,6 +22,8 @@ QString ReviewSubjectText(const Review &review, const QString &name, const Displ
 // The comment in force on `excursion` as printed beside it; empty when it has none.
 QString PrintedComment(const Review &review, const Excursion &excursion, const DisplayUnits &units);
 QString CommentText(const ReviewComment &comment, const DisplayUnits &units);
+// The text with its first letter in capitals, as a meaning starts a line.
+QString Capitalised(QString text);
 // "Ann Example (ann)", or the login alone.
 QString SignerText(const ReviewSignature &signature);
 

@@ -22,8 +22,7 @@ void StatisticsModel::ShowSegmentsOf(std::size_t source) {
 
 void StatisticsModel::Reset() {
     m_statistics.clear();
-    m_statistics.resize(m_sources.empty() ? 0
-                                          : m_sources.size() + m_sources[m_segmentsOf].content->segments.size());
+    m_statistics.resize(m_sources.empty() ? 0 : m_sources.size() + m_sources[m_segmentsOf].content->segments.size());
     m_lines.clear();
     m_lines.resize(m_statistics.size());
 }
@@ -49,9 +48,8 @@ const Statistics &StatisticsModel::StatisticsOf(int column) const {
     const std::size_t at = static_cast<std::size_t>(column);
     if (!m_statistics[at])
         m_statistics[at] = std::make_unique<Statistics>(
-            at < FirstSegmentColumn()
-                ? FileStatistics(*m_sources[at].content)
-                : SegmentStatistics(*m_sources[m_segmentsOf].content, at - FirstSegmentColumn()));
+            at < FirstSegmentColumn() ? FileStatistics(*m_sources[at].content)
+                                      : SegmentStatistics(*m_sources[m_segmentsOf].content, at - FirstSegmentColumn()));
     return *m_statistics[at];
 }
 

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QStringList>
 #include <QTimeZone>
+#include <cmath>
 #include <cstdlib>
 
 #include "datafile/TemperatureScale.h"
@@ -16,6 +17,12 @@ QLocale ReportLocale() { return QLocale(ReportInFrench() ? QLocale::French : QLo
 
 QString Decimal(double value) { return ReportLocale().toString(value, 'f', 1); }
 
+QDateTime ShownTime(double seconds, const DisplayUnits &units) {
+    const qint64 milliseconds = std::llround(seconds * 1000);
+    return units.utc ? QDateTime::fromMSecsSinceEpoch(milliseconds, QTimeZone::utc())
+                     : QDateTime::fromMSecsSinceEpoch(milliseconds);
+}
+
 }  // namespace
 
 QString TimeText(int64_t secondsSince1970, const DisplayUnits &units) {
@@ -24,6 +31,19 @@ QString TimeText(int64_t secondsSince1970, const DisplayUnits &units) {
     // Beyond the dates Qt knows (a damaged file's): the number of seconds, never an empty text.
     if (!time.isValid()) return Text(ReportText::kSeconds).arg(secondsSince1970);
     return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + UtcOffsetText(time.offsetFromUtc());
+}
+
+int ShownUtcOffset(double secondsSince1970, const DisplayUnits &units) {
+    return ShownTime(secondsSince1970, units).offsetFromUtc();
+}
+
+QStringList TimeTickLines(double secondsSince1970, double step, bool withOffset, const DisplayUnits &units) {
+    const QDateTime time = ShownTime(secondsSince1970, units);
+    QStringList lines{time.toString(QStringLiteral("yyyy-MM-dd"))};
+    if (step >= 86400) return lines;
+    lines << time.toString(step < 60 ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
+    if (withOffset) lines.back() += QLatin1Char(' ') + UtcOffsetText(time.offsetFromUtc());
+    return lines;
 }
 
 QString UtcOffsetText(int seconds) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <cstdint>
 
@@ -15,6 +16,12 @@ struct DisplayUnits {
 
 // "2026-12-14 08:05:00 +01:00": local time with its offset, or "... +00:00" in UTC.
 QString TimeText(int64_t secondsSince1970, const DisplayUnits &units);
+// The offset from UTC of the clock shown, at that time.
+int ShownUtcOffset(double secondsSince1970, const DisplayUnits &units);
+// A time axis' tick label, line by line: the date, and the time to the precision of the ticks' step
+// (none for a step of days); with the offset where the window spans a change of it, where the same
+// clock time comes twice.
+QStringList TimeTickLines(double secondsSince1970, double step, bool withOffset, const DisplayUnits &units);
 // "+01:00", "-03:30": an offset from UTC as TimeText writes it.
 QString UtcOffsetText(int seconds);
 // "21.5 °C" or "70.7 °F", one decimal, the language's decimal mark.

@@ -63,7 +63,8 @@ LoggerSession::LoggerSession(Device &device) : m_queue(std::make_shared<Queue>()
             queue->starting = starting;
             if (LoggerSession *session = queue->session; session && job.answer) {
                 queue->answered.push_back(std::move(job));
-                QMetaObject::invokeMethod(session, [session] { session->HandleAnswers(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    session, [session] { session->HandleAnswers(); }, Qt::QueuedConnection);
             }
             queue->done.notify_all();
         }
@@ -122,9 +123,8 @@ void LoggerSession::FinishCalls() {
     for (;;) {
         {
             std::unique_lock lock(m_queue->mutex);
-            m_queue->done.wait(lock, [&] {
-                return !m_queue->answered.empty() || (m_queue->waiting.empty() && !m_queue->running);
-            });
+            m_queue->done.wait(
+                lock, [&] { return !m_queue->answered.empty() || (m_queue->waiting.empty() && !m_queue->running); });
             if (m_queue->answered.empty()) return;
         }
         HandleAnswers();

@@ -35,8 +35,9 @@ public:
     void Ask(QObject *receiver, Call call, Answer answer) {
         using Result = std::invoke_result_t<Call &, Device &>;
         auto result = std::make_shared<Result>();
-        Enqueue(receiver, [call = std::move(call), result](Device &device) mutable { *result = call(device); },
-                [answer = std::move(answer), result]() mutable { answer(std::as_const(*result)); });
+        Enqueue(
+            receiver, [call = std::move(call), result](Device &device) mutable { *result = call(device); },
+            [answer = std::move(answer), result]() mutable { answer(std::as_const(*result)); });
     }
     // A call whose answer nobody waits for, such as closing the logger as a window ends.
     void Send(std::function<void(Device &)> call);
@@ -51,8 +52,8 @@ public:
     std::string LibraryProblem() const;
     bool LibraryStarting() const;
 
-    // Waits for every call asked and handles their answers now: for tests that drive a window's
-    // handlers one by one, and before a window that still calls the device itself opens.
+    // Waits for every call asked and handles their answers now, for tests that drive a window's
+    // handlers one by one. Never where the library may hang in a call.
     void FinishCalls();
 
     // The logger's configuration as the program holds it: filled by reads, changed by the setup window.

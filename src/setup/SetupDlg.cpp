@@ -93,19 +93,35 @@ bool CSetupDlg::OnInitDialog() {
     AddComboEntry(kInterval, Text(TextId::kOneHour));
     AddComboEntry(kInterval, Text(TextId::kTwoHours));
     m_clockLoaded = false;
+    m_saveAsked = false;
+    m_opening = std::make_unique<QObject>();
     LoadLoggerConfig();
     SetTimer(kPollTimer, kPollPeriodMs);
     return true;
 }
 
 void CSetupDlg::LoadLoggerConfig() {
-    Device &device = TheDevice();
-    if (device.LoggerOpen() == -1) return;
-    if (device.LoggerReadConfig(&m_session.LoggerConfig) == 0) {
-        device.LoggerClose();
-        return;
-    }
-    device.LoggerClose();
+    struct Load {
+        bool read = false;
+        LoggerConfigRecord config{};
+    };
+    m_session.Ask(
+        m_opening.get(),
+        [config = m_session.LoggerConfig](Device &device) {
+            Load load{false, config};
+            if (device.LoggerOpen() == -1) return load;
+            load.read = device.LoggerReadConfig(&load.config) != 0;
+            device.LoggerClose();
+            return load;
+        },
+        [this](const Load &load) {
+            if (load.read) ShowLoadedConfig(load.config);
+        });
+}
+
+// A failed open or read changes nothing: no message, the controls keep what they showed.
+void CSetupDlg::ShowLoadedConfig(const LoggerConfigRecord &config) {
+    m_session.LoggerConfig = config;
     m_loadedConfig = m_session.LoggerConfig;
     m_session.loggerConfigClockAt = CurrentTime();
     // The clock ticks from the moment it is shown: a frozen display would be written back, setting
@@ -170,7 +186,9 @@ void CSetupDlg::ShowTemperatureUnit(int32_t unit) {
 void CSetupDlg::OnTimer(int timerId) {
     switch (timerId) {
         case kPollTimer:
-            PollAttachment();
+            // Skipped while a call is unanswered (the library may be stuck in one): the calls
+            // keep their order, and the window answers its user meanwhile.
+            if (!m_session.CallInFlight()) PollAttachment();
             break;
         case kClockTimer:
             TickClock();
@@ -184,16 +202,20 @@ void CSetupDlg::OnTimer(int timerId) {
 }
 
 void CSetupDlg::PollAttachment() {
-    if (TheDevice().LoggerIsAttached() == 0) {
-        if (m_session.loggerConnected == 1) {
-            m_session.loggerConnected = 0;
-            RefreshConnectionState();
-        }
-    } else if (m_session.loggerConnected == 0) {
-        m_session.loggerConnected = 1;
-        RefreshConnectionState();
-        LoadLoggerConfig();
-    }
+    m_session.Ask(
+        m_opening.get(), [](Device &device) { return device.LoggerIsAttached() != 0; },
+        [this](bool attached) {
+            if (!attached) {
+                if (m_session.loggerConnected == 1) {
+                    m_session.loggerConnected = 0;
+                    RefreshConnectionState();
+                }
+            } else if (m_session.loggerConnected == 0) {
+                m_session.loggerConnected = 1;
+                RefreshConnectionState();
+                LoadLoggerConfig();
+            }
+        });
 }
 
 void CSetupDlg::TickClock() {
@@ -202,6 +224,7 @@ void CSetupDlg::TickClock() {
 }
 
 void CSetupDlg::OnSaveClicked() {
+    if (m_saveAsked) return;  // the last Save's write has not answered yet
     StoreDescription(m_session.LoggerConfig, ItemText(kDescription));
     // The clock written is the PC's when synchronisation is asked for or no clock was read,
     // otherwise the one shown, which the tick keeps advancing.
@@ -226,20 +249,43 @@ void CSetupDlg::OnSaveClicked() {
     m_session.LoggerConfig.highTemperatureLimit = ParseInteger(ItemText(kHighTemperature));
     m_session.LoggerConfig.lowTemperatureLimit = ParseInteger(ItemText(kLowTemperature));
 
-    Device &device = TheDevice();
-    if (device.LoggerOpen() == -1) {
-        ShowWarning(TextId::kSetupOpenFailed, MessageIcon::Error);
-        return;
-    }
+    std::optional<int32_t> alarm;
     if (IsItemChecked(kAlarmOn))
-        m_session.LoggerConfig.alarmState = 0;
+        alarm = 0;
     else if (IsItemChecked(kAlarmOff))
-        m_session.LoggerConfig.alarmState = 1;
-    if (WriteLoggerConfig(device, m_session.LoggerConfig) == 0) {
-        ShowWarning(TextId::kSettingsSaveFailed, MessageIcon::Error);
-        device.LoggerClose();
-        return;
-    }
+        alarm = 1;
+    enum class Outcome { kOpenFailed, kWriteFailed, kWritten };
+    struct Write {
+        Outcome outcome = Outcome::kOpenFailed;
+        LoggerConfigRecord config{};  // as written
+    };
+    m_saveAsked = true;
+    m_session.Ask(
+        m_opening.get(),
+        [config = m_session.LoggerConfig, alarm](Device &device) {
+            Write write{Outcome::kOpenFailed, config};
+            if (device.LoggerOpen() == -1) return write;
+            if (alarm) write.config.alarmState = *alarm;
+            write.outcome = WriteLoggerConfig(device, write.config) != 0 ? Outcome::kWritten : Outcome::kWriteFailed;
+            return write;
+        },
+        [this](const Write &write) {
+            m_saveAsked = false;
+            if (write.outcome == Outcome::kOpenFailed) {
+                ShowWarning(TextId::kSetupOpenFailed, MessageIcon::Error);
+                return;
+            }
+            m_session.LoggerConfig = write.config;
+            if (write.outcome == Outcome::kWriteFailed) {
+                ShowWarning(TextId::kSettingsSaveFailed, MessageIcon::Error);
+                m_session.Send([](Device &device) { device.LoggerClose(); });
+                return;
+            }
+            SaveWritten();
+        });
+}
+
+void CSetupDlg::SaveWritten() {
     // Recorded off this thread (the archive may be a server across a network); the completion
     // shows a failure after its own message.
     m_auditRecord = QtConcurrent::run(RecordWriteInArchive, PathToBytes(ExeFolder()), m_loadedConfig, m_session.LoggerConfig);
@@ -268,7 +314,7 @@ void CSetupDlg::CompleteSave() {
     EnableItem(kClose, true);
     RefreshConnectionState();
     ShowWarning(TextId::kSettingsSaved, MessageIcon::Information);
-    TheDevice().LoggerClose();
+    m_session.Send([](Device &device) { device.LoggerClose(); });
     m_loggerOpenForSave = false;
     ShowAuditProblem();
 }
@@ -285,9 +331,10 @@ void CSetupDlg::ShowAuditProblem() {
 void CSetupDlg::OnDestroy() {
     m_auditRecord.waitForFinished();  // a row under way is let finish, never cut off
     if (m_loggerOpenForSave) {
-        TheDevice().LoggerClose();  // ended before the completion could close it
+        m_session.Send([](Device &device) { device.LoggerClose(); });  // ended before the completion could
         m_loggerOpenForSave = false;
     }
+    m_opening.reset();  // answers still to come are not this window's any more
     m_session.LoggerConfig = m_loadedConfig;
 }
 

@@ -5,6 +5,7 @@
 #include <QFuture>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 #include "device/LoggerConfig.h"
 #include "platform/TextId.h"
@@ -21,7 +22,8 @@ public:
     bool OnInitDialog() override;
     void OnTimer(int timerId) override;
 
-    // Reads the logger into LoggerConfig and fills the controls; a failed open or read changes nothing.
+    // Reads the logger into LoggerConfig (on the session's thread) and fills the controls; a failed
+    // open or read changes nothing.
     void LoadLoggerConfig();
     // Shows the connection state: blanks the logger's values while none is connected, enables Save
     // and ticks the clock only while one is.
@@ -38,7 +40,10 @@ protected:
     void OnDestroy() override;
 
 private:
+    void ShowLoadedConfig(const LoggerConfigRecord &config);
     void PollAttachment();
+    // What follows a write the logger accepted.
+    void SaveWritten();
     void TickClock();
     void TickClockWhileLoaded();
     void CompleteSave();
@@ -57,6 +62,11 @@ private:
     bool m_clockLoaded = false;
     // From a successful write until the completion closes the logger.
     bool m_loggerOpenForSave = false;
+    // A Save's open and write asked of the logger and not yet answered: another Save waits.
+    bool m_saveAsked = false;
+    // Lives from the opening of the window to its end: the session's answers go to it, so that a
+    // late answer (a call the library was stuck in) is dropped once the window has closed.
+    std::unique_ptr<QObject> m_opening;
     // The last write's row in the archive's audit trail: empty, or why it could not be appended.
     QFuture<QString> m_auditRecord;
 };

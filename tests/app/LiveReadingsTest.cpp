@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "app/MainWindowFixture.h"
+#include <QTimer>
 
+#include "app/MainWindowFixture.h"
 #include "device/FileLock.h"
 
 namespace {
@@ -144,6 +145,30 @@ TEST_F(LiveReadingsTest, WhileAnotherProgramHoldsTheLoggerTheTickIsSkippedAndThe
     Tick();  // the other program is done: the tick runs again
     EXPECT_EQ(device.calls, std::vector<std::string>{"IsAttached"});
     ExpectConnectedView(false);
+}
+
+}  // namespace
+
+namespace {
+
+// A reading asked just before the download window opened answers inside that window's loop: it is
+// not shown, since the window has taken the connection over (its first poll logs "Connected").
+TEST_F(LiveReadingsTest, AReadingAnsweredAfterAWindowOpenedIsNotShown) {
+    SetExeFolderForTesting(folder.path() + QLatin1Char('/'));
+    Start();
+    window->OnTimer(1);  // asked, not yet answered
+    CDownLoadDlg &download = window->DownloadWindow();
+    QTimer::singleShot(0, &download, [&] {
+        session.FinishCalls();  // the reading's answer, inside the download window's loop
+        EXPECT_EQ(session.loggerConnected, 0) << "as the download window's opening left it";
+        download.OnTimer(1);
+        session.FinishCalls();
+        EXPECT_EQ(session.statusLog, QStringLiteral("Connected\r\n"));
+        download.OnCloseClicked();
+    });
+    window->OnDownload();
+    EXPECT_EQ(session.loggerConnected, 1);
+    ExpectConnectedView(true);
 }
 
 }  // namespace

@@ -69,7 +69,6 @@ protected:
 
     QTemporaryDir folder;
     FakeDevice device;
-    ScopedDevice scoped{device};
     LoggerSession session{device};
     std::vector<ShellRequest> shell;
     std::unique_ptr<CQM471Dlg> window;

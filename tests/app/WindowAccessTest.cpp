@@ -45,6 +45,7 @@ protected:
         Start();
         window->SetupWindow().OnInitDialog();
         window->DownloadWindow().OnInitDialog();
+        session.FinishCalls();
         for (Dialog *shown : Windows()) shown->show();
     }
     void TearDown() override {
@@ -136,6 +137,7 @@ TEST_F(WindowAccessTest, ControlsAreNamedInTheLanguageChosen) {
         window->OnLanguageChanged();
         window->SetupWindow().OnInitDialog();  // the other windows take their texts when they open
         window->DownloadWindow().OnInitDialog();
+        session.FinishCalls();
         for (const NameCase &c : kNames) {
             const QString name = SpokenName(Windows()[static_cast<std::size_t>(c.window)]->Item(c.id));
             EXPECT_EQ(name.toStdString(), language == 0 ? c.english : c.french) << c.id;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "device/LibraryDevice.h"
 #include "support/ScopedVariable.h"
@@ -188,6 +189,47 @@ TEST_F(WineBridge, ACallStuckInTheDllEndsAtItsLimitAndSaysWhy) {
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(device.LoggerIsAttached(), 1);
     EXPECT_EQ(device.Problem(), "");
+}
+
+// Threads that read through the bridge at once each get their own reply: a reply read out of a
+// buffer shared by all callers after the call lock is let go is, now and then, another thread's.
+TEST_F(WineBridge, ConcurrentCallersEachGetTheirOwnReply) {
+    LibraryDevice device(kCrashingLogger, kBridge);
+    ASSERT_EQ(WaitForHost(device), LibraryDevice::Readiness::Ready);
+    ASSERT_EQ(device.LoggerOpen(), 0);
+    constexpr int kThreads = 8, kCallsEach = 10000;
+    std::vector<int> wrong(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&device, &wrong, t] {
+            std::vector<uint8_t> chunk(4096);
+            const uint32_t offset = 1000u * static_cast<uint32_t>(t);
+            for (int call = 0; call < kCallsEach; ++call) {
+                const uint16_t got = device.LoggerReadRecords(chunk.data(), offset, 4096);
+                bool mine = got == 4096;
+                for (uint32_t i = 0; mine && i < 4096; i += 256) mine = chunk[i] == (offset + i) % 251;
+                wrong[t] += !mine;
+            }
+        });
+    for (std::thread &thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t << " got replies not its own";
+}
+
+// A first start in a prefix that does not exist yet: the bridge makes it (in the background, with
+// no display for wine's own box to show on) and the DLL then answers.
+TEST_F(WineBridge, AFirstStartMakesItsPrefixAndThenAnswers) {
+    const fs::path prefix = fs::path(testing::TempDir()) / "wine-bridge-new-prefix";
+    fs::remove_all(prefix);
+    const ScopedVariable newPrefix("WINEPREFIX", prefix.string());
+    {
+        LibraryDevice device(kCrashingLogger, kBridge);
+        EXPECT_EQ(device.HostReadiness(), LibraryDevice::Readiness::Starting);
+        ASSERT_EQ(WaitForHost(device), LibraryDevice::Readiness::Ready) << device.Problem();
+        EXPECT_EQ(device.LoggerIsAttached(), 1);
+        EXPECT_TRUE(fs::exists(prefix / "system.reg")) << "the prefix is made";
+    }
+    ASSERT_EQ(std::system(("WINEPREFIX='" + prefix.string() + "' \"" WINESERVER "\" -k").c_str()), 0);
+    fs::remove_all(prefix);
 }
 
 }  // namespace

@@ -529,8 +529,8 @@ TEST_F(CliArchiveTest, UsageErrorsSayWhatIsWrong) {
         const char *line;
     } cases[] = {
         {{"archive"},
-         "archive needs list, show, export, import, verify, audit, use, link, seal, pending, review, comment, sign or "
-         "revoke"},
+         "archive needs list, show, export, import, verify, audit, use, link, seal, pending, review, comment, sign, "
+         "revoke or serve"},
         {{"archive", "show"}, "LOGGER is required"},
         {{"archive", "show", "7"}, "the archive knows no logger with id 7; `qm471-cli archive list` shows them"},
         {{"archive", "show", "Cellar"}, "the archive knows no logger described as Cellar; "},
@@ -576,3 +576,47 @@ TEST_F(CliArchiveTest, UsageErrorsSayWhatIsWrong) {
 }
 
 }  // namespace
+
+// archive serve runs qm471-serve from the program's folder: its refusals are that program's, and
+// the archive it serves is the chosen one, every request logged on its own line.
+TEST_F(CliArchiveTest, ServeRunsTheWebServerOnTheChosenArchive) {
+    const std::string server = std::string(QM471_EXE_FOLDER) + "qm471-serve";
+    if (::link(server.c_str(), ProgramPath("qm471-serve").c_str()) != 0)
+        std::filesystem::copy_file(server, ProgramPath("qm471-serve"));
+    const ToolResult refused = Cli({"archive", "serve", "--listen", "0.0.0.0"});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(Has(refused.err, "qm471-serve: --listen 0.0.0.0 lets other computers in")) << refused.err;
+
+    Emu({"set-config", "description=Fridge <3>"});
+    Download("served.dat");
+    QProcess serve;
+    serve.setReadChannel(QProcess::StandardError);
+    serve.start(QString::fromStdString(ProgramPath("qm471-cli")), {"archive", "serve", "--port", "0"});
+    ASSERT_TRUE(serve.waitForStarted());
+    QByteArray log;
+    QElapsedTimer timer;
+    timer.start();
+    while (!log.contains("/\n") && timer.elapsed() < 30000 && serve.state() == QProcess::Running)
+        if (serve.waitForReadyRead(100)) log += serve.readAllStandardError();
+    const qsizetype at = log.indexOf("http://127.0.0.1:");
+    ASSERT_GE(at, 0) << log.toStdString();
+    const quint16 port = log.mid(at + 17, log.indexOf('/', at + 17) - at - 17).toUShort();
+
+    QProcess client;  // bash's /dev/tcp, as a browser's request
+    client.start(QStringLiteral("bash"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("exec 3<>/dev/tcp/127.0.0.1/%1 && printf 'GET / HTTP/1.1\\r\\nHost: localhost\\r\\n"
+                                 "Connection: close\\r\\n\\r\\n' >&3 && cat <&3")
+                      .arg(port)});
+    ASSERT_TRUE(client.waitForFinished(30000));
+    const QString page = QString::fromUtf8(client.readAllStandardOutput());
+    EXPECT_TRUE(page.startsWith(QStringLiteral("HTTP/1.1 200 "))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral(">Fridge &lt;3&gt;</a>"))) << page.toStdString();
+    timer.restart();
+    while (!log.contains(" GET / 200 ") && timer.elapsed() < 10000)
+        if (serve.waitForReadyRead(100)) log += serve.readAllStandardError();
+    serve.terminate();
+    ASSERT_TRUE(serve.waitForFinished(10000));
+    log += serve.readAllStandardError();
+    EXPECT_EQ(log.count(" GET / 200 "), 1) << log.toStdString();
+}

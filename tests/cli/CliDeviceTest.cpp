@@ -4,6 +4,9 @@
 // check run against the emulated logger's library.
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -146,6 +149,104 @@ TEST_F(CliDeviceTest, CheckAsksTheLoggerThroughTheLibraryTheProgramsLoad) {
     const ToolResult unusable = Device({"check"});
     EXPECT_EQ(unusable.exitCode, 1);
     EXPECT_NE(unusable.out.find("kind:       neither a Linux library nor a Windows DLL"), std::string::npos);
+}
+
+// device check with a Windows DLL under wine (ctest runs this suite again as cli_device_wine_tests,
+// in the prefix the bridge's tests make): each outcome as it happened, with the time it really took.
+class CliDeviceWineTest : public CliDeviceTest {
+protected:
+    void SetUp() override {
+        if (!std::getenv("WINEPREFIX")) GTEST_SKIP() << "wine is not installed here, or this is not the wine run";
+        CliDeviceTest::SetUp();
+        for (const char *file : {"libRH_Temp_wine.so", "qm471-dllhost-x64.exe", "qm471-dllhost-x86.exe"})
+            fs::copy_file(std::string(QM471_EXE_FOLDER) + file, Folder() + file);
+    }
+
+    // The seconds the logger line ends with: "(said after N s)" or "(the library answered after N s)".
+    static double SaidSeconds(const std::string &line) {
+        const std::size_t at = line.rfind(" after ");
+        return at == std::string::npos ? -1 : std::stod(line.substr(at + 7));
+    }
+};
+
+TEST_F(CliDeviceWineTest, CheckSaysWhatHappenedAndHowLongItTook) {
+    const fs::path othersPrefix = fs::path(File("others-prefix"));
+    fs::create_directories(othersPrefix);
+    ASSERT_EQ(::chown(othersPrefix.c_str(), getuid() + 1, getgid()), 0) << "the tests run as root in CI";
+    const std::string systemDll = "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/version.dll";
+    const struct {
+        const char *name;
+        std::vector<std::pair<std::string, std::string>> variables;
+        int status;
+        std::string logger;  // the logger line holds this
+        double atLeast;      // seconds the answer cannot have come before
+    } cases[] = {
+        {"answers", {}, 0, "logger:     attached (the library answered after ", 0},
+        {"crashes in its first call",
+         {{"QM471_TEST_ATTACHED", "crash"}},
+         5,
+         "crashed in LoggerIsAttached with exception 0xc0000005 (access violation)",
+         0},
+        {"hangs in its first call",
+         {{"QM471_TEST_ATTACHED", "hang"}, {"QM471_BRIDGE_CALL_SECONDS", "2"}},
+         5,
+         "did not answer LoggerIsAttached within 2 s",
+         2},
+        {"another user's prefix", {{"WINEPREFIX", othersPrefix.string()}}, 1, "logger:     cannot be reached: wine cannot use this prefix", 0},
+        {"a system DLL", {{"QM471_DEVICE_LIBRARY", systemDll}}, 5,
+         "library:    not a device library: it exports none of the logger's ten operations", 0},
+    };
+    for (const auto &c : cases) {
+        if (c.name == std::string("a system DLL") && !fs::exists(systemDll)) continue;
+        std::vector<std::unique_ptr<ScopedVariable>> variables;
+        variables.push_back(std::make_unique<ScopedVariable>("QM471_DEVICE_LIBRARY", TEST_LIBRARY_DIR "/CrashingLogger.dll"));
+        for (const auto &[name, value] : c.variables) variables.push_back(std::make_unique<ScopedVariable>(name.c_str(), value));
+        const auto start = std::chrono::steady_clock::now();
+        const ToolResult check = Device({"check"});
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(check.exitCode, c.status) << c.name << "\n" << check.out << check.err;
+        const std::size_t line = check.out.find(c.logger);
+        ASSERT_NE(line, std::string::npos) << c.name << ": " << check.out;
+        const std::size_t asked = check.out.find("\nlogger:");
+        const std::string loggerLine =
+            asked == std::string::npos ? "" : check.out.substr(asked + 1, check.out.find('\n', asked + 1) - asked - 1);
+        if (loggerLine.find(" after ") != std::string::npos) {
+            const double said = SaidSeconds(loggerLine);
+            EXPECT_GE(said, c.atLeast) << c.name << ": " << loggerLine;
+            EXPECT_LE(said, wall + 0.05) << c.name << ": it cannot have taken longer than the whole check";
+        }
+    }
+}
+
+// A 32-bit DLL and a wine on the PATH that has no 32-bit support: Debian's `wine` with wine64 alone
+// runs the 64-bit loader, which fails to start a 32-bit program and ends with status 0. Said as
+// such, not as a host that never answered.
+TEST_F(CliDeviceWineTest, A32BitDllMeetingAWineWithout32BitSupportIsSaidPlainly) {
+    if (::access("/usr/lib/wine/wine", X_OK) == 0) GTEST_SKIP() << "this machine's wine has 32-bit support";
+    const fs::path onPath = fs::path(File("bin"));
+    fs::create_directories(onPath);
+    std::ofstream(onPath / "wine") << "#!/bin/sh\nexec \"" QM471_WINE_LOADER "\" \"$@\"\n";
+    fs::permissions(onPath / "wine", fs::perms::owner_all);
+    const ScopedVariable path("PATH", onPath.string() + ":" + std::getenv("PATH"));
+    const ScopedVariable library("QM471_DEVICE_LIBRARY", TEST_LIBRARY_DIR "/CrashingLogger32.dll");
+    const ToolResult check = Device({"check"});
+    EXPECT_EQ(check.exitCode, 5) << check.out << check.err;
+    EXPECT_NE(check.out.find("cannot run the 32-bit host program"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("this wine has no 32-bit support"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("apt install wine32:i386"), std::string::npos) << check.out;
+}
+
+// A command whose call crashes the DLL ends with the library's status and the crash's exception,
+// not as a logger that refused.
+TEST_F(CliDeviceWineTest, ACommandWhoseCallCrashesTheDllSaysSo) {
+    const ScopedVariable library("QM471_DEVICE_LIBRARY", TEST_LIBRARY_DIR "/CrashingLogger.dll");
+    const ToolResult erase = RunProgram(Folder() + "qm471-cli", {"erase", "--yes"});
+    EXPECT_EQ(erase.exitCode, 5) << erase.err;
+    EXPECT_NE(erase.err.find("qm471-cli: the logger library cannot be used: the Windows logger library crashed in "
+                             "LoggerStartErase with exception 0xc0000005 (access violation)"),
+              std::string::npos)
+        << erase.err;
+    EXPECT_EQ(erase.err.find("refused"), std::string::npos) << erase.err;
 }
 
 }  // namespace

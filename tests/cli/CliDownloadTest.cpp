@@ -29,7 +29,6 @@ namespace {
 std::vector<uint8_t> WindowDownload(const QString &path) {
     LibraryDevice device{QM471_EXE_FOLDER "libRH_Temp.so"};
     LoggerSession session{device};
-    SetTheDevice(&device);
     SetFileSaveHandlerForTesting([&](const FileSaveRequest &) { return path; });
     SetShellHandlerForTesting([](const ShellRequest &) {});
     // The configuration as the main window reads it at first contact.
@@ -42,10 +41,14 @@ std::vector<uint8_t> WindowDownload(const QString &path) {
         CDownLoadDlg window(session);
         window.OnInitDialog();
         window.OnTimer(1);
+        session.FinishCalls();
         window.OnDownloadClicked();
-        for (int i = 0; i < 10000 && window.IsTimerRunning(2); ++i) window.OnTimer(2);
+        session.FinishCalls();
+        for (int i = 0; i < 10000 && window.IsTimerRunning(2); ++i) {
+            window.OnTimer(2);
+            session.FinishCalls();
+        }
     }
-    SetTheDevice(nullptr);
     SetFileSaveHandlerForTesting({});
     SetShellHandlerForTesting({});
     session.LoggerConfig = {};

@@ -25,11 +25,9 @@ protected:
         qputenv("QM471_EMU_STATE", state.path().toUtf8());
         SetExeFolderForTesting(files.path() + QLatin1Char('/'));
         ASSERT_TRUE(device.IsLoaded());
-        SetTheDevice(&device);
         Emu({"reset"});
     }
     void TearDown() override {
-        SetTheDevice(nullptr);
         SetExeFolderForTesting({});
         qunsetenv("QM471_EMU_STATE");
     }

@@ -4,9 +4,9 @@
 #include <QTemporaryDir>
 
 #include "datafile/DataFileFixture.h"
+#include "pictures/Picture.h"
 #include "report/ReportTexts.h"
 #include "report/ReportWindow.h"
-#include "pictures/Picture.h"
 
 namespace {
 

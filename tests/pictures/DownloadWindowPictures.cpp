@@ -50,4 +50,36 @@ TEST_F(DownloadWindowPictures, TheArchiveLineInBothLanguages) {
     }
 }
 
+// While the library starts (no logger yet), and hung in a records read half-way.
+TEST_F(DownloadWindowPictures, StartingAndHungInBothLanguages) {
+    for (const int language : {0, 1}) {
+        const QString name = language == 0 ? QStringLiteral("en") : QStringLiteral("fr");
+        SetLanguage(language);
+        session.statusLog.clear();
+        device.attached = 0;
+        device.starting = true;
+        window.OnInitDialog();
+        window.show();
+        Timer(1);
+        SavePicture(window, QStringLiteral("download-%1-starting").arg(name));
+        device.attached = 1;
+        device.starting = false;
+        Connect();
+        device.records = Records(1024);
+        ClickDownload();
+        Timer(2);
+        device.hangIn = "ReadRecords";
+        window.OnTimer(2);
+        device.WaitUntilHanging();
+        SavePicture(window, QStringLiteral("download-%1-hung").arg(name));
+        device.ReleaseHang();
+        session.FinishCalls();
+        Timer(1);
+        SavePicture(window, QStringLiteral("download-%1-hung-ended").arg(name));
+        window.OnCloseClicked();
+        session.FinishCalls();
+        device = FakeDevice();
+    }
+}
+
 }  // namespace

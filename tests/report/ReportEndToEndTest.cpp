@@ -81,7 +81,9 @@ TEST_F(ReportEndToEnd, CsvOfTheDownloadHasOneRowPerRecordWithTheEmulatorsValues)
     EXPECT_EQ(started[0].arguments, QStringList{chosenPath});
 
     const QString csvPath = files.path() + QStringLiteral("/demo.csv");
-    const ReportRun run = RunReport({QStringLiteral("--export-csv"), csvPath, chosenPath, QStringLiteral("--utc")});
+    // The form asked for: without it, a Setup.ini left in French beside the program gives the other.
+    const ReportRun run = RunReport({QStringLiteral("--export-csv"), csvPath, chosenPath, QStringLiteral("--utc"),
+                                     QStringLiteral("--csv-decimal"), QStringLiteral("point")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.isEmpty());
 

@@ -132,7 +132,7 @@ TEST_F(ReviewWindow, CommentsAndSignaturesMadeInTheWindowArePrintedInBothLanguag
     EXPECT_EQ(window.statusBar()->currentMessage(), "Comment added: audit row 4.");
     // The second comment on the first excursion starts from the one in force, which it supersedes.
     EXPECT_TRUE(inForce.value(1).startsWith("In force: Comment by " + CurrentProvenance().osUser + ", "));
-    EXPECT_TRUE(inForce.value(1).endsWith(": Door left open Action taken: Closed | Door left open")) << inForce.value(1).toStdString();
+    EXPECT_TRUE(inForce.value(1).endsWith(": Door left open — Action taken: Closed | Door left open")) << inForce.value(1).toStdString();
     const QString sha256 = ReadReview(*opened.archive, {logger.id, std::nullopt, kStart, kStart + 86399}).sha256;
     window.Review()->OnSignClicked();
     EXPECT_TRUE(window.statusBar()->currentMessage().startsWith("Signed as \"reviewed\": audit row 5."));
@@ -151,8 +151,8 @@ TEST_F(ReviewWindow, CommentsAndSignaturesMadeInTheWindowArePrintedInBothLanguag
 
     const QString english = PrintedText(QStringLiteral("en.pdf"));
     EXPECT_TRUE(english.contains("Comment by " + CurrentProvenance().osUser)) << english.toStdString();
-    EXPECT_TRUE(english.contains(": Door left open after a delivery Action taken: Closed; goods checked"));
-    EXPECT_FALSE(english.contains("Door left open Action taken: Closed ")) << "superseded";
+    EXPECT_TRUE(english.contains(": Door left open after a delivery — Action taken: Closed; goods checked"));
+    EXPECT_FALSE(english.contains("Door left open — Action taken: Closed ")) << "superseded";
     EXPECT_TRUE(english.contains(" Signatures Reviewed ")) << english.toStdString();
     EXPECT_TRUE(english.contains(" Approved Quinn Quality (qa), ")) << english.toStdString();
     EXPECT_EQ(english.count(sha256), 3) << "each signature's and the review's";
@@ -167,7 +167,7 @@ TEST_F(ReviewWindow, CommentsAndSignaturesMadeInTheWindowArePrintedInBothLanguag
     EXPECT_TRUE(french.contains(" Approuvé Quinn Quality (qa), "));
     EXPECT_TRUE(french.contains("Commentaire de ")) << french.toStdString();
     EXPECT_TRUE(french.contains("SHA-256 de la revue " + sha256));
-    EXPECT_FALSE(french.contains("Vérifié par")) << french.toStdString();
+    EXPECT_FALSE(french.contains("Revu par")) << "no lines to sign on";
     UseReportLanguage(0);
 
     // Revoked, and a comment changed after signing: each signature says what it no longer is.

@@ -7,7 +7,9 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtCharts/QLegendMarker>
 #include <ctime>
 #include <functional>
@@ -44,7 +46,8 @@ struct SourceFixture {
 std::vector<uint8_t> Bytes(const SourceFixture &f) {
     SegmentHeader header = FixtureHeader();
     header.description = {};
-    const QString description = f.history ? QString::fromLatin1(f.name) : QString::fromLatin1(f.name).section('.', 0, 0);
+    const QString description =
+        f.history ? QString::fromLatin1(f.name) : QString::fromLatin1(f.name).section('.', 0, 0);
     for (qsizetype i = 0; i < description.size(); ++i) header.description[i] = description[i].unicode();
     header.lowTemperatureLimitC = f.lowTemperature;
     header.highTemperatureLimitC = f.highTemperature;
@@ -80,7 +83,8 @@ protected:
             const ArchivedDownload archived = ArchiveDownload(*opened.archive, download);
             ASSERT_TRUE(archived.problem.isEmpty()) << archived.problem.toStdString();
         }
-        for (const ArchivedLogger &logger : ArchivedLoggers(*opened.archive).loggers) loggers[logger.description] = logger;
+        for (const ArchivedLogger &logger : ArchivedLoggers(*opened.archive).loggers)
+            loggers[logger.description] = logger;
         ASSERT_EQ(loggers.size(), 2u);
     }
 
@@ -301,6 +305,48 @@ TEST_F(Sources, EachSourcesLimitLinesSpanItsOwnPeriodOnly) {
                                         [&](int column) { return column > gapFrom && column < gapTo; }),
                           0);
             }
+        }
+    }
+}
+
+// Hovering names the nearest sample of each source recording then, each by its source; the text a
+// screen reader reads tells of every source.
+TEST_F(Sources, HoveringNamesTheNearestSampleOfEachSourceRecordingThen) {
+    ReportWindow window;
+    Show(window, {&kWalkIn, &kFridgeFile, &kColdRoom});
+    window.resize(1280, 860);
+    window.show();
+    ReportChart &chart = *window.Chart();
+    // A screen reader hears of each source in turn.
+    for (const SourceFixture *f : {&kWalkIn, &kFridgeFile, &kColdRoom})
+        EXPECT_TRUE(chart.accessibleDescription().contains(
+            QStringLiteral("Chart of %1, ").arg(QString::fromLatin1(f->name).section('.', 0, 0))))
+            << chart.accessibleDescription().toStdString();
+    const QRectF plot = chart.chart()->plotArea();
+    const struct {
+        double day;  // after kDay0
+        std::vector<const SourceFixture *> named;
+    } cases[] = {
+        {0.9, {&kWalkIn, &kFridgeFile, &kColdRoom}},
+        {0.2, {&kWalkIn}},
+        {1.6, {&kColdRoom}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.day);
+        const double ms = (kDay0 + c.day * 86400) * 1000.0;
+        const double first = chart.TimeAxis()->min(), last = chart.TimeAxis()->max();
+        const int x = static_cast<int>(std::lround(plot.left() + (ms - first) / (last - first) * plot.width()));
+        QSignalSpy hovered(&chart, &ReportChart::Hovered);
+        QTest::mouseMove(chart.viewport(), QPoint(x, static_cast<int>(plot.center().y())));
+        ASSERT_EQ(hovered.count(), 1);
+        const QStringList lines = hovered.front().front().toString().split(QStringLiteral("; "));
+        ASSERT_EQ(lines.size(), static_cast<qsizetype>(c.named.size())) << lines.join('|').toStdString();
+        for (std::size_t i = 0; i < c.named.size(); ++i) {
+            const QString &line = lines[static_cast<qsizetype>(i)];
+            EXPECT_TRUE(line.startsWith(NameOf(*c.named[i]) + QStringLiteral(", 2026-12-1"))) << line.toStdString();
+            // Its own temperature, whose whole degrees tell the sources apart.
+            EXPECT_TRUE(line.contains(QStringLiteral(": %1.").arg(static_cast<int>(c.named[i]->temperature))))
+                << line.toStdString();
         }
     }
 }

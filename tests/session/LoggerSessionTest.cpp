@@ -2,11 +2,11 @@
 // The logger session against a scripted logger that hangs in one operation after another: the
 // caller goes on at once, later calls wait their turn, and the hung call's answer comes once the
 // library lets it go, with the library's reason.
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,11 +26,36 @@ const Operation kOperations[] = {
     {"IsAttached", [](Device &d) { return d.LoggerIsAttached(); }, 0},
     {"Open", [](Device &d) { return d.LoggerOpen(); }, -1},
     {"Close", [](Device &d) { return d.LoggerClose(); }, 0},
-    {"GetRecordSize", [](Device &d) { uint32_t size = 0; return d.LoggerGetRecordSize(&size); }, 0},
-    {"ReadRecords", [](Device &d) { uint8_t buffer[16]; return d.LoggerReadRecords(buffer, 0, 16); }, 0},
-    {"ReadCurrent", [](Device &d) { float values[4]; return d.LoggerReadCurrent(values); }, 0},
-    {"ReadConfig", [](Device &d) { LoggerConfigRecord c{}; return d.LoggerReadConfig(&c); }, 0},
-    {"WriteConfig", [](Device &d) { LoggerConfigRecord c{}; return d.LoggerWriteConfig(&c); }, 0},
+    {"GetRecordSize",
+     [](Device &d) {
+         uint32_t size = 0;
+         return d.LoggerGetRecordSize(&size);
+     },
+     0},
+    {"ReadRecords",
+     [](Device &d) {
+         uint8_t buffer[16];
+         return d.LoggerReadRecords(buffer, 0, 16);
+     },
+     0},
+    {"ReadCurrent",
+     [](Device &d) {
+         float values[4];
+         return d.LoggerReadCurrent(values);
+     },
+     0},
+    {"ReadConfig",
+     [](Device &d) {
+         LoggerConfigRecord c{};
+         return d.LoggerReadConfig(&c);
+     },
+     0},
+    {"WriteConfig",
+     [](Device &d) {
+         LoggerConfigRecord c{};
+         return d.LoggerWriteConfig(&c);
+     },
+     0},
     {"StartErase", [](Device &d) { return d.LoggerStartErase(); }, 0},
     {"EraseStatus", [](Device &d) { return d.LoggerEraseStatus(); }, '0'},
 };
@@ -56,8 +81,9 @@ TEST(LoggerSession, ACallHungInAnyOperationHoldsUpOnlyTheCallsAskedAfterIt) {
         EXPECT_TRUE(eventHandled);
         EXPECT_TRUE(session.CallInFlight()) << "a tick now skips its work";
         // A call asked meanwhile waits its turn, never overtaking the hung one.
-        session.Ask(&receiver, [](Device &d) { return d.LoggerIsAttached(); },
-                    [&](int32_t attached) { answers.push_back("then IsAttached=" + std::to_string(attached)); });
+        session.Ask(
+            &receiver, [](Device &d) { return d.LoggerIsAttached(); },
+            [&](int32_t attached) { answers.push_back("then IsAttached=" + std::to_string(attached)); });
         QCoreApplication::processEvents();
         EXPECT_EQ(device.calls.size(), 1u);
         EXPECT_TRUE(answers.empty());
@@ -65,8 +91,9 @@ TEST(LoggerSession, ACallHungInAnyOperationHoldsUpOnlyTheCallsAskedAfterIt) {
 
         device.ReleaseHang();
         session.FinishCalls();
-        EXPECT_EQ(answers, (std::vector<std::string>{std::string(operation.name) + "=" + std::to_string(operation.failed),
-                                                     "then IsAttached=0"}))
+        EXPECT_EQ(answers,
+                  (std::vector<std::string>{std::string(operation.name) + "=" + std::to_string(operation.failed),
+                                            "then IsAttached=0"}))
             << "no logger once the limit ended the call";
         EXPECT_EQ(session.LibraryProblem(),
                   std::string("the Windows logger library did not answer Logger") + operation.name + " within 30 s");
@@ -79,11 +106,13 @@ TEST(LoggerSession, AnswersComeOnTheInterfaceThreadThroughItsEventLoop) {
     LoggerSession session(device);
     QObject receiver;
     bool answered = false;
-    session.Ask(&receiver, [](Device &d) { return d.LoggerIsAttached(); }, [&](int32_t attached) {
-        EXPECT_EQ(attached, 1);
-        EXPECT_EQ(QThread::currentThread(), receiver.thread());
-        answered = true;
-    });
+    session.Ask(
+        &receiver, [](Device &d) { return d.LoggerIsAttached(); },
+        [&](int32_t attached) {
+            EXPECT_EQ(attached, 1);
+            EXPECT_EQ(QThread::currentThread(), receiver.thread());
+            answered = true;
+        });
     while (!answered) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     EXPECT_FALSE(session.CallInFlight());
 }
@@ -94,7 +123,8 @@ TEST(LoggerSession, AnAnswerForAReceiverThatIsGoneIsDropped) {
     bool answered = false;
     {
         QObject receiver;
-        session.Ask(&receiver, [](Device &d) { return d.LoggerIsAttached(); }, [&](int32_t) { answered = true; });
+        session.Ask(
+            &receiver, [](Device &d) { return d.LoggerIsAttached(); }, [&](int32_t) { answered = true; });
     }
     session.FinishCalls();
     EXPECT_FALSE(answered);

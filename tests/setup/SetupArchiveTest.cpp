@@ -25,7 +25,7 @@ protected:
         window.SetItemText(kHighHumidity, QStringLiteral("85"));
         window.CheckItem(kTimeSync, true);
         Click(kSave);
-        window.OnTimer(3);
+        Timer(3);
     }
 
     std::vector<AuditEntry> Trail() const {
@@ -60,7 +60,7 @@ TEST_F(SetupArchiveTest, ASaveAppendsAConfigurationRowWithTheChangedFieldsOnly) 
     window.SetItemText(kHighHumidity, QStringLiteral("90"));
     window.CheckItem(kTimeSync, false);
     Click(kSave);
-    window.OnTimer(3);
+    Timer(3);
     const std::vector<AuditEntry> after = Trail();
     ASSERT_EQ(after.size(), 2u);
     EXPECT_EQ(QJsonDocument::fromJson(after[1].details.toUtf8()).object(),

@@ -11,7 +11,7 @@ TEST_F(SetupWindowTest, UnpluggingBlanksTheLoggersValuesAndKeepsTheAlarmRadios) 
     window.SetItemText(kDescription, QStringLiteral("typed"));
     device.attached = 0;
     ClearCalls();
-    window.OnTimer(1);
+    Timer(1);
 
     EXPECT_EQ(session.loggerConnected, 0);
     EXPECT_EQ(device.calls, std::vector<std::string>{"IsAttached"});
@@ -34,14 +34,14 @@ TEST_F(SetupWindowTest, UnpluggingBlanksTheLoggersValuesAndKeepsTheAlarmRadios) 
     EXPECT_TRUE(window.IsTimerRunning(1));
 
     ClearCalls();
-    window.OnTimer(1);  // still out: nothing more happens
+    Timer(1);  // still out: nothing more happens
     EXPECT_EQ(device.calls, std::vector<std::string>{"IsAttached"});
 }
 
 TEST_F(SetupWindowTest, PluggingBackReloadsEveryControlAndDropsUnsavedEntries) {
     Open();
     device.attached = 0;
-    window.OnTimer(1);
+    Timer(1);
     LoggerConfigRecord other = LoggerWith(0);
     std::copy_n(u"Attic", 6, other.description);
     other.intervalSeconds = 30;
@@ -50,7 +50,7 @@ TEST_F(SetupWindowTest, PluggingBackReloadsEveryControlAndDropsUnsavedEntries) {
     device.attached = 1;
     window.SetItemText(kHighHumidity, QStringLiteral("55"));
     ClearCalls();
-    window.OnTimer(1);
+    Timer(1);
 
     EXPECT_EQ(session.loggerConnected, 1);
     EXPECT_EQ(device.calls, (std::vector<std::string>{"IsAttached", "Open", "ReadConfig", "Close"}));
@@ -69,7 +69,7 @@ TEST_F(SetupWindowTest, PluggingBackReloadsEveryControlAndDropsUnsavedEntries) {
     EXPECT_TRUE(window.IsTimerRunning(2));
 
     ClearCalls();
-    window.OnTimer(1);  // still in: nothing more happens
+    Timer(1);  // still in: nothing more happens
     EXPECT_EQ(device.calls, std::vector<std::string>{"IsAttached"});
 }
 
@@ -79,7 +79,7 @@ TEST_F(SetupWindowTest, LoggerFoundButUnreadableStillCountsAsConnected) {
     device.openResult = -1;
     Open();
     device.attached = 1;
-    window.OnTimer(1);
+    Timer(1);
     EXPECT_EQ(session.loggerConnected, 1);
     EXPECT_TRUE(window.IsItemEnabled(kSave));
     EXPECT_FALSE(window.IsTimerRunning(2)) << "no clock was read to tick";
@@ -103,21 +103,26 @@ TEST_F(SetupWindowTest, ClockNotReadByThisWindowIsNeverTickedNorWritten) {
         device.written.clear();
         CSetupDlg opened(session);
         opened.OnInitDialog();
+        session.FinishCalls();
         if (c.replug) {
             EXPECT_TRUE(opened.IsTimerRunning(2));
             device.attached = 0;
             opened.OnTimer(1);
+            session.FinishCalls();
             device.attached = 1;
             device.openResult = -1;
             opened.OnTimer(1);
+            session.FinishCalls();
         }
         EXPECT_FALSE(opened.IsTimerRunning(2));
         opened.CheckItem(kTimeSync, false);  // replugging checked it
         device.openResult = 0;
         opened.OnSaveClicked();
+        session.FinishCalls();
         ASSERT_EQ(device.written.size(), 1u);
         EXPECT_EQ(device.written[0].clock, static_cast<uint32_t>(kPcTime));
         opened.OnTimer(3);
+        session.FinishCalls();
         EXPECT_TRUE(opened.IsTimerRunning(2)) << "the clock just written ticks";
     }
 }
@@ -125,11 +130,11 @@ TEST_F(SetupWindowTest, ClockNotReadByThisWindowIsNeverTickedNorWritten) {
 TEST_F(SetupWindowTest, ClockTicksOneSecondAndWrapsWithoutAskingTheLogger) {
     Open();
     ClearCalls();
-    window.OnTimer(2);
+    Timer(2);
     EXPECT_EQ(session.LoggerConfig.clock, kLoggerClock + 1);
     EXPECT_EQ(Text(kClock), "01/02/2023 03:04:06AM");
     session.LoggerConfig.clock = 0xFFFFFFFF;
-    window.OnTimer(2);
+    Timer(2);
     EXPECT_EQ(session.LoggerConfig.clock, 0u);
     EXPECT_EQ(Text(kClock), "01/01/1970 00:00:00AM");
     EXPECT_TRUE(device.calls.empty());

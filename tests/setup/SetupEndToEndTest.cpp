@@ -83,7 +83,6 @@ protected:
     QTemporaryDir stateFolder;
     LibraryDevice device{std::string(QM471_EXE_FOLDER) + "libRH_Temp.so"};
     LoggerSession session{device};
-    ScopedDevice scopedDevice{device};
     std::vector<QString> messages;
 };
 
@@ -93,6 +92,7 @@ TEST_F(SetupEndToEndTest, SavedSettingsReachTheLoggerAndTheMainWindowShowsTheNew
     const LoggerConfigRecord before = ReadLogger();
     CQM471Dlg main(session);
     main.OnInitDialog();
+    session.FinishCalls();
     main.OnTimer(1);  // first contact
     session.FinishCalls();
     ASSERT_EQ(session.loggerConnected, 1);
@@ -101,17 +101,23 @@ TEST_F(SetupEndToEndTest, SavedSettingsReachTheLoggerAndTheMainWindowShowsTheNew
     CSetupDlg &setup = main.SetupWindow();
     QString shownDescription;
     QTimer::singleShot(0, &setup, [&] {  // runs inside the setup window's modal loop
+        session.FinishCalls();           // the load the opening asked for
         shownDescription = setup.ItemText(kDescription);
         setup.SetItemText(kDescription, QStringLiteral("Freezer B"));
         setup.SetComboSelection(kInterval, 8);  // 2hours
         Click(setup, kFahrenheit);              // 30 °C and 10 °C become 86 °F and 50 °F
+        session.FinishCalls();
         Click(setup, kAlarmOff);
+        session.FinishCalls();
         setup.SetItemText(kHighHumidity, QStringLiteral("70"));
         setup.SetItemText(kLowHumidity, QStringLiteral("25"));
         setup.CheckItem(kTimeSync, true);
         Click(setup, kSave);
+        session.FinishCalls();
         setup.OnTimer(3);  // the completion, without waiting a second for it
+        session.FinishCalls();
         Click(setup, kClose);
+        session.FinishCalls();
     });
     main.OnSetup();
 
@@ -151,15 +157,18 @@ TEST_F(SetupEndToEndTest, PullingTheLoggerOutBlanksTheWindowAndPluggingItBackRel
     session.loggerConnected = 1;
     CSetupDlg setup(session);
     setup.OnInitDialog();
+    session.FinishCalls();
     EXPECT_EQ(setup.ItemText(kDescription).toStdString(), "Demo logger");
     Tool({"unplug"});
     setup.OnTimer(1);
+    session.FinishCalls();
     EXPECT_EQ(session.loggerConnected, 0);
     EXPECT_EQ(setup.ItemText(kDescription).toStdString(), " ");
     EXPECT_FALSE(setup.IsItemEnabled(kSave));
     Tool({"set-config", "description=Cold room", "unit=f", "high-temp=99"});
     Tool({"plug"});
     setup.OnTimer(1);
+    session.FinishCalls();
     EXPECT_EQ(session.loggerConnected, 1);
     EXPECT_EQ(setup.ItemText(kDescription).toStdString(), "Cold room");
     EXPECT_TRUE(setup.IsItemChecked(kFahrenheit));

@@ -31,6 +31,7 @@ TEST_F(SetupWindowTest, CaptionsAndIntervalListComeInTheInterfaceLanguage) {
         SetInterfaceLanguage(c.language);
         CSetupDlg opened(session);
         opened.OnInitDialog();
+        session.FinishCalls();
         EXPECT_EQ(opened.Title().toStdString(), c.title);
         EXPECT_EQ(opened.ItemText(kSettingsGroup).toStdString(), c.settings);
         EXPECT_EQ(opened.ItemText(kClockLabel).toStdString(), c.clockLabel);
@@ -117,6 +118,7 @@ TEST_F(SetupWindowTest, LoadShowsTheLoggersConfiguration) {
         device.calls.clear();
         CSetupDlg opened(session);
         opened.OnInitDialog();
+        session.FinishCalls();
         EXPECT_EQ(device.calls, (std::vector<std::string>{"Open", "ReadConfig", "Close"}));
         EXPECT_EQ(std::memcmp(&session.LoggerConfig, &c.config, sizeof session.LoggerConfig), 0);
         EXPECT_EQ(opened.ItemText(kProduct).toStdString(), "Temp && RH Data Logger - USB");
@@ -153,6 +155,7 @@ TEST_F(SetupWindowTest, FailedLoadKeepsTheTemplateTextsAndSaveEnabled) {
         device.calls.clear();
         CSetupDlg opened(session);
         opened.OnInitDialog();
+        session.FinishCalls();
         EXPECT_EQ(device.calls, c.calls);
         EXPECT_EQ(opened.ItemText(kProduct).toStdString(), "Product#");
         EXPECT_EQ(opened.ItemText(kClock).toStdString(), "Current Date&&Time");
@@ -171,6 +174,7 @@ TEST_F(SetupWindowTest, PollsFromOpeningAndTicksTheClockOnlyWithALogger) {
         session.loggerConnected = connected;
         CSetupDlg opened(session);
         opened.OnInitDialog();
+        session.FinishCalls();
         EXPECT_TRUE(opened.IsTimerRunning(1));
         EXPECT_EQ(opened.IsTimerRunning(2), connected == 1);
         EXPECT_TRUE(opened.IsItemEnabled(kSave));

@@ -95,7 +95,7 @@ TEST_F(SaveTest, WritesEveryFieldLeavesTheRestAndCompletesOnTheNextTick) {
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(device.isOpen);
 
-    window.OnTimer(3);
+    Timer(3);
     EXPECT_FALSE(window.IsTimerRunning(3));
     ASSERT_EQ(messages.size(), 1u);
     ExpectMessage(messages[0], window, "Save Configuration Information Success!", MessageIcon::Information);
@@ -126,11 +126,14 @@ TEST_F(SaveTest, EndingWhileTheCompletionIsPendingClosesTheLogger) {
         SCOPED_TRACE(way.name);
         CSetupDlg opened(session);
         opened.OnInitDialog();
+        session.FinishCalls();
         device.calls.clear();
         qobject_cast<QAbstractButton *>(opened.Item(kSave))->click();
+        session.FinishCalls();
         ASSERT_TRUE(device.isOpen);
         const LoggerConfigRecord written = device.written.back();
         way.end(opened);
+        session.FinishCalls();
         EXPECT_FALSE(opened.IsTimerRunning(3));
         EXPECT_EQ(device.calls, (std::vector<std::string>{"Open", "WriteConfig", "Close"}));
         EXPECT_TRUE(messages.empty());
@@ -206,7 +209,7 @@ TEST_F(SaveTest, FailedWriteLeavesTheRecordAsReadOnceTheWindowCloses) {
 
 TEST_F(SetupWindowTest, WithSyncOffTheShownClockIsWritten) {
     Open();
-    for (int tick = 0; tick < 3; ++tick) window.OnTimer(2);
+    for (int tick = 0; tick < 3; ++tick) Timer(2);
     Click(kSave);
     ASSERT_EQ(device.written.size(), 1u);
     EXPECT_EQ(device.written[0].clock, kLoggerClock + 3);
@@ -232,10 +235,12 @@ TEST_F(SetupWindowTest, AnIntervalTypedOrLoadedInTheListsFormsIsSavedAndABlankLi
         device.written.clear();
         CSetupDlg opened(session);
         opened.OnInitDialog();
+        session.FinishCalls();
         if (c.typed.isEmpty()) EXPECT_EQ(opened.ItemText(kInterval), c.loaded ? QStringLiteral("15min") : QString());
         else opened.SetItemText(kInterval, c.typed);
         EXPECT_EQ(opened.ComboSelection(kInterval), -1);
         qobject_cast<QAbstractButton *>(opened.Item(kSave))->click();
+        session.FinishCalls();
         ASSERT_EQ(device.written.size(), 1u);
         EXPECT_EQ(device.written[0].intervalSeconds, c.saved);
     }
@@ -266,9 +271,11 @@ TEST_F(SetupWindowTest, AnIntervalThatIsNotOneIsRefusedInTheWindowsLanguageAndNo
         device.calls.clear();
         CSetupDlg opened(session);
         opened.OnInitDialog();
+        session.FinishCalls();
         device.calls.clear();
         opened.SetItemText(kInterval, c.typed);
         qobject_cast<QAbstractButton *>(opened.Item(kSave))->click();
+        session.FinishCalls();
         ASSERT_EQ(messages.size(), 1u);
         if (c.language == 0 && english.empty()) english = messages[0].request.text.toStdString();
         EXPECT_EQ(messages[0].request.text.toStdString(), c.message ? c.message : english);

@@ -50,9 +50,11 @@ TEST_F(SetupWindowTest, EmptyTemperatureEditsConvertAsZero) {
         device.config = LoggerWith(c.loadedUnit);
         CSetupDlg opened(session);
         opened.OnInitDialog();
+        session.FinishCalls();
         opened.SetItemText(kHighTemperature, QString());
         opened.SetItemText(kLowTemperature, QString());
         qobject_cast<QAbstractButton *>(opened.Item(c.button))->click();
+        session.FinishCalls();
         EXPECT_EQ(opened.ItemText(kHighTemperature).toStdString(), c.shown);
         EXPECT_EQ(opened.ItemText(kLowTemperature).toStdString(), c.shown);
     }

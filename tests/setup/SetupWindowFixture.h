@@ -59,7 +59,7 @@ struct ShownMessage {
 };
 
 class SetupWindowTest : public testing::Test {
-protected:
+public:  // for the tables of cases that drive it
     SetupWindowTest() {
         session.LoggerConfig = {};
         session.loggerConnected = 1;
@@ -85,8 +85,19 @@ protected:
         SetInterfaceLanguage(kLanguageEnglishUK);
     }
 
-    void Open() { window.OnInitDialog(); }
-    void Click(int id) { qobject_cast<QAbstractButton *>(window.Item(id))->click(); }
+    // A handler, then the answers of the calls it asked of the session's thread.
+    void Open() {
+        window.OnInitDialog();
+        session.FinishCalls();
+    }
+    void Click(int id) {
+        qobject_cast<QAbstractButton *>(window.Item(id))->click();
+        session.FinishCalls();
+    }
+    void Timer(int id) {
+        window.OnTimer(id);
+        session.FinishCalls();
+    }
     std::string Text(int id) const { return window.ItemText(id).toStdString(); }
     void ClearCalls() { device.calls.clear(); }
 
@@ -104,7 +115,6 @@ protected:
     QTemporaryDir exeFolder;  // made before the window, removed after it
     FakeDevice device;
     LoggerSession session{device};
-    ScopedDevice scopedDevice{device};
     CSetupDlg window{session};
     std::vector<ShownMessage> messages;
     std::vector<ShellRequest> shellRequests;

@@ -32,12 +32,10 @@ protected:
         SetQuestionHandlerForTesting([](const MessageBoxRequest &) { return true; });  // erase: Yes
         SetInterfaceLanguage(kLanguageEnglishUK);
         ASSERT_TRUE(device.IsLoaded());
-        SetTheDevice(&device);
         Emu({"clock", "freeze", "1797235200"});  // no record falls due while the test runs
         Emu({"reset"});
     }
     void TearDown() override {
-        SetTheDevice(nullptr);
         SetFileSaveHandlerForTesting({});
         SetShellHandlerForTesting({});
         SetQuestionHandlerForTesting({});
@@ -46,24 +44,38 @@ protected:
         qunsetenv("QM471_EMU_STATE");
     }
 
+    // A handler, then the answers of the calls it asked of the session's thread.
+    void Timer(int id) {
+        window.OnTimer(id);
+        session.FinishCalls();
+    }
+    void ClickDownload() {
+        window.OnDownloadClicked();
+        session.FinishCalls();
+    }
+    void ClickErase() {
+        window.OnEraseClicked();
+        session.FinishCalls();
+    }
+
     // The configuration as the main window reads it at first contact, then the window opened.
     void OpenWindow() {
         ASSERT_NE(device.LoggerOpen(), -1);
         ASSERT_NE(device.LoggerReadConfig(&session.LoggerConfig), 0);
         device.LoggerClose();
         window.OnInitDialog();
-        window.OnTimer(1);
+        Timer(1);
     }
 
     // Runs the window's step timer until the transfer or erase it started has finished.
     void RunSteps() {
-        for (int i = 0; i < 10000 && window.IsTimerRunning(2); ++i) window.OnTimer(2);
+        for (int i = 0; i < 10000 && window.IsTimerRunning(2); ++i) Timer(2);
         ASSERT_FALSE(window.IsTimerRunning(2));
     }
 
     // Downloads the logger's memory into chosenPath.
     void Download() {
-        window.OnDownloadClicked();
+        ClickDownload();
         RunSteps();
     }
 

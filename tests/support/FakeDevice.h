@@ -179,12 +179,3 @@ private:
 
     std::shared_ptr<Hang> m_hang = std::make_shared<Hang>();
 };
-
-// Puts a device in front of the windows for the life of a test.
-class ScopedDevice {
-public:
-    explicit ScopedDevice(Device &device) { SetTheDevice(&device); }
-    ~ScopedDevice() { SetTheDevice(nullptr); }
-    ScopedDevice(const ScopedDevice &) = delete;
-    ScopedDevice &operator=(const ScopedDevice &) = delete;
-};

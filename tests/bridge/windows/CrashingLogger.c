@@ -1,13 +1,29 @@
 // SPDX-License-Identifier: MIT
 /* A Windows logger DLL for the bridge's tests: answers like a plain logger, leaves the bytes of the
  * caller's buffers it has no business with alone, crashes in LoggerStartErase and hangs in
- * LoggerWriteConfig when asked to, as a faulty maker's library would. Exported by ordinal only
- * (CrashingLogger.def). */
+ * LoggerWriteConfig when asked to, as a faulty maker's library would; crashes or hangs in
+ * LoggerIsAttached, the first question of every program, when the environment's
+ * QM471_TEST_ATTACHED says "crash" or "hang". Exported by ordinal only (CrashingLogger.def). */
 #include <stdint.h>
 #include <string.h>
 #include <windows.h>
 
-int32_t LoggerIsAttached(void) { return 1; }
+static void Crash(void) {
+    volatile int *nowhere = 0;
+    *nowhere = 1;
+}
+
+static int AttachedAsked(const char *what) {
+    char value[16];
+    const DWORD length = GetEnvironmentVariableA("QM471_TEST_ATTACHED", value, sizeof value);
+    return length > 0 && length < sizeof value && strcmp(value, what) == 0;
+}
+
+int32_t LoggerIsAttached(void) {
+    if (AttachedAsked("crash")) Crash();
+    if (AttachedAsked("hang")) Sleep(INFINITE);
+    return 1;
+}
 int32_t LoggerOpen(void) { return 0; }
 int32_t LoggerClose(void) { return 1; }
 
@@ -44,8 +60,7 @@ int32_t LoggerWriteConfig(uint8_t *record) {
 }
 
 int32_t LoggerStartErase(void) {
-    volatile int *nowhere = 0;
-    *nowhere = 1;
+    Crash();
     return 1;
 }
 

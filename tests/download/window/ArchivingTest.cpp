@@ -56,7 +56,7 @@ protected:
     std::string Question() {
         questions.clear();
         eraseAnswer = false;
-        window.OnEraseClicked();
+        ClickErase();
         EXPECT_EQ(questions.size(), 1u);
         return questions.empty() ? std::string() : questions[0].request.text.toStdString();
     }
@@ -140,7 +140,7 @@ TEST_F(ArchivingTest, WithArchivingOffNothingIsShownAndNothingArchived) {
     EXPECT_FALSE(QFile::exists(DefaultArchivePath()));
     EXPECT_EQ(Question(), kPlainQuestion);
     eraseAnswer = true;
-    window.OnEraseClicked();
+    ClickErase();
     device.eraseReplies = {'3'};
     RunSteps();
     window.FinishArchiveWork();
@@ -249,7 +249,7 @@ TEST_F(ArchivingTest, AnEraseIsInTheAuditTrailAndOneThatCannotBeRecordedStaysDon
     Connect();
     DownloadAndArchive(Records(2, 5000, 60));
     device.eraseReplies = {'1', '3'};
-    window.OnEraseClicked();
+    ClickErase();
     RunSteps();
     window.FinishArchiveWork();
     EXPECT_EQ(Lines().back(), "Erase finish!");
@@ -258,7 +258,7 @@ TEST_F(ArchivingTest, AnEraseIsInTheAuditTrailAndOneThatCannotBeRecordedStaysDon
 
     ChooseArchive(true, exeFolder.path() + QStringLiteral("/missing/archive.sqlite"));
     device.eraseReplies = {'3'};
-    window.OnEraseClicked();
+    ClickErase();
     RunSteps();
     window.FinishArchiveWork();
     EXPECT_EQ(Lines().back(), "Erase finish!");
@@ -267,7 +267,7 @@ TEST_F(ArchivingTest, AnEraseIsInTheAuditTrailAndOneThatCannotBeRecordedStaysDon
 
     device.eraseReplies = {'2'};  // a failed erase is no erase: nothing to record
     ChooseArchive(true);
-    window.OnEraseClicked();
+    ClickErase();
     RunSteps();
     window.FinishArchiveWork();
     EXPECT_EQ(Lines().back(), "Erase record data failed!");
@@ -281,9 +281,14 @@ TEST_F(ArchivingTest, ClosingWhileArchivingLetsTheArchivingFinish) {
         CDownLoadDlg closing(session);
         closing.OnInitDialog();
         closing.OnTimer(1);
+        session.FinishCalls();
         device.records = Records(500, 5000, 60);
         closing.OnDownloadClicked();
-        for (int i = 0; i < 1000 && closing.IsTimerRunning(2); ++i) closing.OnTimer(2);
+        session.FinishCalls();
+        for (int i = 0; i < 1000 && closing.IsTimerRunning(2); ++i) {
+            closing.OnTimer(2);
+            session.FinishCalls();
+        }
         closing.OnCloseClicked();
     }
     const std::unique_ptr<Archive> archive = OpenDefaultArchive();

@@ -70,7 +70,7 @@ TEST_F(DownloadEndToEnd, DemoLoggerDownloadsIntoSegmentsOfItsRecordsThenErasesTo
     EXPECT_EQ(record, recordCount);
     EXPECT_TRUE(Emu({"status"}).contains(QStringLiteral("open: no\n")));
 
-    window.OnEraseClicked();
+    ClickErase();
     RunSteps();
     EXPECT_EQ(LastLine(session), QStringLiteral("Erase finish!"));
     EXPECT_EQ(window.ItemText(1055), QStringLiteral("100%"));

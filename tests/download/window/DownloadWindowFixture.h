@@ -39,7 +39,7 @@ inline std::vector<uint8_t> Records(std::size_t count, uint32_t firstStamp = 100
 }
 
 class DownloadWindowTest : public testing::Test {
-protected:
+public:  // for the tables of cases that drive it
     void SetUp() override {
         ASSERT_TRUE(exeFolder.isValid());
         ASSERT_TRUE(QDir(exeFolder.path()).mkpath(QStringLiteral("data")));
@@ -88,21 +88,35 @@ protected:
             << error.message();
     }
 
+    // A handler, then the answers of the calls it asked of the session's thread.
+    void Timer(int id) {
+        window.OnTimer(id);
+        session.FinishCalls();
+    }
+    void ClickDownload() {
+        window.OnDownloadClicked();
+        session.FinishCalls();
+    }
+    void ClickErase() {
+        window.OnEraseClicked();
+        session.FinishCalls();
+    }
+
     // The first poll, with the logger attached: DownLoad and Erase Data become usable.
     void Connect() {
-        window.OnTimer(1);
+        Timer(1);
         ASSERT_TRUE(window.IsItemEnabled(kDownload));
     }
 
     // Timer-2 events until the window stops the timer.
     void RunSteps() {
-        for (int i = 0; i < 1000 && window.IsTimerRunning(2); ++i) window.OnTimer(2);
+        for (int i = 0; i < 1000 && window.IsTimerRunning(2); ++i) Timer(2);
         ASSERT_FALSE(window.IsTimerRunning(2));
     }
 
     void Download(std::vector<uint8_t> records) {
         device.records = std::move(records);
-        window.OnDownloadClicked();
+        ClickDownload();
         RunSteps();
     }
 
@@ -125,7 +139,6 @@ protected:
     std::string Percent() const { return window.ItemText(kPercent).toStdString(); }
 
     FakeDevice device;
-    ScopedDevice scopedDevice{device};
     LoggerSession session{device};
     QTemporaryDir exeFolder;
     std::optional<QString> chosenPath;

@@ -12,7 +12,7 @@ TEST_F(EraseTest, ProgressMovesSevenPointsPerReplyHoldsAt100AndFinishes) {
     device.eraseReplies = std::deque<char>(15, '1');
     device.eraseReplies.push_back('3');
 
-    window.OnEraseClicked();
+    ClickErase();
     EXPECT_EQ(window.CurrentTransferMode(), TransferMode::Erasing);
     EXPECT_TRUE(window.IsTimerRunning(2));
     for (int id : {kDownload, kErase, kClose}) EXPECT_FALSE(window.IsItemEnabled(id)) << id;
@@ -21,7 +21,7 @@ TEST_F(EraseTest, ProgressMovesSevenPointsPerReplyHoldsAt100AndFinishes) {
     std::vector<int> positions;
     std::vector<std::string> labels;
     for (int reply = 0; reply < 15; ++reply) {
-        window.OnTimer(2);
+        Timer(2);
         positions.push_back(window.ProgressPos(kProgress));
         labels.push_back(Percent());
     }
@@ -31,7 +31,7 @@ TEST_F(EraseTest, ProgressMovesSevenPointsPerReplyHoldsAt100AndFinishes) {
     EXPECT_EQ(labels.back(), "100%");
     EXPECT_TRUE(window.IsTimerRunning(2));
 
-    window.OnTimer(2);
+    Timer(2);
     EXPECT_EQ(Percent(), "100%");
     EXPECT_EQ(Lines(), (Calls{"Connected", "Erasing record data....", "Erase finish!"}));
     Calls expectedCalls{"Open", "StartErase"};
@@ -49,10 +49,10 @@ TEST_F(EraseTest, ReplyOtherThanOneOrThreeFailsWithTheBarWhereItWas) {
         window.OnInitDialog();
         Connect();
         device.eraseReplies = {'1', '1', failure};
-        window.OnEraseClicked();
-        window.OnTimer(2);
-        window.OnTimer(2);
-        window.OnTimer(2);
+        ClickErase();
+        Timer(2);
+        Timer(2);
+        Timer(2);
 
         EXPECT_EQ(window.ProgressPos(kProgress), 14);
         EXPECT_EQ(Percent(), "14%");
@@ -88,7 +88,7 @@ TEST_F(EraseTest, EraseThatCannotStartLogsOneLine) {
         window.SetProgressPos(kProgress, 100);
         window.SetItemText(kPercent, "100%");
 
-        window.OnEraseClicked();
+        ClickErase();
 
         EXPECT_EQ(DeviceCalls(), c.calls);
         EXPECT_EQ(Lines(), (Calls{"Connected", c.line}));
@@ -124,7 +124,7 @@ TEST_F(EraseTest, EraseAsksFirstInTheLanguageAndNoTouchesNothing) {
         const QString logBefore = session.statusLog;
 
         eraseAnswer = false;
-        window.OnEraseClicked();
+        ClickErase();
         ASSERT_EQ(questions.size(), 1u);
         EXPECT_EQ(questions[0].request.text.toStdString(), l.question);
         EXPECT_EQ(questions[0].request.caption.toStdString(), l.caption);
@@ -137,11 +137,11 @@ TEST_F(EraseTest, EraseAsksFirstInTheLanguageAndNoTouchesNothing) {
         for (int id : {kDownload, kErase, kClose}) EXPECT_TRUE(window.IsItemEnabled(id)) << id;
 
         eraseAnswer = true;
-        window.OnEraseClicked();
+        ClickErase();
         EXPECT_TRUE(questions[1].callsBefore.empty());
         EXPECT_EQ(DeviceCalls(), (Calls{"Open", "StartErase"}));
         EXPECT_EQ(window.CurrentTransferMode(), TransferMode::Erasing);
-        window.OnTimer(2);
+        Timer(2);
         EXPECT_FALSE(device.isOpen);
     }
 }

@@ -23,20 +23,20 @@ TEST_F(DownloadTest, DownloadOf8193BytesReadsAtZeroAnd8192ThenSavesAndStartsTheC
     records.push_back(0xEE);  // a partial record, ignored by the conversion
     device.records = records;
 
-    window.OnDownloadClicked();
+    ClickDownload();
     EXPECT_EQ(window.CurrentTransferMode(), TransferMode::Downloading);
     EXPECT_TRUE(window.IsTimerRunning(2));
     EXPECT_FALSE(window.IsItemEnabled(kDownload));
     EXPECT_FALSE(window.IsItemEnabled(kErase));
     EXPECT_TRUE(window.IsItemEnabled(kClose));
 
-    window.OnTimer(2);
+    Timer(2);
     EXPECT_EQ(window.ProgressPos(kProgress), 99);  // 8192 * 100 / 8193, rounded down
     EXPECT_EQ(Percent(), "99%");
-    window.OnTimer(2);
+    Timer(2);
     EXPECT_EQ(Percent(), "100%");
     EXPECT_TRUE(shellRequests.empty()) << "completion waits for its own timer event";
-    window.OnTimer(2);
+    Timer(2);
 
     EXPECT_EQ(DeviceCalls(), (Calls{"Open", "GetRecordSize", "ReadRecords(0,8192)", "ReadRecords(8192,1)", "Close"}));
     EXPECT_EQ(Lines(), (Calls{"Connected", "Downloading record data.....", "Save file run.dat  Success!",
@@ -126,8 +126,8 @@ TEST_F(DownloadTest, ReadsAdvanceByWhatWasDeliveredButNeverPastWhatWasAsked) {
 TEST_F(DownloadTest, ShortReadShowsTheBarsOwnPosition) {
     Connect();
     device.records = Records(1250);  // 20000 bytes
-    window.OnDownloadClicked();
-    window.OnTimer(2);
+    ClickDownload();
+    Timer(2);
     EXPECT_EQ(window.ProgressPos(kProgress), 40);  // 8192 * 100 / 20000 = 40.96
     EXPECT_EQ(Percent(), "40%");
 }
@@ -158,7 +158,7 @@ TEST_F(DownloadTest, DownloadThatCannotStartLogsWhyAndLeavesTheLoggerClosed) {
         device.reportedSize = c.reportedSize;
         device.records = Records(4);
 
-        window.OnDownloadClicked();
+        ClickDownload();
 
         EXPECT_EQ(DeviceCalls(), c.calls);
         EXPECT_EQ(Lines(), (Calls{"Connected", c.line}));
@@ -184,7 +184,7 @@ TEST_F(DownloadTest, FailedReadMidwayDropsTheDataAndWritesNoFile) {
     Connect();
     device.records = Records(1250);
     device.readReplies = {8192, 0};
-    window.OnDownloadClicked();
+    ClickDownload();
     RunSteps();
 
     EXPECT_EQ(DeviceCalls(), (Calls{"Open", "GetRecordSize", "ReadRecords(0,8192)", "ReadRecords(8192,8192)", "Close"}));
@@ -205,9 +205,9 @@ TEST_F(DownloadTest, DownloadOfNoWholeRecordSavesNothing) {
         Connect();
         device.calls.clear();
         device.records.assign(size, 0x11);
-        window.OnDownloadClicked();
-        window.OnTimer(2);
-        if (size != 0) window.OnTimer(2);
+        ClickDownload();
+        Timer(2);
+        if (size != 0) Timer(2);
 
         EXPECT_FALSE(window.IsTimerRunning(2));
         EXPECT_EQ(Percent(), "100%");
@@ -223,7 +223,7 @@ TEST_F(DownloadTest, FileSaveDialogProposesADataFileInTheDataFolderWithoutCreati
     ASSERT_TRUE(QDir(DataFolder()).removeRecursively());
     Connect();
     chosenPath = exeFolder.path() + "/elsewhere/my run.dat";
-    window.OnDownloadClicked();
+    ClickDownload();
 
     ASSERT_EQ(saveRequests.size(), 1u);
     const FileSaveRequest &request = saveRequests[0];
@@ -243,7 +243,7 @@ TEST_F(DownloadTest, CancelledFileDialogChangesNothing) {
     session.dataFilePath = "/kept/path.dat";
     session.dataFileName = "path.dat";
     chosenPath.reset();
-    window.OnDownloadClicked();
+    ClickDownload();
 
     EXPECT_TRUE(DeviceCalls().empty());
     EXPECT_EQ(Lines(), Calls{"Connected"});
@@ -269,8 +269,8 @@ TEST_F(DownloadTest, CloseDuringADownloadAbandonsItAndClosesTheLogger) {
     QObject::connect(&window, &QDialog::finished, [&ended] { ended = true; });
     Connect();
     device.records = Records(1250);
-    window.OnDownloadClicked();
-    window.OnTimer(2);
+    ClickDownload();
+    Timer(2);
 
     window.OnCloseClicked();
 
@@ -326,7 +326,7 @@ TEST_F(DownloadTest, SecondDownloadInTheSameOpeningHasTheWholeBuffer) {
 
     const std::vector<uint8_t> records = Records(4096);
     device.records = records;
-    window.OnDownloadClicked();
+    ClickDownload();
     EXPECT_EQ(Percent(), "100%") << "the bar shows the last result until the first chunk";
     RunSteps();
     EXPECT_EQ(Lines().back(), "4096 records downloaded.");

@@ -80,13 +80,13 @@ TEST_F(WindowTest, LogReadsTheSameStoryInEachLanguage) {
         window.show();  // the log's scrolling depends on the size the edit really has
         Connect();
         Download(Records(2));
-        window.OnEraseClicked();
-        window.OnTimer(2);
+        ClickErase();
+        Timer(2);
         device.records.clear();
-        window.OnDownloadClicked();
+        ClickDownload();
         RunSteps();
         device.attached = 0;
-        window.OnTimer(1);
+        Timer(1);
         device.attached = 1;
 
         EXPECT_EQ(Lines(), c.log);
@@ -109,7 +109,7 @@ TEST_F(WindowTest, PollingLogsOneLinePerChangeOfAttachment) {
     };
     for (const auto &poll : polls) {
         device.attached = poll.attached;
-        window.OnTimer(1);
+        Timer(1);
         EXPECT_EQ(Lines(), poll.log);
         EXPECT_EQ(session.loggerConnected, poll.attached);
         EXPECT_EQ(window.IsItemEnabled(kDownload), poll.buttons);
@@ -123,13 +123,13 @@ TEST_F(WindowTest, PollingLogsOneLinePerChangeOfAttachment) {
 TEST_F(WindowTest, UnpluggingDuringADownloadEndsItAtTheFailedRead) {
     Connect();
     device.records = Records(1250);
-    window.OnDownloadClicked();
-    window.OnTimer(2);
+    ClickDownload();
+    Timer(2);
     device.attached = 0;
     device.records.resize(8192);  // nothing more to read
     device.readReplies = {0};
-    window.OnTimer(1);
-    window.OnTimer(2);
+    Timer(1);
+    Timer(2);
 
     EXPECT_EQ(Lines(), (Calls{"Connected", "Downloading record data.....", "Not Connected", "Get record data failed!"}));
     EXPECT_FALSE(device.isOpen);
@@ -187,8 +187,8 @@ TEST_F(WindowTest, EscAndCloseBoxActAsCloseExceptWhileErasing) {
         window.show();
         Connect();
         device.eraseReplies = {'1'};
-        window.OnEraseClicked();
-        window.OnTimer(2);
+        ClickErase();
+        Timer(2);
 
         closeWindow(window);
         EXPECT_FALSE(ended);
@@ -197,7 +197,7 @@ TEST_F(WindowTest, EscAndCloseBoxActAsCloseExceptWhileErasing) {
         EXPECT_TRUE(window.IsTimerRunning(1));
         EXPECT_TRUE(window.IsTimerRunning(2));
 
-        window.OnTimer(2);  // '3': the erase ends
+        Timer(2);  // '3': the erase ends
         closeWindow(window);
         EXPECT_TRUE(ended);
         EXPECT_FALSE(window.isVisible());
