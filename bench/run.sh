@@ -326,6 +326,43 @@ done
 
 fi
 
+# ---- one more full-memory import: into 100 loggers' year each, against an empty archive (wall time)
+# `qm471-cli archive import` of a data file of 65,536 samples of a logger new to the archive, into an
+# archive that holds 100 loggers of a year each (52.6 M samples) and into an empty one (made anew,
+# its tables in place, for each round).
+"${psql[@]}" -d postgres -c "CREATE DATABASE site"
+"$BENCH/bench_archive_fill" "sqlite:$ARCHIVE/site.sqlite" $year $((year / 8)) 100
+"$BENCH/bench_archive_fill" "postgresql://qm471@/site?host=$socket" $year $((year / 8)) 100
+empty_location() {  # empty_location sqlite|postgresql
+  if [ "$1" = sqlite ]; then echo "sqlite:$ARCHIVE/empty-import.sqlite"
+  else echo "postgresql://qm471@/empty_import?host=$socket"; fi
+}
+for engine in sqlite postgresql; do
+  for span in site empty; do
+    mkdir "$WORK/cli-$engine-$span"
+    cp "$BIN/qm471-cli" "$WORK/cli-$engine-$span/"
+  done
+  XDG_STATE_HOME=$WORK/state "$WORK/cli-$engine-site/qm471-cli" archive use \
+    "$([ $engine = sqlite ] && echo "sqlite:$ARCHIVE/site.sqlite" || echo "postgresql://qm471@/site?host=$socket")" >/dev/null
+  XDG_STATE_HOME=$WORK/state "$WORK/cli-$engine-empty/qm471-cli" archive use "$(empty_location $engine)" >/dev/null
+done
+for engine in sqlite postgresql; do
+  site=() empty=()
+  for round in 1 2 3 4 5; do
+    "$BENCH/bench_archive_fill" file "$WORK/new.dat" 65536 "New $round"
+    if [ $engine = sqlite ]; then rm -f "$ARCHIVE/empty-import.sqlite"
+    else "${psql[@]}" -d postgres -c "DROP DATABASE IF EXISTS empty_import" -c "CREATE DATABASE empty_import" 2>>"$LOG"; fi
+    cli_run $engine empty archive list >/dev/null
+    read -r ms _ < <(cli_run $engine empty archive import "$WORK/new.dat")
+    empty+=("$ms")
+    read -r ms _ < <(cli_run $engine site archive import "$WORK/new.dat")
+    site+=("$ms")
+  done
+  line "archive_import_full_memory_into_100_loggers_year_vs_empty_${engine}" \
+    "$(divide "$(median "${site[@]}")" "$(median "${empty[@]}")")" '<=1.3'
+  line "archive_import_full_memory_into_100_loggers_year_${engine}_ms" "$(median "${site[@]}")" 'reference'
+done
+
 # ---- the download window, against 128 ticks of a 1 ms timer (wall time) -----------------------
 # Fresh processes, so that each one's first download is the first after start. Where it may, the
 # process runs at a real-time priority: on a machine busy with other work, a waking process
