@@ -189,9 +189,15 @@ TEST_F(CliArchiveTest, ThreeDaysOfDownloadsReadBackAsOneHistoryAndAnEditedSample
     EXPECT_EQ(verified.exitCode, 0) << verified.err;
     EXPECT_TRUE(Has(verified.out, "all match\nchain head: ")) << verified.out;
 
-    const int64_t edited = last.segments.front().TimeOf(10);
-    EditArchive(
-        QStringLiteral("UPDATE samples SET temperature_c = temperature_c + 0.5 WHERE sample_time = %1").arg(edited));
+    // The history's sample 10 set to 25 °C in its packed block: after the head (16 bytes) and the
+    // runs, rows of 16 bytes whose temperature is a little-endian float 4 bytes in.
+    EditArchive(database.isEmpty()
+                    ? QStringLiteral("UPDATE history_blocks SET sample_rows = CAST(substr(sample_rows, 1, 180 + "
+                                     "length(runs)) || X'0000C841' || substr(sample_rows, 185 + length(runs)) AS BLOB) "
+                                     "WHERE first_time = (SELECT MIN(first_time) FROM history_blocks)")
+                    : QStringLiteral("UPDATE history_blocks SET sample_rows = overlay(sample_rows placing "
+                                     "'\\x0000c841'::bytea from 181 + length(runs) for 4) "
+                                     "WHERE first_time = (SELECT MIN(first_time) FROM history_blocks)"));
     const ToolResult caught = Cli({"archive", "verify"});
     EXPECT_EQ(caught.exitCode, 1);
     EXPECT_EQ(caught.err,
