@@ -27,7 +27,7 @@ package:
 	cd $(PACKAGE_BUILD) && cpack -G DEB
 	@ls $(PACKAGE_BUILD)/qm471_*.deb
 
-# Opt-in, not part of CI (about an hour here): the 32-bit host under a real 32-bit wine, in an i386
+# Opt-in, not part of CI (half an hour to an hour): the 32-bit host under a real 32-bit wine, in an i386
 # Debian root run through qemu-user (scripts/wine32-root.sh, kept in build-wine32/ between runs).
 test-wine32:
 	@scripts/install-deps.sh test wine32

@@ -17,6 +17,7 @@ libraries=$build/tests/libraries
 started=$SECONDS
 scripts/wine32-root.sh setup "$folder" "$build" || exit 1
 trap 'scripts/wine32-root.sh release "$folder"' EXIT
+trap 'exit 130' INT TERM
 echo "setup: $((SECONDS - started)) s"
 
 work=$folder/work

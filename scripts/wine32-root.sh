@@ -10,7 +10,8 @@
 #   wine32-root.sh release FOLDER        stops the root's wine server, unbinds the folders and takes
 #                                         back the i386 registration this script made
 # Needs root and the packages of `scripts/install-deps.sh wine32`. Everything under emulation is
-# slow: the root takes about 15 minutes, wine32 a few more, a new prefix up to 20.
+# slow: the root and wine32 take minutes, a new prefix ten minutes or more, each start of a host
+# one to a few.
 set -euo pipefail
 
 folder=$(realpath -m "$2")
@@ -66,11 +67,13 @@ write_wrappers() {
   mkdir -p "$folder/bin"
   local program
   for program in wine wineserver; do
-    # env -C keeps the caller's folder, which the root holds at the same path when it is bound.
+    # env -C keeps the caller's folder where the root holds it (at the same path when it is bound).
     cat >"$folder/bin/$program" <<EOF
 #!/bin/sh
 # $program inside the i386 root $root.
-exec chroot "$root" /usr/bin/env -C "\$PWD" /usr/bin/$program "\$@"
+folder=\$PWD
+[ -d "$root\$folder" ] || folder=/
+exec chroot "$root" /usr/bin/env -C "\$folder" /usr/bin/$program "\$@"
 EOF
     chmod +x "$folder/bin/$program"
   done

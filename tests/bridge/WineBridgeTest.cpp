@@ -215,4 +215,21 @@ TEST_F(WineBridge, ConcurrentCallersEachGetTheirOwnReply) {
     for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t << " got replies not its own";
 }
 
+// A first start in a prefix that does not exist yet: the bridge makes it (in the background, with
+// no display for wine's own box to show on) and the DLL then answers.
+TEST_F(WineBridge, AFirstStartMakesItsPrefixAndThenAnswers) {
+    const fs::path prefix = fs::path(testing::TempDir()) / "wine-bridge-new-prefix";
+    fs::remove_all(prefix);
+    const ScopedVariable newPrefix("WINEPREFIX", prefix.string());
+    {
+        LibraryDevice device(kCrashingLogger, kBridge);
+        EXPECT_EQ(device.HostReadiness(), LibraryDevice::Readiness::Starting);
+        ASSERT_EQ(WaitForHost(device), LibraryDevice::Readiness::Ready) << device.Problem();
+        EXPECT_EQ(device.LoggerIsAttached(), 1);
+        EXPECT_TRUE(fs::exists(prefix / "system.reg")) << "the prefix is made";
+    }
+    ASSERT_EQ(std::system(("WINEPREFIX='" + prefix.string() + "' \"" WINESERVER "\" -k").c_str()), 0);
+    fs::remove_all(prefix);
+}
+
 }  // namespace
