@@ -90,9 +90,8 @@ std::string UserFilePath(UserFile file, const std::string &programFolder) {
         return beside ? programFolder + "device-library" : ConfigFile("device-library");
     case UserFile::ChartRecentFiles: return beside ? programFolder + "report.conf" : ConfigFile("report.conf");
     case UserFile::DataFolder: {
-        // Made on first use either way: a download with no one there (the nightly timer) has no
-        // one to make it.
-        const std::string folder = beside ? programFolder + "data" : DocumentsFolder() + "/QM471";
+        if (beside) return programFolder + "data";
+        const std::string folder = DocumentsFolder() + "/QM471";
         MakeFolders(folder, 0777);
         return folder;
     }

@@ -47,7 +47,6 @@ TEST_F(UserFilesTest, AWritableProgramFolderKeepsEverythingBesideIt) {
     EXPECT_EQ(UserFilePath(UserFile::EmulatedLoggerState, folder), folder + "emulated-logger");
     EXPECT_EQ(UserFilePath(UserFile::ArchiveChoice, folder), folder + "archive");
     EXPECT_EQ(UserFilePath(UserFile::DefaultArchive, folder), folder + "archive.sqlite");
-    EXPECT_TRUE(fs::is_directory(folder + "data")) << "made for the first download, as the installed one is";
     EXPECT_FALSE(fs::exists(Path("home/.config"))) << "nothing written in the user's folders";
     EXPECT_FALSE(fs::exists(Path("home/Documents")));
 }
