@@ -125,6 +125,32 @@ void BM_ChartOpensHistory(benchmark::State &state) {
 }
 BENCHMARK(BM_ChartOpensHistory)->ArgName("history")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// One step of zooming that history, once shown: a tenth off each end of the whole, or back, drawn
+// and painted.
+void BM_ChartZoomsHistory(benchmark::State &state) {
+    const bool decade = state.range(0) == 1;
+    const std::optional<ArchiveLocation> location =
+        ParseArchiveLocation(qEnvironmentVariable(decade ? "BENCH_HISTORY_DECADE" : "BENCH_HISTORY_MONTH"));
+    if (!location) return state.SkipWithError("BENCH_HISTORY_MONTH and BENCH_HISTORY_DECADE name no archives");
+    ChartWindow chart;
+    if (!OpenFromArchive(chart, *location, decade ? 10 * static_cast<int>(kYearOfMinutes) : 43200))
+        return state.SkipWithError("not the history filled");
+    chart.Paint();
+    ReportChart *shown = chart.window.Chart();
+    const double first = shown->TimeAxis()->min() / 1000, last = shown->TimeAxis()->max() / 1000;
+    const double tenth = (last - first) / 10;
+    bool in = true;
+    for (auto _ : state) {
+        if (in)
+            shown->ShowTimes(first + tenth, last - tenth);
+        else
+            shown->ShowTimes(first, last);
+        in = !in;
+        chart.Paint();
+    }
+}
+BENCHMARK(BM_ChartZoomsHistory)->ArgName("history")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char **argv) {

@@ -304,10 +304,11 @@ for span in month year decade; do
   done
 done
 # The chart program's window opening ten years of the logger against one month, to its first
-# painted chart (the archive opened, its loggers listed, the history read and shown).
+# painted chart (the archive opened, its loggers listed, the history read and shown); and one step of
+# zooming each once shown (a tenth off each end of the whole, or back), drawn and painted.
 for engine in sqlite postgresql; do
   BENCH_HISTORY_MONTH=$(history_location $engine month) BENCH_HISTORY_DECADE=$(history_location $engine decade) \
-    QT_QPA_PLATFORM=offscreen "$BENCH/bench_archive_history" --benchmark_filter=BM_ChartOpensHistory \
+    QT_QPA_PLATFORM=offscreen "$BENCH/bench_archive_history" --benchmark_filter='BM_Chart(Opens|Zooms)History' \
     --benchmark_repetitions=5 --benchmark_min_time=0.1 --benchmark_report_aggregates_only=true \
     --benchmark_format=json >"$WORK/chart-history.json" 2>>"$LOG"
   gbench_medians "$WORK/chart-history.json" >"$WORK/chart-history"
@@ -316,6 +317,9 @@ for engine in sqlite postgresql; do
   line "chart_open_ten_years_vs_month_${engine}" "$(divide "$decade_ns" "$month_ns")" '<=2'
   line "chart_open_ten_years_${engine}_ms" "$(divide "$decade_ns" 1000000)" 'reference'
   line "chart_open_month_${engine}_ms" "$(divide "$month_ns" 1000000)" 'reference'
+  line "chart_zoom_step_ten_years_vs_month_${engine}" \
+    "$(divide "$(pick_real "$WORK/chart-history" BM_ChartZoomsHistory/history:1/real_time)" \
+      "$(pick_real "$WORK/chart-history" BM_ChartZoomsHistory/history:0/real_time)")" 'reference'
 done
 # The archive of ten years on disk against the data files it holds (their exact bytes: 1 is the
 # floor): the SQLite file; PostgreSQL's tables with their indexes and out-of-line values.

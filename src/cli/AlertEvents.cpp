@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "datafile/LoggerSample.h"
+#include "logger/ReadingFormat.h"
 
 std::optional<Alert> AlertTracker::Follow(Side &side, float value, float low, float high, float margin,
                                           AlertLimit highLimit, AlertLimit lowLimit) {
@@ -32,7 +33,7 @@ std::vector<Alert> AlertTracker::Attached() {
 
 std::vector<Alert> AlertTracker::Reading(float celsius, float humidity, const AlertLimits &limits) {
     std::vector<Alert> alerts = Attached();
-    if (IsValidTemperature(celsius))
+    if (IsReadTemperature(celsius))
         if (const auto alert = Follow(m_temperature, celsius, limits.lowCelsius, limits.highCelsius, kBackInsideCelsius,
                                       AlertLimit::kHighTemperature, AlertLimit::kLowTemperature))
             alerts.push_back(*alert);
@@ -49,6 +50,8 @@ std::vector<Alert> AlertTracker::Detached(int64_t nowMs) {
     m_detachedAlerted = true;
     return {{AlertEvent::kDetached, std::nullopt}};
 }
+
+bool IsReadTemperature(float celsius) { return ShowTemperature(celsius, 1).has_value(); }
 
 const char *AlertEventName(AlertEvent event) {
     switch (event) {
