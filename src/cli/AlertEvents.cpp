@@ -33,7 +33,7 @@ std::vector<Alert> AlertTracker::Attached() {
 
 std::vector<Alert> AlertTracker::Reading(float celsius, float humidity, const AlertLimits &limits) {
     std::vector<Alert> alerts = Attached();
-    if (IsReadTemperature(celsius))
+    if (IsValidTemperature(celsius))
         if (const auto alert = Follow(m_temperature, celsius, limits.lowCelsius, limits.highCelsius, kBackInsideCelsius,
                                       AlertLimit::kHighTemperature, AlertLimit::kLowTemperature))
             alerts.push_back(*alert);

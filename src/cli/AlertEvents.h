@@ -42,8 +42,9 @@ public:
     std::vector<Alert> Detached(int64_t nowMs);
     // It is attached (whether or not it gave a reading): the end of a detachment.
     std::vector<Alert> Attached();
-    // A reading of the attached logger. A temperature the logger did not give (IsReadTemperature)
-    // or a humidity that is not a number changes nothing.
+    // A reading of the attached logger. A temperature or humidity that is not a number, or not a
+    // temperature (below absolute zero), changes nothing; one above the highest the logger shows
+    // ("Er1") is above any high limit it can hold, so it alerts like any other.
     std::vector<Alert> Reading(float celsius, float humidity, const AlertLimits &limits);
 
 private:
