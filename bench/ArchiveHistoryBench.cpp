@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "MinuteSamples.h"
@@ -89,20 +91,55 @@ void BM_ChartOpensYearFromFile(benchmark::State &state) {
 BENCHMARK(BM_ChartOpensYearFromFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // As File > Open from archive does once the logger is chosen: open the archive, list its loggers,
-// read the history, show it.
+// read the history, show it; and paint the chart.
+void OpenFromArchive(benchmark::State &state, ChartWindow &chart, const ArchiveLocation &location, uint32_t samples) {
+    const OpenedArchive opened = OpenArchive(location);
+    const LoggerList list = ArchivedLoggers(*opened.archive);
+    if (list.loggers.size() != 1 ||
+        !chart.window.OpenHistory(ReadFromArchive(*opened.archive, list.loggers.front(), {})) ||
+        chart.window.SampleView()->model()->rowCount() != static_cast<int>(samples))
+        state.SkipWithError("not the history archived");
+    chart.Paint();
+}
+
 void BM_ChartOpensYearFromArchive(benchmark::State &state) {
     ChartWindow chart;
-    for (auto _ : state) {
-        const OpenedArchive opened = OpenArchive(TheYear().archive);
-        const LoggerList list = ArchivedLoggers(*opened.archive);
-        if (list.loggers.size() != 1 ||
-            !chart.window.OpenHistory(ReadFromArchive(*opened.archive, list.loggers.front(), {})) ||
-            chart.window.SampleView()->model()->rowCount() != static_cast<int>(kYear))
-            state.SkipWithError("not one year");
-        chart.Paint();
-    }
+    for (auto _ : state) OpenFromArchive(state, chart, TheYear().archive, kYear);
 }
 BENCHMARK(BM_ChartOpensYearFromArchive)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One logger's history of a month and of ten years, each archived in downloads of 65,520 samples:
+// what a history's length costs the chart program.
+struct History {
+    QTemporaryDir folder;
+    ArchiveLocation archive;
+
+    explicit History(uint32_t minutes) {
+        archive.path = folder.filePath("archive.sqlite");
+        ArchiveMinuteSamples(*OpenArchive(archive).archive, minutes, 65520);
+    }
+};
+
+// Archived once for every repetition.
+const History &HistoryOf(uint32_t minutes) {
+    static std::map<uint32_t, std::unique_ptr<History>> made;
+    std::unique_ptr<History> &history = made[minutes];
+    if (!history) history = std::make_unique<History>(minutes);
+    return *history;
+}
+
+void BM_ChartOpensHistoryFromArchive(benchmark::State &state) {
+    const auto minutes = static_cast<uint32_t>(state.range(0));
+    const History &history = HistoryOf(minutes);
+    ChartWindow chart;
+    for (auto _ : state) OpenFromArchive(state, chart, history.archive, minutes);
+}
+BENCHMARK(BM_ChartOpensHistoryFromArchive)
+    ->ArgName("minutes")
+    ->Arg(43200)
+    ->Arg(10 * kYear)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -202,6 +202,11 @@ line chart_open_year_from_archive_vs_data_file \
   "$(divide "$(pick_real "$WORK/archive-history" BM_ChartOpensYearFromArchive/real_time)" "$(pick_real "$WORK/archive-history" BM_ChartOpensYearFromFile/real_time)")" '<=2'
 line chart_open_year_from_archive_ms \
   "$(divide "$(pick_real "$WORK/archive-history" BM_ChartOpensYearFromArchive/real_time)" 1000000)" 'reference'
+# The same window opening one logger's ten years against one month of it, both archived in downloads
+# of 65,520 samples.
+line chart_open_ten_years_vs_month_from_archive \
+  "$(divide "$(pick_real "$WORK/archive-history" BM_ChartOpensHistoryFromArchive/minutes:5256000/real_time)" \
+    "$(pick_real "$WORK/archive-history" BM_ChartOpensHistoryFromArchive/minutes:43200/real_time)")" '<=2'
 
 year=525600
 # ---- verifying a year, against the engine's shell reading every sample row and hashing it -------
