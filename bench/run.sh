@@ -30,7 +30,7 @@ BUILD=$(realpath -m "${BENCH_BUILD:-build-release}")
 # RH_Temp_wine and windows_parts: the wine bridge, its host and the emulated logger as a Windows DLL.
 TARGETS=(qm471 qm471-cli RH_Temp qm471-emu RH_Temp_wine windows_parts bench_convert_records bench_library_call
          bench_download_window bench_process_probe bench_minimal_dialog bench_report_chart bench_archive
-         bench_archive_history bench_archive_fill bench_archive_verify)
+         bench_archive_history bench_archive_fill bench_archive_verify bench_web_server)
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$BUILD" -j "${JOBS:-$(nproc)}" --target "${TARGETS[@]}" >/dev/null
 BIN=$BUILD/bin
@@ -202,11 +202,38 @@ line chart_open_year_from_archive_vs_data_file \
   "$(divide "$(pick_real "$WORK/archive-history" BM_ChartOpensYearFromArchive/real_time)" "$(pick_real "$WORK/archive-history" BM_ChartOpensYearFromFile/real_time)")" '<=2'
 line chart_open_year_from_archive_ms \
   "$(divide "$(pick_real "$WORK/archive-history" BM_ChartOpensYearFromArchive/real_time)" 1000000)" 'reference'
-# The same window opening one logger's ten years against one month of it, both archived in downloads
-# of 65,520 samples.
-line chart_open_ten_years_vs_month_from_archive \
-  "$(divide "$(pick_real "$WORK/archive-history" BM_ChartOpensHistoryFromArchive/minutes:5256000/real_time)" \
-    "$(pick_real "$WORK/archive-history" BM_ChartOpensHistoryFromArchive/minutes:43200/real_time)")" '<=2'
+
+# ---- the archive's site: a logger's year and the list of 100 loggers (wall time) --------------
+# One SQLite archive of 100 loggers, each a year of one-minute samples from eight downloads, served
+# by qm471-serve's code. Logger 1's page of its whole year (a new connection each time, the whole
+# answer read) beside the chart program opening the same history to its first painted chart; then
+# 50 clients for 30 s (wrk) on the list of loggers, beside a static file as large as the list from
+# the same server. The list is drawn once when the server starts (its cold figure) and kept while
+# the audit trail, the queue of files not archived and the minute stay the same.
+SITE=$ARCHIVE/site.sqlite
+"$BENCH/bench_archive_fill" "sqlite:$SITE" 525600 65700 100
+"$BENCH/bench_web_server" serve "$SITE" >"$WORK/site.out" 2>"$WORK/site.log" &
+site=$!
+for _ in $(seq 600); do grep -q '^port ' "$WORK/site.out" && break; sleep 0.1; done
+port=$(awk '$1 == "port" { print $2 }' "$WORK/site.out")
+BENCH_WEB_ARCHIVE=$SITE BENCH_WEB_PORT=$port gbench "$WORK/web" "$BENCH/bench_web_server"
+line web_logger_page_year_vs_chart_program_open \
+  "$(divide "$(pick_real "$WORK/web" BM_LoggerPageServed/real_time)" "$(pick_real "$WORK/web" BM_ChartOpensHistory/real_time)")" '<=2'
+line web_logger_page_year_ms "$(divide "$(pick_real "$WORK/web" BM_LoggerPageServed/real_time)" 1000000)" 'reference'
+line web_list_100_loggers_cold_ms "$(awk '$1 == "cold-list-ms" { print $2 }' "$WORK/site.out")" 'reference'
+wrk_median_ms() {  # wrk_median_ms PATH: the median latency of 50 clients for 30 s, in milliseconds
+  timeout 90 wrk -t2 -c50 -d30s --latency "http://127.0.0.1:$port$1" | awk '$1 == "50%" {
+    v = $2; f = 1
+    if (sub(/us$/, "", v)) f = 0.001; else if (sub(/ms$/, "", v)) f = 1; else if (sub(/s$/, "", v)) f = 1000
+    printf "%.3f", v * f }'
+}
+list_ms=$(wrk_median_ms /)
+static_ms=$(wrk_median_ms /static-list)
+line web_list_100_loggers_median_ms_50_clients "$list_ms" '<=100'
+line web_list_vs_static_file_of_its_size_50_clients "$(divide "$list_ms" "$static_ms")" 'reference'
+kill "$site"
+wait "$site" 2>/dev/null || true
+rm -f "$SITE"
 
 year=525600
 # ---- verifying a year, against the engine's shell reading every sample row and hashing it -------
@@ -275,6 +302,24 @@ for span in month year decade; do
     cp "$BIN/qm471-cli" "$WORK/cli-$engine-$span/"
     XDG_STATE_HOME=$WORK/state "$WORK/cli-$engine-$span/qm471-cli" archive use "$(history_location $engine $span)" >/dev/null
   done
+done
+# The chart program's window opening ten years of the logger against one month, to its first
+# painted chart (the archive opened, its loggers listed, the history read and shown); and one step of
+# zooming each once shown (a tenth off each end of the whole, or back), drawn and painted.
+for engine in sqlite postgresql; do
+  BENCH_HISTORY_MONTH=$(history_location $engine month) BENCH_HISTORY_DECADE=$(history_location $engine decade) \
+    QT_QPA_PLATFORM=offscreen "$BENCH/bench_archive_history" --benchmark_filter='BM_Chart(Opens|Zooms)History' \
+    --benchmark_repetitions=5 --benchmark_min_time=0.1 --benchmark_report_aggregates_only=true \
+    --benchmark_format=json >"$WORK/chart-history.json" 2>>"$LOG"
+  gbench_medians "$WORK/chart-history.json" >"$WORK/chart-history"
+  month_ns=$(pick_real "$WORK/chart-history" BM_ChartOpensHistory/history:0/real_time)
+  decade_ns=$(pick_real "$WORK/chart-history" BM_ChartOpensHistory/history:1/real_time)
+  line "chart_open_ten_years_vs_month_${engine}" "$(divide "$decade_ns" "$month_ns")" '<=2'
+  line "chart_open_ten_years_${engine}_ms" "$(divide "$decade_ns" 1000000)" 'reference'
+  line "chart_open_month_${engine}_ms" "$(divide "$month_ns" 1000000)" 'reference'
+  line "chart_zoom_step_ten_years_vs_month_${engine}" \
+    "$(divide "$(pick_real "$WORK/chart-history" BM_ChartZoomsHistory/history:1/real_time)" \
+      "$(pick_real "$WORK/chart-history" BM_ChartZoomsHistory/history:0/real_time)")" 'reference'
 done
 # The archive of ten years on disk against the data files it holds (their exact bytes: 1 is the
 # floor): the SQLite file; PostgreSQL's tables with their indexes and out-of-line values.

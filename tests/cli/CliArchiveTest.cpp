@@ -619,4 +619,52 @@ TEST_F(CliArchiveTest, ServeRunsTheWebServerOnTheChosenArchive) {
     ASSERT_TRUE(serve.waitForFinished(10000));
     log += serve.readAllStandardError();
     EXPECT_EQ(log.count(" GET / 200 "), 1) << log.toStdString();
+
+    // A user added from standard input, then asked for: the log names the user, never the password.
+    const QString passwords = Path("web-users");
+    QProcess add;
+    add.start(QString::fromStdString(ProgramPath("qm471-serve")), {"--passwords", passwords, "--add-user", "bob"});
+    add.write("s3cret pass\n");
+    add.closeWriteChannel();
+    ASSERT_TRUE(add.waitForFinished(30000));
+    EXPECT_EQ(add.exitCode(), 0) << add.readAllStandardError().toStdString();
+    QFile users(passwords);
+    ASSERT_TRUE(users.open(QIODevice::ReadOnly));
+    const QByteArray line = users.readAll();
+    EXPECT_TRUE(line.startsWith("bob:$argon2id$")) << line.toStdString();
+    EXPECT_FALSE(line.contains("s3cret"));
+    QProcess guarded;
+    guarded.setReadChannel(QProcess::StandardError);
+    guarded.start(QString::fromStdString(ProgramPath("qm471-cli")),
+                  {"archive", "serve", "--port", "0", "--passwords", passwords});
+    ASSERT_TRUE(guarded.waitForStarted());
+    log.clear();
+    timer.restart();
+    while (!log.contains("/\n") && timer.elapsed() < 30000 && guarded.state() == QProcess::Running)
+        if (guarded.waitForReadyRead(100)) log += guarded.readAllStandardError();
+    const qsizetype guardedAt = log.indexOf("http://127.0.0.1:");
+    ASSERT_GE(guardedAt, 0) << log.toStdString();
+    const QByteArray guardedPort = log.mid(guardedAt + 17, log.indexOf('/', guardedAt + 17) - guardedAt - 17);
+    for (const QByteArray &authorization :
+         {QByteArray(), "Authorization: Basic " + QByteArray("bob:s3cret pass").toBase64() + "\r\n"}) {
+        QProcess asking;
+        asking.start(
+            QStringLiteral("bash"),
+            {QStringLiteral("-c"),
+             QStringLiteral("exec 3<>/dev/tcp/127.0.0.1/%1 && printf 'GET / HTTP/1.1\\r\\nHost: "
+                            "localhost\\r\\n%2Connection: close\\r\\n\\r\\n' >&3 && cat <&3")
+                 .arg(QString::fromLatin1(guardedPort), QString::fromLatin1(authorization).replace("\r\n", "\\r\\n"))});
+        ASSERT_TRUE(asking.waitForFinished(30000));
+        EXPECT_TRUE(
+            asking.readAllStandardOutput().startsWith(authorization.isEmpty() ? "HTTP/1.1 401 " : "HTTP/1.1 200 "));
+    }
+    timer.restart();
+    while (!log.contains(" bob GET / 200 ") && timer.elapsed() < 10000)
+        if (guarded.waitForReadyRead(100)) log += guarded.readAllStandardError();
+    guarded.terminate();
+    ASSERT_TRUE(guarded.waitForFinished(10000));
+    log += guarded.readAllStandardError();
+    EXPECT_TRUE(log.contains(" - GET / 401 ")) << log.toStdString();
+    EXPECT_TRUE(log.contains(" bob GET / 200 ")) << log.toStdString();
+    EXPECT_FALSE(log.contains("s3cret") || log.contains(QByteArray("bob:s3cret pass").toBase64()));
 }
