@@ -447,6 +447,24 @@ TEST_F(CliArchiveTest, AFileNotArchivedWaitsUntilTheNextDownloadArchivesIt) {
     EXPECT_EQ(verified.exitCode, 0) << verified.err;
 }
 
+// `archive import` of a file that waits, or of its copy after it was moved: the bytes written are
+// archived, so `archive pending` and `status` no longer count it.
+TEST_F(CliArchiveTest, ImportingAFileThatWaitsTakesItOffTheQueue) {
+    UseArchive(location, false);
+    for (const char *name : {"a.dat", "moved.dat"}) {
+        Emu({"clock", "advance", "3600"});
+        ASSERT_EQ(Cli({"download", "-o", File(name)}).exitCode, 0);
+    }
+    ASSERT_TRUE(Has(Cli({"archive", "pending"}).out, "\n2 files not archived\n"));
+    ASSERT_EQ(std::rename(File("moved.dat").c_str(), File("elsewhere.dat").c_str()), 0);
+    const ToolResult imported = Cli({"archive", "import", File("a.dat"), File("elsewhere.dat")});
+    EXPECT_EQ(imported.exitCode, 0) << imported.err;
+    const ToolResult listed = Cli({"archive", "pending"});
+    EXPECT_TRUE(Has(listed.out, "0 files not archived\n")) << listed.out;
+    EXPECT_FALSE(Has(Cli({"status"}).out, "not archived"));
+    EXPECT_EQ(Cli({"archive", "import", File("a.dat")}).exitCode, 0) << "already archived, nothing waits";
+}
+
 // Downloads killed at random moments: every data file that was written is either archived or waits
 // in `archive pending`, never forgotten.
 TEST_F(CliArchiveTest, ADownloadKilledAtAnyMomentLeavesItsFileArchivedOrWaiting) {
