@@ -35,9 +35,10 @@ int WriteRows(const char *path, uint32_t minutes, uint32_t perDownload) {
 }
 
 int Usage() {
-    std::fputs("usage: bench_archive_fill LOCATION MINUTES PER_DOWNLOAD [LOGGERS] | rows OUT.csv MINUTES PER_DOWNLOAD |"
-               " file OUT.dat MINUTES DESCRIPTION\n",
-               stderr);
+    std::fputs(
+        "usage: bench_archive_fill LOCATION MINUTES PER_DOWNLOAD [LOGGERS] | rows OUT.csv MINUTES PER_DOWNLOAD |"
+        " file OUT.dat MINUTES DESCRIPTION\n",
+        stderr);
     return 2;
 }
 

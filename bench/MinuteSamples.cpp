@@ -38,7 +38,8 @@ std::vector<uint8_t> MinuteSamplesFile(uint32_t first, uint32_t count, const QSt
 QString ArchiveMinuteSamples(const Archive &archive, uint32_t minutes, uint32_t perDownload,
                              const QString &description) {
     for (uint32_t first = 0, part = 0; first < minutes; first += perDownload, ++part) {
-        const std::vector<uint8_t> bytes = MinuteSamplesFile(first, std::min(perDownload, minutes - first), description);
+        const std::vector<uint8_t> bytes =
+            MinuteSamplesFile(first, std::min(perDownload, minutes - first), description);
         DownloadToArchive download;
         download.kind = DownloadKind::kImport;
         download.fileBytes = bytes;

@@ -28,7 +28,7 @@ fi
 # Absolute: the device library a benchmark loads is named by its full path.
 BUILD=$(realpath -m "${BENCH_BUILD:-build-release}")
 # RH_Temp_wine and windows_parts: the wine bridge, its host and the emulated logger as a Windows DLL.
-TARGETS=(qm471 RH_Temp qm471-emu RH_Temp_wine windows_parts bench_convert_records bench_library_call
+TARGETS=(qm471 qm471-cli RH_Temp qm471-emu RH_Temp_wine windows_parts bench_convert_records bench_library_call
          bench_download_window bench_process_probe bench_minimal_dialog bench_report_chart bench_archive
          bench_archive_history bench_archive_fill bench_archive_verify bench_web_server)
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -13,7 +13,8 @@ const SampleRow *HistoryRowStream::Next() {
         m_started = true;
     }
     // At one time the first sample comes before the others.
-    const bool other = m_nextOther < m_others.size() && (!m_nextFirst || m_others[m_nextOther].time < m_nextFirst->time);
+    const bool other =
+        m_nextOther < m_others.size() && (!m_nextFirst || m_others[m_nextOther].time < m_nextFirst->time);
     if (other) {
         m_row = m_others[m_nextOther++];
         return &m_row;
