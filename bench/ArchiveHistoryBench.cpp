@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // A year of one-minute samples (525,600) from an SQLite archive that holds them from eight
 // downloads, beside the same samples in one data file: read back alone (the archive's share), and
-// opened in the chart program's window up to its first painted chart.
+// opened in the chart program's window up to its first painted chart. Also the history of an
+// archive bench/run.sh filled (BENCH_HISTORY_MONTH, BENCH_HISTORY_DECADE: a month and ten years of
+// one logger on one engine) opened in the window up to its first painted chart.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -89,20 +91,65 @@ void BM_ChartOpensYearFromFile(benchmark::State &state) {
 BENCHMARK(BM_ChartOpensYearFromFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // As File > Open from archive does once the logger is chosen: open the archive, list its loggers,
-// read the history, show it.
+// read the history, show it; false when that history is not one of `samples`.
+bool OpenFromArchive(ChartWindow &chart, const ArchiveLocation &location, int samples) {
+    const OpenedArchive opened = OpenArchive(location);
+    if (!opened.archive) return false;
+    const LoggerList list = ArchivedLoggers(*opened.archive);
+    return list.loggers.size() == 1 &&
+           chart.window.OpenHistory(ReadFromArchive(*opened.archive, list.loggers.front(), {})) &&
+           chart.window.SampleView()->model()->rowCount() == samples;
+}
+
 void BM_ChartOpensYearFromArchive(benchmark::State &state) {
     ChartWindow chart;
     for (auto _ : state) {
-        const OpenedArchive opened = OpenArchive(TheYear().archive);
-        const LoggerList list = ArchivedLoggers(*opened.archive);
-        if (list.loggers.size() != 1 ||
-            !chart.window.OpenHistory(ReadFromArchive(*opened.archive, list.loggers.front(), {})) ||
-            chart.window.SampleView()->model()->rowCount() != static_cast<int>(kYear))
-            state.SkipWithError("not one year");
+        if (!OpenFromArchive(chart, TheYear().archive, static_cast<int>(kYear))) state.SkipWithError("not one year");
         chart.Paint();
     }
 }
 BENCHMARK(BM_ChartOpensYearFromArchive)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// history:0 a month (43,200 samples), history:1 ten years (5,256,000), as bench_archive_fill made them.
+void BM_ChartOpensHistory(benchmark::State &state) {
+    const bool decade = state.range(0) == 1;
+    const std::optional<ArchiveLocation> location =
+        ParseArchiveLocation(qEnvironmentVariable(decade ? "BENCH_HISTORY_DECADE" : "BENCH_HISTORY_MONTH"));
+    if (!location) return state.SkipWithError("BENCH_HISTORY_MONTH and BENCH_HISTORY_DECADE name no archives");
+    const int samples = decade ? 10 * static_cast<int>(kYearOfMinutes) : 43200;
+    ChartWindow chart;
+    for (auto _ : state) {
+        if (!OpenFromArchive(chart, *location, samples)) state.SkipWithError("not the history filled");
+        chart.Paint();
+    }
+}
+BENCHMARK(BM_ChartOpensHistory)->ArgName("history")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One step of zooming that history, once shown: a tenth off each end of the whole, or back, drawn
+// and painted.
+void BM_ChartZoomsHistory(benchmark::State &state) {
+    const bool decade = state.range(0) == 1;
+    const std::optional<ArchiveLocation> location =
+        ParseArchiveLocation(qEnvironmentVariable(decade ? "BENCH_HISTORY_DECADE" : "BENCH_HISTORY_MONTH"));
+    if (!location) return state.SkipWithError("BENCH_HISTORY_MONTH and BENCH_HISTORY_DECADE name no archives");
+    ChartWindow chart;
+    if (!OpenFromArchive(chart, *location, decade ? 10 * static_cast<int>(kYearOfMinutes) : 43200))
+        return state.SkipWithError("not the history filled");
+    chart.Paint();
+    ReportChart *shown = chart.window.Chart();
+    const double first = shown->TimeAxis()->min() / 1000, last = shown->TimeAxis()->max() / 1000;
+    const double tenth = (last - first) / 10;
+    bool in = true;
+    for (auto _ : state) {
+        if (in)
+            shown->ShowTimes(first + tenth, last - tenth);
+        else
+            shown->ShowTimes(first, last);
+        in = !in;
+        chart.Paint();
+    }
+}
+BENCHMARK(BM_ChartZoomsHistory)->ArgName("history")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -59,10 +59,11 @@ long MinorPageFaults() {
     return usage.ru_minflt;
 }
 
-double DownloadMilliseconds(CDownLoadDlg &window) {
+double DownloadMilliseconds(CDownLoadDlg &window, LoggerSession &session) {
     QElapsedTimer clock;
     clock.start();
     window.OnDownloadClicked();
+    session.FinishCalls();  // the transfer's start answered: its steps run on the window's timer
     while (window.IsTimerRunning(kStepTimer)) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
@@ -115,7 +116,7 @@ void BM_DownloadThenFloor(benchmark::State &state) {
     }
     for (auto _ : state) {
         const long faults = MinorPageFaults();
-        const double download = DownloadMilliseconds(rig->window);
+        const double download = DownloadMilliseconds(rig->window, rig->session);
         state.counters["download_page_faults"] = static_cast<double>(MinorPageFaults() - faults);
         const double floor = FloorMilliseconds();
         state.SetIterationTime(download / 1e3);
@@ -135,9 +136,9 @@ void BM_DownloadArchivingOffThenOn(benchmark::State &state) {
     for (auto _ : state) {
         QFile::remove(rig->archive);
         if (!rig->ChooseArchiving(false)) state.SkipWithError("the archive choice cannot be written");
-        const double off = DownloadMilliseconds(rig->window);
+        const double off = DownloadMilliseconds(rig->window, rig->session);
         if (!rig->ChooseArchiving(true)) state.SkipWithError("the archive choice cannot be written");
-        const double on = DownloadMilliseconds(rig->window);
+        const double on = DownloadMilliseconds(rig->window, rig->session);
         QElapsedTimer archiving;
         archiving.start();
         rig->window.FinishArchiveWork();

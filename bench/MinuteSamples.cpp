@@ -10,12 +10,13 @@
 #include "datafile/LoggerSample.h"
 #include "datafile/SegmentHeader.h"
 
-std::vector<uint8_t> MinuteSamplesFile(uint32_t first, uint32_t count) {
+std::vector<uint8_t> MinuteSamplesFile(uint32_t first, uint32_t count, const QString &description) {
     constexpr uint32_t kStart = 1797235200;
     std::vector<uint8_t> converted(kSegmentHeaderSize + std::size_t{count} * kSampleSize);
     SegmentHeader header;
     header.descriptionMarker = {u' ', u' '};
-    header.description = {u'F', u'r', u'i', u'd', u'g', u'e', u' ', u'2'};
+    for (qsizetype k = 0; k < std::min<qsizetype>(description.size(), 18); ++k)
+        header.description[static_cast<std::size_t>(k)] = description[k].unicode();
     header.startTime = kStart + 60 * first;
     header.interval = 60;
     header.sampleCount = count;
@@ -34,9 +35,11 @@ std::vector<uint8_t> MinuteSamplesFile(uint32_t first, uint32_t count) {
     return DataFileBytes(converted);
 }
 
-QString ArchiveMinuteSamples(const Archive &archive, uint32_t minutes, uint32_t perDownload) {
+QString ArchiveMinuteSamples(const Archive &archive, uint32_t minutes, uint32_t perDownload,
+                             const QString &description) {
     for (uint32_t first = 0, part = 0; first < minutes; first += perDownload, ++part) {
-        const std::vector<uint8_t> bytes = MinuteSamplesFile(first, std::min(perDownload, minutes - first));
+        const std::vector<uint8_t> bytes =
+            MinuteSamplesFile(first, std::min(perDownload, minutes - first), description);
         DownloadToArchive download;
         download.kind = DownloadKind::kImport;
         download.fileBytes = bytes;

@@ -28,9 +28,9 @@ fi
 # Absolute: the device library a benchmark loads is named by its full path.
 BUILD=$(realpath -m "${BENCH_BUILD:-build-release}")
 # RH_Temp_wine and windows_parts: the wine bridge, its host and the emulated logger as a Windows DLL.
-TARGETS=(qm471 RH_Temp qm471-emu RH_Temp_wine windows_parts bench_convert_records bench_library_call
+TARGETS=(qm471 qm471-cli RH_Temp qm471-emu RH_Temp_wine windows_parts bench_convert_records bench_library_call
          bench_download_window bench_process_probe bench_minimal_dialog bench_report_chart bench_archive
-         bench_archive_history bench_archive_fill bench_archive_verify)
+         bench_archive_history bench_archive_fill bench_archive_verify bench_web_server)
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$BUILD" -j "${JOBS:-$(nproc)}" --target "${TARGETS[@]}" >/dev/null
 BIN=$BUILD/bin
@@ -143,15 +143,16 @@ line report_pdf_full_200_excursions_vs_100_samples \
 # ---- archiving a full memory, against each engine's own bulk import of the same rows (wall time) -
 # Opening the archive, archiving a data file of 65,536 samples (its bytes and hash, segments, samples
 # and audit row, one transaction) and closing it, beside the sqlite3 shell's .import and psql's \copy
-# (each a whole process) of the same sample rows into the same table of an archive that already
-# holds the download. PostgreSQL runs as the archive's tests run it: a server of the run's own on a
-# Unix socket, with fsync off.
+# (each a whole process) of as many sample rows, one row a sample, into the archive's samples table
+# (which keeps the samples of other values) of an archive that already holds the download.
+# PostgreSQL runs as the archive's tests run it: a server of the run's own on a Unix socket, with
+# fsync off.
 ARCHIVE=$WORK/archive
 mkdir -p "$ARCHIVE"
 "$BENCH/bench_archive" write-file "$ARCHIVE/full.dat"
 "$BENCH/bench_archive" archive "sqlite:$ARCHIVE/empty.sqlite"
 "$BENCH/bench_archive" archive "sqlite:$ARCHIVE/full.sqlite" "$ARCHIVE/full.dat"
-sqlite3 -csv "$ARCHIVE/full.sqlite" "SELECT * FROM samples" >"$ARCHIVE/rows.csv"
+"$BENCH/bench_archive_fill" rows "$ARCHIVE/rows.csv" 65536 65536
 cp "$ARCHIVE/full.sqlite" "$ARCHIVE/baseline.sqlite"
 sqlite3 "$ARCHIVE/baseline.sqlite" "DELETE FROM samples; DELETE FROM audit; VACUUM"
 tests/archive/postgres-server.sh start "$ARCHIVE/postgres"
@@ -202,23 +203,63 @@ line chart_open_year_from_archive_vs_data_file \
 line chart_open_year_from_archive_ms \
   "$(divide "$(pick_real "$WORK/archive-history" BM_ChartOpensYearFromArchive/real_time)" 1000000)" 'reference'
 
+# ---- the archive's site: a logger's year and the list of 100 loggers (wall time) --------------
+# One SQLite archive of 100 loggers, each a year of one-minute samples from eight downloads, served
+# by qm471-serve's code. Logger 1's page of its whole year (a new connection each time, the whole
+# answer read) beside the chart program opening the same history to its first painted chart; then
+# 50 clients for 30 s (wrk) on the list of loggers, beside a static file as large as the list from
+# the same server. The list is drawn once when the server starts (its cold figure) and kept while
+# the audit trail, the queue of files not archived and the minute stay the same.
+SITE=$ARCHIVE/site.sqlite
+"$BENCH/bench_archive_fill" "sqlite:$SITE" 525600 65700 100
+"$BENCH/bench_web_server" serve "$SITE" >"$WORK/site.out" 2>"$WORK/site.log" &
+site=$!
+for _ in $(seq 600); do grep -q '^port ' "$WORK/site.out" && break; sleep 0.1; done
+port=$(awk '$1 == "port" { print $2 }' "$WORK/site.out")
+BENCH_WEB_ARCHIVE=$SITE BENCH_WEB_PORT=$port gbench "$WORK/web" "$BENCH/bench_web_server"
+line web_logger_page_year_vs_chart_program_open \
+  "$(divide "$(pick_real "$WORK/web" BM_LoggerPageServed/real_time)" "$(pick_real "$WORK/web" BM_ChartOpensHistory/real_time)")" '<=2'
+line web_logger_page_year_ms "$(divide "$(pick_real "$WORK/web" BM_LoggerPageServed/real_time)" 1000000)" 'reference'
+line web_list_100_loggers_cold_ms "$(awk '$1 == "cold-list-ms" { print $2 }' "$WORK/site.out")" 'reference'
+wrk_median_ms() {  # wrk_median_ms PATH: the median latency of 50 clients for 30 s, in milliseconds
+  timeout 90 wrk -t2 -c50 -d30s --latency "http://127.0.0.1:$port$1" | awk '$1 == "50%" {
+    v = $2; f = 1
+    if (sub(/us$/, "", v)) f = 0.001; else if (sub(/ms$/, "", v)) f = 1; else if (sub(/s$/, "", v)) f = 1000
+    printf "%.3f", v * f }'
+}
+list_ms=$(wrk_median_ms /)
+static_ms=$(wrk_median_ms /static-list)
+line web_list_100_loggers_median_ms_50_clients "$list_ms" '<=100'
+line web_list_vs_static_file_of_its_size_50_clients "$(divide "$list_ms" "$static_ms")" 'reference'
+kill "$site"
+wait "$site" 2>/dev/null || true
+rm -f "$SITE"
+
+year=525600
 # ---- verifying a year, against the engine's shell reading every sample row and hashing it -------
 # A year of one logger's one-minute samples from eight downloads, and two years: verify (which reads
-# every row, file and packed block and checks them) beside `sqlite3` or `psql` writing every row of
-# the samples table into `sha256sum`; and how verify grows with the archive.
+# every file and packed block and checks them) beside `sqlite3` or `psql` writing every row of a
+# table of the year's samples, one row a sample, into `sha256sum`; and how verify grows with the
+# archive. The year's rows are also what the shells write as CSV in the section after.
+"$BENCH/bench_archive_fill" rows "$ARCHIVE/rows-year.csv" $year $((year / 8))
+rows_table="CREATE TABLE samples (logger_id BIGINT NOT NULL, sample_time BIGINT NOT NULL, variant INTEGER NOT NULL,
+  temperature_c DOUBLE PRECISION, humidity DOUBLE PRECISION, flags BIGINT NOT NULL, download_id BIGINT NOT NULL,
+  source_index INTEGER NOT NULL, PRIMARY KEY (logger_id, sample_time, variant))"
+sqlite3 "$ARCHIVE/rows-year.sqlite" "$rows_table" ".import --csv $ARCHIVE/rows-year.csv samples"
+"${psql[@]}" -d postgres -c "CREATE DATABASE rows_year"
+"${psql[@]}" -d rows_year -c "$rows_table" -c "\\copy samples FROM '$ARCHIVE/rows-year.csv' WITH (FORMAT csv)"
 "${psql[@]}" -d postgres -c "CREATE DATABASE verify_one" -c "CREATE DATABASE verify_two"
-year=525600
 "$BENCH/bench_archive_fill" "sqlite:$ARCHIVE/verify-one.sqlite" $year $((year / 8))
 "$BENCH/bench_archive_fill" "sqlite:$ARCHIVE/verify-two.sqlite" $((2 * year)) $((year / 8))
 "$BENCH/bench_archive_fill" "postgresql://qm471@/verify_one?host=$socket" $year $((year / 8))
 "$BENCH/bench_archive_fill" "postgresql://qm471@/verify_two?host=$socket" $((2 * year)) $((year / 8))
-shell_hash_ms() {  # shell_hash_ms sqlite|postgresql one|two
+shell_hash_ms() {  # shell_hash_ms sqlite|postgresql: the year's rows
   local start
   start=$(now_ms)
   if [ "$1" = sqlite ]; then
-    sqlite3 "$ARCHIVE/verify-$2.sqlite" "SELECT * FROM samples" | sha256sum >/dev/null
+    sqlite3 "$ARCHIVE/rows-year.sqlite" "SELECT * FROM samples" | sha256sum >/dev/null
   else
-    "${psql[@]}" -d "verify_$2" -c "\copy samples TO STDOUT" | sha256sum >/dev/null
+    "${psql[@]}" -d rows_year -c "\copy samples TO STDOUT" | sha256sum >/dev/null
   fi
   awk -v a="$(now_ms)" -v b="$start" 'BEGIN { print a - b }'
 }
@@ -232,7 +273,7 @@ verify_ms() {  # verify_ms sqlite|postgresql one|two
 for engine in sqlite postgresql; do
   ours=() shell=() twice=()
   for round in 1 2 3; do
-    shell+=("$(shell_hash_ms "$engine" one)")
+    shell+=("$(shell_hash_ms "$engine")")
     ours+=("$(verify_ms "$engine" one)")
     twice+=("$(verify_ms "$engine" two)")
   done
@@ -243,9 +284,9 @@ done
 
 # ---- one logger's history of a month, a year and ten years: export and show (wall time, memory) -
 # One-minute samples archived as downloads of 65,520 (a month as one): `qm471-cli archive export
-# --csv` of the year beside the engine's own shell writing the same rows as CSV (`sqlite3 -csv`,
-# `psql \copy ... TO`); the peak memory of the CSV and the data file exports at ten years against
-# one month; and `archive show` of ten years against one month.
+# --csv` of the year beside the engine's own shell writing the year's rows as CSV from a table of
+# them (`sqlite3 -csv`, `psql \copy ... TO`); the peak memory of the CSV and the data file exports
+# at ten years against one month; and `archive show` of ten years against one month.
 "${psql[@]}" -d postgres -c "CREATE DATABASE history_month" -c "CREATE DATABASE history_year" \
   -c "CREATE DATABASE history_decade"
 history_location() {  # history_location sqlite|postgresql month|year|decade
@@ -262,6 +303,24 @@ for span in month year decade; do
     XDG_STATE_HOME=$WORK/state "$WORK/cli-$engine-$span/qm471-cli" archive use "$(history_location $engine $span)" >/dev/null
   done
 done
+# The chart program's window opening ten years of the logger against one month, to its first
+# painted chart (the archive opened, its loggers listed, the history read and shown); and one step of
+# zooming each once shown (a tenth off each end of the whole, or back), drawn and painted.
+for engine in sqlite postgresql; do
+  BENCH_HISTORY_MONTH=$(history_location $engine month) BENCH_HISTORY_DECADE=$(history_location $engine decade) \
+    QT_QPA_PLATFORM=offscreen "$BENCH/bench_archive_history" --benchmark_filter='BM_Chart(Opens|Zooms)History' \
+    --benchmark_repetitions=5 --benchmark_min_time=0.1 --benchmark_report_aggregates_only=true \
+    --benchmark_format=json >"$WORK/chart-history.json" 2>>"$LOG"
+  gbench_medians "$WORK/chart-history.json" >"$WORK/chart-history"
+  month_ns=$(pick_real "$WORK/chart-history" BM_ChartOpensHistory/history:0/real_time)
+  decade_ns=$(pick_real "$WORK/chart-history" BM_ChartOpensHistory/history:1/real_time)
+  line "chart_open_ten_years_vs_month_${engine}" "$(divide "$decade_ns" "$month_ns")" '<=2'
+  line "chart_open_ten_years_${engine}_ms" "$(divide "$decade_ns" 1000000)" 'reference'
+  line "chart_open_month_${engine}_ms" "$(divide "$month_ns" 1000000)" 'reference'
+  line "chart_zoom_step_ten_years_vs_month_${engine}" \
+    "$(divide "$(pick_real "$WORK/chart-history" BM_ChartZoomsHistory/history:1/real_time)" \
+      "$(pick_real "$WORK/chart-history" BM_ChartZoomsHistory/history:0/real_time)")" 'reference'
+done
 # The archive of ten years on disk against the data files it holds (their exact bytes: 1 is the
 # floor): the SQLite file; PostgreSQL's tables with their indexes and out-of-line values.
 held=$(sqlite3 "$ARCHIVE/history-decade.sqlite" "SELECT SUM(LENGTH(file_bytes)) FROM downloads")
@@ -276,18 +335,18 @@ cli_run() {  # cli_run sqlite|postgresql SPAN ARGS...: "MILLISECONDS PEAK_KIB" o
   XDG_STATE_HOME=$WORK/state /usr/bin/time -f %M -o "$WORK/peak" "$cli" "$@" >/dev/null 2>>"$LOG"
   echo "$(awk -v a="$(now_ms)" -v b="$start" 'BEGIN { print a - b }') $(cat "$WORK/peak")"
 }
-shell_csv_ms() {  # shell_csv_ms sqlite|postgresql SPAN
-  local rows="SELECT sample_time, temperature_c, humidity, flags FROM samples WHERE logger_id = 1 AND variant = 0 ORDER BY sample_time"
+shell_csv_ms() {  # shell_csv_ms sqlite|postgresql: the year's rows
+  local rows="SELECT sample_time, temperature_c, humidity, flags FROM samples ORDER BY sample_time"
   local start
   start=$(now_ms)
-  if [ "$1" = sqlite ]; then sqlite3 -csv "$ARCHIVE/history-$2.sqlite" "$rows" >"$WORK/shell.csv"
-  else "${psql[@]}" -d "history_$2" -c "\\copy ($rows) TO '$WORK/shell.csv' WITH (FORMAT csv)"; fi
+  if [ "$1" = sqlite ]; then sqlite3 -csv "$ARCHIVE/rows-year.sqlite" "$rows" >"$WORK/shell.csv"
+  else "${psql[@]}" -d rows_year -c "\\copy ($rows) TO '$WORK/shell.csv' WITH (FORMAT csv)"; fi
   awk -v a="$(now_ms)" -v b="$start" 'BEGIN { print a - b }'
 }
 for engine in sqlite postgresql; do
   shell=() csv_year=() csv_month=() csv_decade=() dat_month=() dat_decade=() show_month=() show_decade=()
   for round in 1 2 3; do
-    shell+=("$(shell_csv_ms $engine year)")
+    shell+=("$(shell_csv_ms $engine)")
     read -r ms _ < <(cli_run $engine year archive export 1 --csv "$WORK/export.csv" --force)
     csv_year+=("$ms")
     read -r _ kib < <(cli_run $engine month archive export 1 --csv "$WORK/export.csv" --force)
@@ -316,6 +375,43 @@ for engine in sqlite postgresql; do
 done
 
 fi
+
+# ---- one more full-memory import: into 100 loggers' year each, against an empty archive (wall time)
+# `qm471-cli archive import` of a data file of 65,536 samples of a logger new to the archive, into an
+# archive that holds 100 loggers of a year each (52.6 M samples) and into an empty one (made anew,
+# its tables in place, for each round).
+"${psql[@]}" -d postgres -c "CREATE DATABASE site"
+"$BENCH/bench_archive_fill" "sqlite:$ARCHIVE/site.sqlite" $year $((year / 8)) 100
+"$BENCH/bench_archive_fill" "postgresql://qm471@/site?host=$socket" $year $((year / 8)) 100
+empty_location() {  # empty_location sqlite|postgresql
+  if [ "$1" = sqlite ]; then echo "sqlite:$ARCHIVE/empty-import.sqlite"
+  else echo "postgresql://qm471@/empty_import?host=$socket"; fi
+}
+for engine in sqlite postgresql; do
+  for span in site empty; do
+    mkdir "$WORK/cli-$engine-$span"
+    cp "$BIN/qm471-cli" "$WORK/cli-$engine-$span/"
+  done
+  XDG_STATE_HOME=$WORK/state "$WORK/cli-$engine-site/qm471-cli" archive use \
+    "$([ $engine = sqlite ] && echo "sqlite:$ARCHIVE/site.sqlite" || echo "postgresql://qm471@/site?host=$socket")" >/dev/null
+  XDG_STATE_HOME=$WORK/state "$WORK/cli-$engine-empty/qm471-cli" archive use "$(empty_location $engine)" >/dev/null
+done
+for engine in sqlite postgresql; do
+  site=() empty=()
+  for round in 1 2 3 4 5; do
+    "$BENCH/bench_archive_fill" file "$WORK/new.dat" 65536 "New $round"
+    if [ $engine = sqlite ]; then rm -f "$ARCHIVE/empty-import.sqlite"
+    else "${psql[@]}" -d postgres -c "DROP DATABASE IF EXISTS empty_import" -c "CREATE DATABASE empty_import" 2>>"$LOG"; fi
+    cli_run $engine empty archive list >/dev/null
+    read -r ms _ < <(cli_run $engine empty archive import "$WORK/new.dat")
+    empty+=("$ms")
+    read -r ms _ < <(cli_run $engine site archive import "$WORK/new.dat")
+    site+=("$ms")
+  done
+  line "archive_import_full_memory_into_100_loggers_year_vs_empty_${engine}" \
+    "$(divide "$(median "${site[@]}")" "$(median "${empty[@]}")")" '<=1.3'
+  line "archive_import_full_memory_into_100_loggers_year_${engine}_ms" "$(median "${site[@]}")" 'reference'
+done
 
 # ---- the download window, against 128 ticks of a 1 ms timer (wall time) -----------------------
 # Fresh processes, so that each one's first download is the first after start. Where it may, the

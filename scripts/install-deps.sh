@@ -49,6 +49,8 @@ test+=(systemd dbus-daemon)
 # come from tests/web/browser/package-lock.json, installed below). Node.js from another source
 # brings its own npm.
 test+=(chromium)
+# bench/run.sh loads the site with 50 clients from wrk.
+test+=(wrk)
 command -v npm >/dev/null || test+=(nodejs npm)
 # `make test-wine32`: an i386 Debian root holding 32-bit wine, run through qemu-user's static
 # programs since this kernel runs no i386 programs itself.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "archive/AuditTrail.h"
-#include "archive/HistoryBlocks.h"
+#include "archive/HistoryRows.h"
 #include "archive/HistoryMerge.h"
 #include "archive/LoggerIdentity.h"
 #include "archive/SampleRows.h"
@@ -89,8 +89,7 @@ ArchivedDownload Archived(const Archive &archive, const DownloadToArchive &downl
     const std::vector<SampleRow> samples = ByTime(content, result.downloadId);
     const HistoryMerge merge =
         MergeIntoHistory(samples, RowsBetween(database, result.loggerId, samples.front().time, samples.back().time));
-    InsertSampleRows(archive, result.loggerId, merge.added);
-    AddToHistoryBlocks(database, result.loggerId, merge.added);
+    AddToHistory(archive, result.loggerId, merge.added);
     result.differing = merge.differing;
     result.added = merge.added.size() - merge.differing;
 

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "archive/AuditTrail.h"
-#include "archive/HistoryBlocks.h"
+#include "archive/HistoryRows.h"
 #include "archive/HistoryMerge.h"
 #include "archive/SampleRows.h"
 #include "archive/SqlStatements.h"
@@ -73,8 +73,7 @@ LinkOutcome Link(const Archive &archive, int64_t fromId, int64_t intoId, const P
         RunSql(database, QStringLiteral("DELETE FROM samples WHERE logger_id = ?"), {static_cast<qlonglong>(fromId)});
         RunSql(database, QStringLiteral("DELETE FROM history_blocks WHERE logger_id = ?"),
                {static_cast<qlonglong>(fromId)});
-        InsertSampleRows(archive, intoId, merge.added);
-        AddToHistoryBlocks(database, intoId, merge.added);
+        AddToHistory(archive, intoId, merge.added);
         outcome.differing = merge.differing;
         outcome.moved = merge.added.size() - merge.differing;
         outcome.same = moving.size() - merge.added.size();

@@ -18,7 +18,7 @@
 
 #include "archive/AuditTrail.h"
 #include "archive/ArchiveSeal.h"
-#include "archive/HistoryBlocks.h"
+#include "archive/HistoryRows.h"
 #include "archive/LoggerIdentity.h"
 #include "archive/ReadSnapshot.h"
 #include "archive/ReviewTrail.h"
@@ -61,7 +61,7 @@ struct LoggerRow {
     int64_t History(int64_t id) const { return mergedInto.value_or(id); }
 };
 
-// What the samples table holds from one download.
+// What the history holds from one download.
 struct NamedSamples {
     int64_t first = 0;      // variant 0
     int64_t differing = 0;  // variants after it
@@ -253,107 +253,36 @@ private:
         for (const int64_t loggerId : withSamples) CheckHistory(loggerId, downloadsOf[loggerId]);
     }
 
-    struct Row {
-        int64_t time = 0;
-        int variant = 0;
-        StoredValues values;
-        int64_t downloadId = 0;
-        int64_t sourceIndex = 0;
-    };
-
-    // The query of a logger's rows that meet `condition`, in order; the logger bound first.
-    static QString RowsQuery(const QString &condition) {
-        return QStringLiteral("SELECT sample_time, variant, temperature_c, humidity, flags, download_id, source_index "
-                              "FROM samples WHERE logger_id = ? AND %1 ORDER BY sample_time, variant")
-            .arg(condition);
-    }
-
-    static std::vector<Row> ReadRows(QSqlQuery &rows) {
-        std::vector<Row> read;
-        while (rows.next())
-            read.push_back({rows.value(0).toLongLong(), rows.value(1).toInt(),
-                            ValuesFromColumns(rows.value(2), rows.value(3), rows.value(4)), rows.value(5).toLongLong(),
-                            rows.value(6).toLongLong()});
-        return read;
-    }
-
-    // The rows of a logger's history that meet `condition` ("?" bound to `values`), in order.
-    std::vector<Row> Rows(int64_t loggerId, const QString &condition, const QVariantList &values) {
-        QVariantList bound{static_cast<qlonglong>(loggerId)};
-        bound.append(values);
-        QSqlQuery rows = RunSql(m_database, RowsQuery(condition), bound);
-        return ReadRows(rows);
-    }
-
-    // All of a logger's rows in order, a batch at a time, other queries free to run in between.
-    // PostgreSQL reads them through one cursor: a query per batch is planned anew each time, and
-    // without fresh statistics as a sort of all the rows left. SQLite walks its index from the last
-    // row seen.
-    class RowBatches {
-    public:
-        RowBatches(const QSqlDatabase &database, int64_t loggerId) : m_database(database), m_loggerId(loggerId) {
-            if (!m_cursor) return;
-            RunSql(m_database,
-                   QStringLiteral("DECLARE verify_rows NO SCROLL CURSOR FOR ") +
-                       RowsQuery(QStringLiteral("TRUE")),
-                   {static_cast<qlonglong>(loggerId)});
-        }
-        RowBatches(const RowBatches &) = delete;
-        RowBatches &operator=(const RowBatches &) = delete;
-        ~RowBatches() {
-            if (m_cursor) QSqlQuery(m_database).exec(QStringLiteral("CLOSE verify_rows"));
-        }
-
-        std::vector<Row> Next() {
-            QSqlQuery rows =
-                m_cursor ? RunSql(m_database, QStringLiteral("FETCH %1 FROM verify_rows").arg(kBatch))
-                         : RunSql(m_database,
-                                  // A row value, which SQLite's planner keeps to the index range with
-                                  // bound values, as it does not an OR.
-                                  RowsQuery(QStringLiteral("(sample_time, variant) > (?, ?)")) +
-                                      QStringLiteral(" LIMIT %1").arg(kBatch),
-                                  {static_cast<qlonglong>(m_loggerId), m_lastTime, m_lastVariant});
-            std::vector<Row> batch = ReadRows(rows);
-            if (!batch.empty()) {
-                m_lastTime = batch.back().time;
-                m_lastVariant = batch.back().variant;
-            }
-            return batch;
-        }
-
-    private:
-        static constexpr int kBatch = 65536;
-        QSqlDatabase m_database;
-        int64_t m_loggerId;
-        bool m_cursor = m_database.driverName() == u"QPSQL";
-        qlonglong m_lastTime = std::numeric_limits<qlonglong>::min();
-        int m_lastVariant = -1;
-    };
+    using Row = SampleRow;
 
     void CheckHistory(int64_t loggerId, const std::vector<int64_t> &downloads) {
-        // Every row against the file it names, a batch at a time, each after the last one seen; the
-        // first samples also against the packed history, in the same pass.
-        PackedHistoryCheck packed(m_database, loggerId);
-        RowBatches batches(m_database, loggerId);
+        // Every row against the file it names, in one pass; a damaged block is a fault of the history.
+        const QString name = QStringLiteral("the packed history of logger %1").arg(loggerId);
+        const auto packed = [&name](auto &&read) {
+            try {
+                return read();
+            } catch (const ArchiveFailure &damaged) {
+                throw Mismatch{name + QStringLiteral(": ") + damaged.reason};
+            }
+        };
+        HistoryRowStream rows = packed([&] {
+            return HistoryRowStream(m_database, loggerId, std::numeric_limits<int64_t>::min(),
+                                    std::numeric_limits<int64_t>::max());
+        });
         int64_t lastTime = 0;
         std::vector<StoredValues> atTime;  // the variants seen at the current time
-        for (;;) {
-            const std::vector<Row> batch = batches.Next();
-            if (batch.empty()) break;
-            for (const Row &row : batch) {
-                if (atTime.empty() || row.time != lastTime) atTime.clear();
-                CheckRow(loggerId, row, atTime);
-                atTime.push_back(row.values);
-                lastTime = row.time;
-                NamedSamples &named = m_named[row.downloadId];
-                if (row.variant == 0) {
-                    ++named.first;
-                    packed.See(row);
-                } else {
-                    ++named.differing;
-                }
-            }
-            m_report.samples += batch.size();
+        while (const Row *next = packed([&] { return rows.Next(); })) {
+            const Row &row = *next;
+            if (atTime.empty() || row.time != lastTime) atTime.clear();
+            CheckRow(loggerId, row, atTime);
+            atTime.push_back(row.values);
+            lastTime = row.time;
+            NamedSamples &named = m_named[row.downloadId];
+            if (row.variant == 0)
+                ++named.first;
+            else
+                ++named.differing;
+            ++m_report.samples;
         }
         // Every sample of every file in the history: those no row names were the same as a sample
         // held already when their file was archived, and are looked up among the rows at their times.
@@ -371,8 +300,7 @@ private:
                 }
             }
             if (first > last) continue;
-            const std::vector<Row> held = Rows(loggerId, QStringLiteral("sample_time BETWEEN ? AND ?"),
-                                               {static_cast<qlonglong>(first), static_cast<qlonglong>(last)});
+            const std::vector<Row> held = packed([&] { return RowsBetween(m_database, loggerId, first, last); });
             for (const DataSegment &segment : file.segments) {
                 for (std::size_t k = 0; k < segment.SampleCount(); ++k) {
                     if (named[segment.firstSample + k]) continue;
@@ -393,8 +321,6 @@ private:
             }
         }
         CheckCounts(loggerId, downloads);
-        // A fault of the packed copy only once the samples themselves are known sound.
-        packed.Finish();
     }
 
     // The samples that name each download are as many as its audit row says it added. A download
@@ -431,54 +357,6 @@ private:
                                .arg(held)
                                .arg(accounted)};
     }
-
-    // The packed history, which the chart program reads, against the samples table's first samples
-    // as they are read: the same sample at each time, from the same file. Its first difference is
-    // kept until Finish, so a fault of the samples themselves is named first.
-    class PackedHistoryCheck {
-    public:
-        PackedHistoryCheck(const QSqlDatabase &database, int64_t loggerId)
-            : m_name(QStringLiteral("the packed history of logger %1").arg(loggerId)),
-              m_cursor(database, loggerId, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()) {}
-
-        void See(const Row &row) {
-            Guarded([&] {
-                const HistoryRow *held = m_cursor.Next();
-                if (!held)
-                    m_mismatch = m_name + QStringLiteral(" lacks the sample at %1").arg(TimeText(row.time));
-                else if (held->time != row.time || AsStored(held->values) != row.values ||
-                         held->downloadId != row.downloadId || held->sourceIndex != row.sourceIndex)
-                    m_mismatch = m_name + QStringLiteral(" does not match its samples at %1")
-                                              .arg(TimeText(std::min(held->time, row.time)));
-            });
-        }
-
-        void Finish() {
-            Guarded([&] {
-                if (const HistoryRow *extra = m_cursor.Next())
-                    m_mismatch =
-                        m_name +
-                        QStringLiteral(" holds a sample at %1 that its samples lack").arg(TimeText(extra->time));
-            });
-            if (m_mismatch) throw Mismatch{*m_mismatch};
-        }
-
-    private:
-        // Runs `step` until the first difference; a damaged block is one.
-        template <typename Step>
-        void Guarded(Step step) {
-            if (m_mismatch) return;
-            try {
-                step();
-            } catch (const ArchiveFailure &damaged) {
-                m_mismatch = m_name + QStringLiteral(": ") + damaged.reason;
-            }
-        }
-
-        QString m_name;
-        HistoryBlockCursor m_cursor;
-        std::optional<QString> m_mismatch;
-    };
 
     // `before`: the variants before this row at its time.
     void CheckRow(int64_t loggerId, const Row &row, const std::vector<StoredValues> &before) {

@@ -228,7 +228,7 @@ void FillHistoryBlocks(const QSqlDatabase &database) {
     for (const int64_t id : ids) {
         std::vector<HistoryRow> rows;
         for (const SampleRow &row :
-             RowsBetween(database, id, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()))
+             StoredRowsBetween(database, id, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()))
             if (row.variant == 0) rows.push_back(HistoryRowOf(row));
         InsertBlocks(database, id, rows);
     }

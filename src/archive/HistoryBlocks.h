@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// A logger's history (the first archived sample at each time) also kept packed, consecutive rows
-// to a block, so that a year is read back in a few dozen blob reads rather than one row per
-// sample. The samples table stays the record: every write to it updates the blocks in the same
-// transaction, and verify checks the blocks against it.
+// A logger's history (the first archived sample at each time) kept packed, consecutive rows to a
+// block, so that a year is read back in a few dozen blob reads rather than one row per sample, and
+// each sample takes 16 bytes. The blocks are where those samples are kept (the samples table keeps
+// only the samples of other values beside them); verify checks every row against its file.
 #pragma once
 
 #include <QByteArray>
@@ -35,11 +35,12 @@ QByteArray EncodeHistoryBlock(std::span<const HistoryRow> rows);
 // Throws ArchiveFailure for bytes that are not such a block.
 std::vector<HistoryRow> DecodeHistoryBlock(QByteArrayView bytes);
 
-// Adds rows just written to the samples table to the logger's blocks (those of variant 0; the
-// others are not part of the history), inside the caller's write transaction; throws ArchiveFailure.
+// Adds rows new to the logger's history to its blocks (those of variant 0; the others go to the
+// samples table), inside the caller's write transaction; throws ArchiveFailure.
 void AddToHistoryBlocks(const QSqlDatabase &database, int64_t loggerId, std::span<const SampleRow> added);
 
-// Makes the blocks of every logger from the samples table, for an archive that had none.
+// Makes the blocks of every logger from the samples table, for an archive that kept every sample
+// there and had no blocks.
 void FillHistoryBlocks(const QSqlDatabase &database);
 
 // Each block also keeps its runs (rows that come one after another from one file) in a column of

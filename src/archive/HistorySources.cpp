@@ -8,7 +8,8 @@
 
 #include "archive/SqlStatements.h"
 
-std::map<int64_t, std::vector<HistorySources::Segment>> HistorySources::ReadSegments(const QSqlDatabase &database, int64_t loggerId) {
+std::map<int64_t, std::vector<HistorySources::Segment>> HistorySources::ReadSegments(const QSqlDatabase &database,
+                                                                                     int64_t loggerId) {
     QSqlQuery rows =
         RunSql(database,
                QStringLiteral("SELECT g.download_id, g.first_sample, g.header FROM segments g "
@@ -43,8 +44,8 @@ HistorySources::Found HistorySources::Find(int64_t downloadId, int64_t sourceInd
                                             [](int64_t index, const Segment &s) { return index < s.firstSample; });
         if (after != list.begin()) {
             const Segment &segment = *std::prev(after);
-            const int64_t end = after == list.end() ? segment.firstSample + segment.header.sampleCount
-                                                    : after->firstSample;
+            const int64_t end =
+                after == list.end() ? segment.firstSample + segment.header.sampleCount : after->firstSample;
             if (sourceIndex < end) {
                 m_last = {&segment.header, segment.firstSample, end};
                 m_lastDownload = downloadId;

@@ -28,7 +28,9 @@ public:
         int64_t end = 0;
     };
     Found Find(int64_t downloadId, int64_t sourceIndex);
-    const SegmentHeader &Header(int64_t downloadId, int64_t sourceIndex) { return *Find(downloadId, sourceIndex).header; }
+    const SegmentHeader &Header(int64_t downloadId, int64_t sourceIndex) {
+        return *Find(downloadId, sourceIndex).header;
+    }
 
 private:
     struct Segment {

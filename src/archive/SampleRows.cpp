@@ -43,7 +43,7 @@ void InsertSampleRows(const Archive &archive, int64_t loggerId, std::span<const 
         InsertSqliteSampleRows(archive.Database(), loggerId, rows);
 }
 
-std::vector<SampleRow> RowsBetween(const QSqlDatabase &database, int64_t loggerId, int64_t first, int64_t last) {
+std::vector<SampleRow> StoredRowsBetween(const QSqlDatabase &database, int64_t loggerId, int64_t first, int64_t last) {
     QSqlQuery rows =
         RunSql(database,
                QStringLiteral("SELECT sample_time, variant, temperature_c, humidity, flags, download_id, "

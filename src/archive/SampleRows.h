@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The samples table: a sample's values as stored, rows written in bulk, rows read back.
+// The samples table, which keeps the samples of other values kept beside a history's first ones
+// (those live in its packed blocks, HistoryBlocks.h): a sample's values as stored, rows written in
+// bulk, rows read back.
 #pragma once
 
 #include <QSqlDatabase>
@@ -34,8 +36,10 @@ struct SampleRow {
     int64_t sourceIndex = 0;  // the sample's index in that download's file
 };
 
-// Inserts rows into a logger's history, inside the caller's write transaction; throws ArchiveFailure.
+// Inserts rows into the samples table, inside the caller's write transaction; throws ArchiveFailure.
 void InsertSampleRows(const Archive &archive, int64_t loggerId, std::span<const SampleRow> rows);
 
-// A logger's rows between two times (both included), by time and variant; throws ArchiveFailure.
-std::vector<SampleRow> RowsBetween(const QSqlDatabase &database, int64_t loggerId, int64_t first, int64_t last);
+// The samples table's rows of a logger between two times (both included), by time and variant: the
+// samples of other values, and in an archive before its first samples were packed alone, those
+// too; throws ArchiveFailure.
+std::vector<SampleRow> StoredRowsBetween(const QSqlDatabase &database, int64_t loggerId, int64_t first, int64_t last);

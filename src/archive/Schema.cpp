@@ -114,6 +114,9 @@ const std::array<Migration, kArchiveSchemaVersion> kMigrations = {
                   RunSql(database, QStringLiteral("ALTER TABLE history_blocks_with_runs RENAME TO history_blocks"));
                   if (!packed) FillHistoryBlocks(database);
               }},
+    // The first samples kept once, in the blocks alone; the samples table keeps the samples of other
+    // values. An archive's size had been seven times (SQLite) and thirteen (PostgreSQL) its files'.
+    Migration{{"DELETE FROM samples WHERE variant = 0"}},
 };
 
 // The stored version; 0 for an empty database.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "datafile/LoggerSample.h"
+#include "logger/ReadingFormat.h"
 
 std::optional<Alert> AlertTracker::Follow(Side &side, float value, float low, float high, float margin,
                                           AlertLimit highLimit, AlertLimit lowLimit) {
@@ -49,6 +50,8 @@ std::vector<Alert> AlertTracker::Detached(int64_t nowMs) {
     m_detachedAlerted = true;
     return {{AlertEvent::kDetached, std::nullopt}};
 }
+
+bool IsReadTemperature(float celsius) { return ShowTemperature(celsius, 1).has_value(); }
 
 const char *AlertEventName(AlertEvent event) {
     switch (event) {

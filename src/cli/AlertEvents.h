@@ -43,7 +43,8 @@ public:
     // It is attached (whether or not it gave a reading): the end of a detachment.
     std::vector<Alert> Attached();
     // A reading of the attached logger. A temperature or humidity that is not a number, or not a
-    // temperature (below absolute zero), changes nothing.
+    // temperature (below absolute zero), changes nothing; one above the highest the logger shows
+    // ("Er1") is above any high limit it can hold, so it alerts like any other.
     std::vector<Alert> Reading(float celsius, float humidity, const AlertLimits &limits);
 
 private:
@@ -58,6 +59,10 @@ private:
     Side m_temperature = Side::kInside;
     Side m_humidity = Side::kInside;
 };
+
+// A temperature the logger gave: one the main window shows as a figure, not as "Er1" (no number,
+// below absolute zero or above the highest it shows).
+bool IsReadTemperature(float celsius);
 
 // "out-of-limits", "back-in-limits", "detached", "reattached"
 const char *AlertEventName(AlertEvent event);

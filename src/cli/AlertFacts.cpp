@@ -66,7 +66,7 @@ std::vector<std::string> AlertVariables(const AlertFacts &facts) {
     }
     return {std::string("QM471_EVENT=") + AlertEventName(facts.alert.event),
             "QM471_LOGGER=" + logger,
-            "QM471_TEMPERATURE_C=" + Number(facts.celsius),
+            "QM471_TEMPERATURE_C=" + Number(facts.celsius && IsReadTemperature(*facts.celsius) ? facts.celsius : std::nullopt),
             "QM471_HUMIDITY_RH=" + Number(facts.humidity),
             "QM471_LIMIT=" + limit,
             "QM471_TIME=" + IsoTime(facts.time, false)};

@@ -45,11 +45,13 @@ int ExportCsv(const Archive &archive, int64_t historyId, const ExportOptions &op
     std::error_code error;
     const HistoryCsvResult csv =
         WriteHistoryCsv(archive, historyId, *period, options.csvOptions, [&](std::string_view part) {
-            if (!opened && !(opened = out.Open(options.csv, error, Inputs(archive)))) return false;
+            if (!opened) {
+                opened = out.Open(options.csv, error, Inputs(archive));
+                if (!opened) return false;
+            }
             return out.Write({reinterpret_cast<const uint8_t *>(part.data()), part.size()}, error);
         });
-    if (!csv.problem.isEmpty())
-        return Fail(kExitFailed, "the archive cannot be read: " + csv.problem.toStdString());
+    if (!csv.problem.isEmpty()) return Fail(kExitFailed, "the archive cannot be read: " + csv.problem.toStdString());
     if (csv.stopped) return CouldNotWrite(options.csv, error);
     if (csv.samples == 0) return Fail(kExitFailed, "no samples in that period; nothing written");
     if (!out.Commit(error)) return CouldNotWrite(options.csv, error);

@@ -9,6 +9,7 @@
 #include "archive/ArchiveSeal.h"
 #include "archive/PendingArchive.h"
 #include "archive/Provenance.h"
+#include "archive/Sha256.h"
 #include "cli/ArchiveAccess.h"
 #include "cli/ArchiveCommands.h"
 #include "cli/AuditRecord.h"
@@ -26,6 +27,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The bytes of `sha256` are in the archive now: the files written with them wait no longer, this
+// one or a copy of it that was moved or deleted since.
+int TakeOffPending(const std::string &path, const QString &sha256) {
+    for (const PendingFile &waiting : ReadPendingFiles(ProgramFolder()).files) {
+        if (waiting.sha256 != sha256) continue;
+        if (const QString problem = RemovePendingFile(ProgramFolder(), waiting.path); !problem.isEmpty())
+            return Fail(kExitFailed, path + ": archived, but still in `qm471-cli archive pending`: " + problem.toStdString());
+    }
+    return kExitSuccess;
+}
+
 // One file: 0 when archived or already there, with its line on stdout; 1 with its line on stderr.
 int Import(const Archive &archive, bool sealing, const std::string &path) {
     const WholeFile file = ReadWholeFile(path, kMaxDataFileBytes);
@@ -39,9 +51,10 @@ int Import(const Archive &archive, bool sealing, const std::string &path) {
     if (!added.problem.isEmpty())
         return Fail(kExitFailed, path + ": not archived: " + added.problem.toStdString() + " (" +
                                      ArchiveLocationText(archive.Location()).toStdString() + ")");
+    const QString sha256 = Sha256Hex(QByteArrayView(file.bytes.data(), static_cast<qsizetype>(file.bytes.size())));
     if (added.alreadyArchived) {
         std::printf("%s: already archived as download %lld\n", path.c_str(), static_cast<long long>(added.downloadId));
-        return kExitSuccess;
+        return TakeOffPending(path, sha256);
     }
     std::printf("%s: archived as download %lld of logger %lld: %zu new sample%s of %zu", path.c_str(),
                 static_cast<long long>(added.downloadId), static_cast<long long>(added.loggerId), added.added,
@@ -50,9 +63,10 @@ int Import(const Archive &archive, bool sealing, const std::string &path) {
         std::printf(", %zu differing from the archived one at the same time (kept beside it)", added.differing);
     std::printf("\n");
     std::fflush(stdout);
+    const int taken = TakeOffPending(path, sha256);
     const SealOutcome sealed = SealIfChosen(archive, sealing, download.provenance);
     if (!sealed.problem.isEmpty()) return Fail(kExitFailed, path + ": " + sealed.problem.toStdString());
-    return kExitSuccess;
+    return taken;
 }
 
 int RunImport(const std::vector<std::string> &files, bool pending) {
@@ -79,7 +93,8 @@ void DefineArchiveImportCommand(CLI::App &archive, CommandRun &chosen) {
     command->footer(R"(Adds each data file to the archive as an import, whether or not archiving is on: a download
 that could not be archived when it was made, or a file from elsewhere. A data file does not name
 its model; it is filed under the one this program downloads, by the description it carries. A file
-the archive already holds is left as it is. Each file is one line; the status is 1 when any file
+the archive already holds is left as it is. A file that waits in `archive pending` (or a copy of
+it moved since) is taken off that list once it is archived so. Each file is one line; the status is 1 when any file
 could not be added, the others added all the same. --pending also archives the files that wait in
 `archive pending`, each as the download it was, and takes them off that list; one that was deleted
 or changed since stays on it, and the status is 1.)");

@@ -187,6 +187,10 @@ fs::path DatedFileInDownloadFolder() {
     const std::string time =
         QDateTime::fromSecsSinceEpoch(CurrentTime()).toString(QStringLiteral("yyyy-MM-dd_HHmmss")).toStdString();
     const fs::path folder = PathToBytes(UserFileLocation(UserFile::DataFolder));
+    // Made here, where it is written into: beside a copy of the programs it may not exist yet. A
+    // folder that cannot be made is said by the write that follows.
+    std::error_code ignored;
+    fs::create_directories(folder, ignored);
     fs::path path = folder / (time + ".dat");
     for (int n = 2; PathTaken(path); ++n) path = folder / (time + "-" + std::to_string(n) + ".dat");
     return path;

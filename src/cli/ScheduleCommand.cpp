@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QStandardPaths>
 #include <filesystem>
 
@@ -17,6 +18,7 @@
 #include "cli/ScheduleUnits.h"
 #include "cli/Systemctl.h"
 #include "files/AtomicFile.h"
+#include "platform/Clock.h"
 #include "platform/UserFileLocation.h"
 
 namespace {
@@ -111,9 +113,46 @@ QString UnitPath(const QString &name) {
     return package.isEmpty() ? QString() : package + name;
 }
 
+// The timer's drop-ins in the order systemd applies them, by file name whatever their folder: the
+// user's own (`systemctl --user edit` writes override.conf) and the administrator's, in
+// /etc/systemd/user, beside the one `schedule on --at` writes. Of one name, the user's wins.
+QStringList DropInPaths() {
+    QMap<QString, QString> byName;
+    for (const QString &folder : {QStringLiteral("/etc/systemd/user/"), UserUnitFolder()}) {
+        const QDir dropIns(folder + kTimer + QStringLiteral(".d"));
+        for (const QString &name : dropIns.entryList({QStringLiteral("*.conf")}, QDir::Files | QDir::Readable))
+            byName.insert(name, dropIns.filePath(name));
+    }
+    return byName.values();
+}
+
 std::optional<DailyTime> ScheduledTime() {
     const QString timer = UnitPath(kTimer);
-    return timer.isEmpty() ? std::nullopt : TimerTime(ReadText(timer), ReadText(DropInPath()));
+    if (timer.isEmpty()) return std::nullopt;
+    QStringList dropIns;
+    for (const QString &path : DropInPaths()) dropIns.append(ReadText(path));
+    return TimerTime(ReadText(timer), dropIns);
+}
+
+// The drop-ins applied after the one `schedule on --at` writes that set a time of their own.
+QStringList LaterTimeDropIns() {
+    QStringList later;
+    for (const QString &path : DropInPaths())
+        if (QFileInfo(path).fileName() > QLatin1String(kTimeDropIn) && ReadText(path).contains(QLatin1String("OnCalendar=")))
+            later.append(path);
+    return later;
+}
+
+// The night of the year to come that has no download because the clocks skip its time, said
+// beside "every day"; nothing when there is none.
+QString SkippedNightLine(const std::optional<DailyTime> &time) {
+    if (!time) return {};
+    const std::optional<QDate> day =
+        NextDayWithout(*time, QTimeZone::systemTimeZone(), QDateTime::fromSecsSinceEpoch(CurrentTime(), Qt::UTC));
+    if (!day) return {};
+    return QStringLiteral("On %1 the clocks go forward past %2: there is no download that night; the next one takes "
+                          "its records too.\n")
+        .arg(day->toString(Qt::ISODate), DailyTimeText(*time));
 }
 
 // Whether a systemd user manager answers for this user now; `why` says what systemctl said when not.
@@ -158,6 +197,12 @@ int ScheduleOn(const std::optional<DailyTime> &at) {
     if (at) {
         QString problem;
         if (!WriteText(DropInPath(), TimeDropIn(*at), problem)) return Fail(kExitFailed, problem.toStdString());
+        // A drop-in applied later would keep its own time, whatever `on` said.
+        if (const QStringList later = LaterTimeDropIns(); !later.isEmpty())
+            return Fail(kExitFailed, QStringLiteral("the time %1 is written in %2, but %3 sets the timer's time after "
+                                                    "it; remove OnCalendar there for this time to hold")
+                                         .arg(DailyTimeText(*at), DropInPath(), later.join(QStringLiteral(", ")))
+                                         .toStdString());
     }
     const std::optional<DailyTime> time = ScheduledTime();
     const QString timeText = time ? DailyTimeText(*time) : QStringLiteral("the time its timer unit sets");
@@ -177,6 +222,7 @@ int ScheduleOn(const std::optional<DailyTime> &at) {
     PrintOut(QStringLiteral("nightly download on: every day at %1 (local time), into %2, archived; never erases "
                             "(units in %3)\n")
                  .arg(timeText, UserFileLocation(UserFile::DataFolder), folder));
+    PrintOut(SkippedNightLine(time));
     SayWhetherItRunsLoggedOut();
     return kExitSuccess;
 }
@@ -184,7 +230,7 @@ int ScheduleOn(const std::optional<DailyTime> &at) {
 int ScheduleOff() {
     if (const QString problem = OwnUnitProblem(); !problem.isEmpty()) return Fail(kExitFailed, problem.toStdString());
     if (UnitPath(kTimer).isEmpty()) {
-        PrintOut(QStringLiteral("nightly download off (it was never on)\n"));
+        PrintOut(QStringLiteral("nightly download off (there is no timer unit)\n"));
         return kExitSuccess;
     }
     if (!RunSteps({{QStringLiteral("disable"), kTimer}})) return kExitFailed;
@@ -242,7 +288,8 @@ int ScheduleShow() {
                             : state.isEmpty()                 ? QStringLiteral("unknown (%1)").arg(SystemctlProblem(enabled))
                                                               : QStringLiteral("off (%1)").arg(state));
     text += QStringLiteral("time:    every day at %1 (local time)\n")
-                .arg(time ? DailyTimeText(*time) : QStringLiteral("(not a daily time: see %1)").arg(timer));
+                .arg(time ? DailyTimeText(*time) : QStringLiteral("(not one daily time: see systemctl --user cat %1)").arg(kTimer));
+    text += SkippedNightLine(time);
     text += QStringLiteral("timer:   %1 (%2)\n").arg(timer, whose(timer));
     if (!service.isEmpty())
         text += QStringLiteral("service: %1 (%2), ExecStart=%3\n").arg(service, whose(service), ExecStartOf(ReadText(service)));

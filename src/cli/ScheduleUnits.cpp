@@ -48,12 +48,36 @@ QString TimeDropIn(DailyTime time) {
            DailyTimeText(time) + QStringLiteral(":00\n");
 }
 
-std::optional<DailyTime> TimerTime(const QString &timerUnit, const QString &dropIn) {
+std::optional<DailyTime> TimerTime(const QString &timerUnit, const QStringList &dropIns) {
     static const QRegularExpression daily(QStringLiteral("^\\*-\\*-\\* ([0-9]{2}:[0-9]{2}):00$"));
-    QString last;
-    for (const QString &file : {timerUnit, dropIn})
-        for (const QString &line : file.split(QLatin1Char('\n')))
-            if (line.startsWith(QLatin1String("OnCalendar="))) last = line.mid(11).trimmed();
-    const QRegularExpressionMatch match = daily.match(last);
+    QStringList calendars;  // each one elapses: a second line is a second run a day
+    for (const QString &file : QStringList{timerUnit} + dropIns)
+        for (const QString &line : file.split(QLatin1Char('\n'))) {
+            if (!line.startsWith(QLatin1String("OnCalendar="))) continue;
+            const QString value = line.mid(11).trimmed();
+            if (value.isEmpty())
+                calendars.clear();
+            else
+                calendars.append(value);
+        }
+    const QRegularExpressionMatch match = calendars.size() == 1 ? daily.match(calendars.first()) : QRegularExpressionMatch();
     return match.hasMatch() ? ParseDailyTime(match.captured(1)) : std::nullopt;
+}
+
+std::optional<QDate> NextDayWithout(DailyTime time, const QTimeZone &zone, const QDateTime &from) {
+    const QTime wanted(time.hour, time.minute);
+    for (const QTimeZone::OffsetData &change : zone.transitions(from, from.addYears(1))) {
+        const QDateTime instant = change.atUtc.toUTC();
+        const int offsetBefore = zone.offsetFromUtc(instant.addSecs(-1));
+        if (change.offsetFromUtc <= offsetBefore) continue;
+        // The clock readings it jumps over, written as UTC times: from the old offset's reading of
+        // the instant up to the new one's.
+        const QDateTime gapStart = instant.addSecs(offsetBefore);
+        const QDateTime gapEnd = instant.addSecs(change.offsetFromUtc);
+        for (const QDate day : {gapStart.date(), gapEnd.date()}) {
+            const QDateTime reading(day, wanted, Qt::UTC);
+            if (reading >= gapStart && reading < gapEnd) return day;
+        }
+    }
+    return std::nullopt;
 }

@@ -3,7 +3,11 @@
 // the package writes for itself, and the drop-in that holds the time of day.
 #pragma once
 
+#include <QDate>
+#include <QDateTime>
 #include <QString>
+#include <QTimeZone>
+#include <QStringList>
 #include <optional>
 
 constexpr const char *kDownloadService = "qm471-download.service";
@@ -33,7 +37,11 @@ std::optional<QString> UnitForProgram(const QString &unitTemplate, const QString
 // The drop-in that replaces the timer's time of day.
 QString TimeDropIn(DailyTime time);
 
-// The time of day a timer unit, then its drop-in (empty when there is none), set with OnCalendar
-// in the form these units use ("*-*-* HH:MM:SS"); an empty OnCalendar= clears the ones before it,
-// as systemd reads it. Nothing when the last one is not of that form.
-std::optional<DailyTime> TimerTime(const QString &timerUnit, const QString &dropIn);
+// The time of day a timer unit, then its drop-ins in the order systemd applies them, set with
+// OnCalendar in the form these units use ("*-*-* HH:MM:SS"); an empty OnCalendar= clears the ones
+// before it, as systemd reads it. Nothing unless exactly one is left and it is of that form.
+std::optional<DailyTime> TimerTime(const QString &timerUnit, const QStringList &dropIns);
+
+// The first day in the year after `from` on which `time` does not occur in `zone`, the clocks going
+// forward past it: a timer set to it does not elapse that day at all.
+std::optional<QDate> NextDayWithout(DailyTime time, const QTimeZone &zone, const QDateTime &from);

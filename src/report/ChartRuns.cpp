@@ -117,6 +117,74 @@ bool Drawable(float value) {
     return IsValidHumidity(value);
 }
 
+// The extremes of samples `piece` of a segment, one at a time: a loop without calls or stores.
+template <float LoggerSample::*Value>
+StretchExtremes ScanStretch(const LoggerSample *samples, SampleRange piece, ValueLimits limits) {
+    std::size_t lowAt = piece.first, highAt = piece.first, outsideAt = piece.end;
+    float lowest = samples[piece.first].*Value, highest = lowest;
+    bool drawable = true;
+    for (std::size_t k = piece.first; k < piece.end; ++k) {
+        const float v = samples[k].*Value;
+        drawable &= Drawable<Value>(v);
+        lowAt = v < lowest ? k : lowAt;
+        lowest = v < lowest ? v : lowest;
+        highAt = v > highest ? k : highAt;
+        highest = v > highest ? v : highest;
+        if (outsideAt == piece.end && IsOutside(v, limits)) outsideAt = k;
+    }
+    return {lowest,
+            highest,
+            static_cast<uint32_t>(lowAt),
+            static_cast<uint32_t>(highAt),
+            outsideAt == piece.end ? std::nullopt : std::optional<uint32_t>(static_cast<uint32_t>(outsideAt)),
+            drawable};
+}
+
+// The extremes of a stretch and of the one right after it, together: as a scan of both finds them,
+// each first occurrence kept. Past a value that cannot be drawn they no longer matter.
+void Join(StretchExtremes &earlier, const StretchExtremes &later) {
+    if (later.low < earlier.low) earlier.low = later.low, earlier.lowAt = later.lowAt;
+    if (later.high > earlier.high) earlier.high = later.high, earlier.highAt = later.highAt;
+    if (!earlier.outsideAt) earlier.outsideAt = later.outsideAt;
+    earlier.drawable = earlier.drawable && later.drawable;
+}
+
+template <float LoggerSample::*Value>
+const StretchExtremes &Of(const ChartSummary::Stretch &stretch) {
+    if constexpr (Value == &LoggerSample::temperatureC) return stretch.temperature;
+    return stretch.humidity;
+}
+
+// A segment's samples and, from a summary, its stretches.
+struct SegmentSamples {
+    const LoggerSample *samples;
+    const std::vector<ChartSummary::Stretch> *stretches = nullptr;
+    std::size_t stretchSamples = 1;
+};
+
+// The extremes of a piece of a segment: the stretches it holds whole from the summary, the samples
+// before and after them scanned.
+template <float LoggerSample::*Value>
+StretchExtremes PieceExtremes(const SegmentSamples &segment, SampleRange piece, ValueLimits limits) {
+    const std::size_t size = segment.stretchSamples;
+    const std::size_t wholeFirst = segment.stretches ? (piece.first + size - 1) / size : 0;
+    const std::size_t wholeEnd = segment.stretches ? piece.end / size : 0;
+    if (wholeFirst >= wholeEnd) return ScanStretch<Value>(segment.samples, piece, limits);
+    std::optional<StretchExtremes> extremes;
+    const auto join = [&extremes](const StretchExtremes &part) {
+        if (extremes)
+            Join(*extremes, part);
+        else
+            extremes = part;
+    };
+    if (piece.first < wholeFirst * size)
+        join(ScanStretch<Value>(segment.samples, {piece.first, wholeFirst * size}, limits));
+    for (std::size_t j = wholeFirst; j < wholeEnd && (!extremes || extremes->drawable); ++j)
+        join(Of<Value>((*segment.stretches)[j]));
+    if (wholeEnd * size < piece.end) join(ScanStretch<Value>(segment.samples, {wholeEnd * size, piece.end}, limits));
+    return *extremes;
+}
+
 // One quantity's trace, built sample by sample in time order.
 class TraceBuilder {
 public:
@@ -128,45 +196,35 @@ public:
     }
 
     // Samples `piece` of `segment`, all in `column` and `markColumn`. Where all can be drawn, only
-    // the piece's lowest, highest and first sample outside `limits` can be drawn: those are
-    // found in a loop without calls or stores, the rest of the work done once for the piece.
+    // the piece's lowest, highest and first sample outside `limits` can be drawn: those are found
+    // first (PieceExtremes), the rest of the work done once for the piece.
     template <float LoggerSample::*Value>
-    void AddPiece(const DataSegment &segment, const LoggerSample *samples, SampleRange piece, long long column,
+    void AddPiece(const DataSegment &segment, const SegmentSamples &source, SampleRange piece, long long column,
                   long long markColumn, ValueLimits limits) {
+        const LoggerSample *samples = source.samples;
         const auto time = [&segment](std::size_t k) { return static_cast<double>(segment.TimeOf(k)); };
-        std::size_t lowAt = piece.first, highAt = piece.first, outsideAt = piece.end;
-        float lowest = samples[piece.first].*Value, highest = lowest;
-        bool finite = true;
-        for (std::size_t k = piece.first; k < piece.end; ++k) {
-            const float v = samples[k].*Value;
-            finite &= Drawable<Value>(v);
-            lowAt = v < lowest ? k : lowAt;
-            lowest = v < lowest ? v : lowest;
-            highAt = v > highest ? k : highAt;
-            highest = v > highest ? v : highest;
-            if (outsideAt == piece.end && IsOutside(v, limits)) outsideAt = k;
-        }
-        if (!finite) {  // a value that cannot be drawn breaks the run: sample by sample
+        const StretchExtremes extremes = PieceExtremes<Value>(source, piece, limits);
+        if (!extremes.drawable) {  // a value that cannot be drawn breaks the run: sample by sample
             for (std::size_t k = piece.first; k < piece.end; ++k) {
                 const float v = Drawable<Value>(samples[k].*Value) ? samples[k].*Value : kNotDrawn;
                 Add(time(k), column, markColumn, v, IsOutside(v, limits));
             }
             return;
         }
-        m_trace.range.low = std::min(m_trace.range.low, lowest);
-        m_trace.range.high = std::max(m_trace.range.high, highest);
+        m_trace.range.low = std::min(m_trace.range.low, extremes.low);
+        m_trace.range.high = std::max(m_trace.range.high, extremes.high);
         if (column != m_columnIndex) {
             m_column.FlushInto(m_run);
             m_columnIndex = column;
         }
-        const ChartPoint lowPoint{time(lowAt), lowest}, highPoint{time(highAt), highest};
-        m_column.Add(lowAt <= highAt ? lowPoint : highPoint);
-        m_column.Add(lowAt <= highAt ? highPoint : lowPoint);
+        const ChartPoint lowPoint{time(extremes.lowAt), extremes.low}, highPoint{time(extremes.highAt), extremes.high};
+        m_column.Add(extremes.lowAt <= extremes.highAt ? lowPoint : highPoint);
+        m_column.Add(extremes.lowAt <= extremes.highAt ? highPoint : lowPoint);
         m_open = true;
         m_lastTime = time(piece.end - 1);
-        if (outsideAt != piece.end && markColumn != m_lastMarkColumn) {
+        if (extremes.outsideAt && markColumn != m_lastMarkColumn) {
             m_lastMarkColumn = markColumn;
-            m_trace.marks.push_back({time(outsideAt), samples[outsideAt].*Value});
+            m_trace.marks.push_back({time(*extremes.outsideAt), samples[*extremes.outsideAt].*Value});
         }
     }
 
@@ -210,19 +268,21 @@ private:
     double m_lastTime = 0;
 };
 
-}  // namespace
-
-ChartTraces TraceWindow(const DataFileContent &content, const TimeWindow &window, int markColumns) {
+// The traces of a content, with its summary when it has one.
+ChartTraces Trace(const DataFileContent &content, const ChartSummary *summary, const TimeWindow &window,
+                  int markColumns) {
     const ColumnMap columns(window);
     const ColumnMap marks({window.first, window.last, markColumns});
     TraceBuilder temperature(columns.Width());
     TraceBuilder humidity(columns.Width());
-    for (const DataSegment &segment : content.segments) {
+    for (std::size_t s = 0; s < content.segments.size(); ++s) {
+        const DataSegment &segment = content.segments[s];
         const SampleRange range = RangeInWindow(segment, window);
         if (range.first == range.end) continue;
         const ValueLimits temperatureLimits = TemperatureLimitsOf(segment.header);
         const ValueLimits humidityLimits = HumidityLimitsOf(segment.header);
-        const LoggerSample *samples = content.samples.data() + segment.firstSample;
+        SegmentSamples samples{content.samples.data() + segment.firstSample};
+        if (summary) samples = {samples.samples, &summary->segments[s], summary->stretchSamples};
         const double start = static_cast<double>(segment.TimeOf(range.first));
         temperature.StartSegment(start);
         humidity.StartSegment(start);
@@ -242,6 +302,35 @@ ChartTraces TraceWindow(const DataFileContent &content, const TimeWindow &window
         }
     }
     return {temperature.Finish(), humidity.Finish()};
+}
+
+}  // namespace
+
+ChartTraces TraceWindow(const DataFileContent &content, const TimeWindow &window, int markColumns) {
+    return Trace(content, nullptr, window, markColumns);
+}
+
+ChartSummary SummarizeForChart(std::shared_ptr<const DataFileContent> content, std::size_t stretchSamples) {
+    ChartSummary summary;
+    summary.stretchSamples = std::max<std::size_t>(stretchSamples, 1);
+    for (const DataSegment &segment : content->segments) {
+        const LoggerSample *samples = content->samples.data() + segment.firstSample;
+        const ValueLimits temperatureLimits = TemperatureLimitsOf(segment.header);
+        const ValueLimits humidityLimits = HumidityLimitsOf(segment.header);
+        std::vector<ChartSummary::Stretch> &stretches = summary.segments.emplace_back();
+        stretches.reserve((segment.SampleCount() + summary.stretchSamples - 1) / summary.stretchSamples);
+        for (std::size_t first = 0; first < segment.SampleCount(); first += summary.stretchSamples) {
+            const SampleRange stretch{first, std::min(first + summary.stretchSamples, segment.SampleCount())};
+            stretches.push_back({ScanStretch<&LoggerSample::temperatureC>(samples, stretch, temperatureLimits),
+                                 ScanStretch<&LoggerSample::humidity>(samples, stretch, humidityLimits)});
+        }
+    }
+    summary.content = std::move(content);
+    return summary;
+}
+
+ChartTraces TraceWindow(const ChartSummary &summary, const TimeWindow &window, int markColumns) {
+    return Trace(*summary.content, &summary, window, markColumns);
 }
 
 std::optional<SampleAt> NearestSample(const DataFileContent &content, double time) {

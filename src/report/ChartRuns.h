@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -51,6 +53,44 @@ struct ChartTraces {
 // file. `markColumns` may be fewer than the window's columns: marks wider than a pixel would cover
 // each other.
 ChartTraces TraceWindow(const DataFileContent &content, const TimeWindow &window, int markColumns);
+
+// What a stretch of consecutive samples of one segment holds of one quantity, for the trace: its
+// lowest and highest values and where each first occurs, whether all of it can be drawn, and its
+// first sample outside the segment's limits. Places are indexes in the segment.
+// A segment holds at most 2^32 samples, so its indexes fit 32 bits: a summary's size stays a few
+// per cent of its samples'.
+struct StretchExtremes {
+    float low = 0;
+    float high = 0;
+    uint32_t lowAt = 0;
+    uint32_t highAt = 0;
+    std::optional<uint32_t> outsideAt;
+    bool drawable = true;
+};
+
+// Every stretch of `stretchSamples` samples of each segment of a file or history (counted from the
+// segment's first, so its last stretch may be shorter), made once in one pass. A window's trace then
+// takes each stretch that lies whole inside a piece of a pixel column from here and reads samples
+// only at the pieces' edges: a history of years costs a few stretches per column, and draws exactly
+// what drawing from every sample draws.
+struct ChartSummary {
+    struct Stretch {
+        StretchExtremes temperature;
+        StretchExtremes humidity;
+    };
+    std::shared_ptr<const DataFileContent> content;
+    std::size_t stretchSamples = 1;
+    std::vector<std::vector<Stretch>> segments;  // in the content's segment order
+};
+
+// Samples to a stretch for the chart: a column of a long history then holds many whole stretches,
+// one of a month's few.
+constexpr std::size_t kChartStretchSamples = 64;
+
+ChartSummary SummarizeForChart(std::shared_ptr<const DataFileContent> content,
+                               std::size_t stretchSamples = kChartStretchSamples);
+// The same traces as TraceWindow of the summary's content, point for point.
+ChartTraces TraceWindow(const ChartSummary &summary, const TimeWindow &window, int markColumns);
 
 struct SampleAt {
     const DataSegment *segment;

@@ -9,10 +9,13 @@
 #include "report/CsvSetting.h"
 #include "report/ReportExports.h"
 #include "report/ReviewSource.h"
+#include "report/SourceNames.h"
 
 ExportedFiles LoadForExport(const CommandLine &command) {
     ExportedFiles files;
-    for (const QString &path : QStringList{command.input} + command.added) {
+    const QStringList paths = QStringList{command.input} + command.added;
+    const QStringList names = FileSourceNames(paths);
+    for (const QString &path : paths) {
         auto content = std::make_shared<DataFileContent>(ReadDataFileAt(PathToBytes(path)));
         // A script must not take part of a file for all of it.
         if (content->problem != ReadProblem::kNone) {
@@ -25,7 +28,7 @@ ExportedFiles LoadForExport(const CommandLine &command) {
             if (command.action == CommandLine::Action::kExportPdf)
                 files.first.review = OpenReview({std::nullopt, path, content, PathToBytes(ExeFolder())}).review;
         }
-        files.sources.push_back({std::move(content), QFileInfo(path).fileName()});
+        files.sources.push_back({std::move(content), names[files.sources.size()]});
     }
     return files;
 }

@@ -194,6 +194,7 @@ void ReportChart::AddSource(ChartSource shown, bool ownLimits) {
         m_sources.empty() ? kFirstStyle : kAddedStyles[(m_sources.size() - 1) % std::size(kAddedStyles)];
     auto source = std::make_unique<Source>();
     source->content = std::move(shown.content);
+    source->summary = SummarizeForChart(source->content);
     source->name = std::move(shown.name);
     // On paper the traces' and limit lines' drawn width is the print's; the legend keeps its own.
     const auto printed = [this](QPen pen) {
@@ -448,7 +449,7 @@ std::vector<ChartTraces> ReportChart::TraceSources() {
     const TimeWindow window{VisibleFirst(), VisibleLast(), m_tracedColumns};
     std::vector<ChartTraces> traces;
     for (const std::unique_ptr<Source> &source : m_sources)
-        traces.push_back(TraceWindow(*source->content, window, std::max(1, window.columns / kColumnsPerMarker)));
+        traces.push_back(TraceWindow(source->summary, window, std::max(1, window.columns / kColumnsPerMarker)));
     return traces;
 }
 

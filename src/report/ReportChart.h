@@ -73,6 +73,7 @@ private:
     // A source's traces and marks, each group with its own legend entry.
     struct Source {
         std::shared_ptr<const DataFileContent> content;
+        ChartSummary summary;  // of the content, so a window of a long history costs a few stretches a column
         QString name;
         ValueRanges ranges;  // of its drawable samples
         Group temperature;

@@ -37,6 +37,7 @@
 #include "report/ReportTexts.h"
 #include "report/ReviewMenu.h"
 #include "report/SampleTableModel.h"
+#include "report/SourceNames.h"
 #include "report/StatisticsModel.h"
 #include "report/StatisticsText.h"
 #include "ui/HelpFile.h"
@@ -323,8 +324,19 @@ bool ReportWindow::AddFile(const QString &path) {
     ShowProblem(*content, path);
     if (!content->Usable()) return false;
     m_sources.push_back({{std::move(content), QFileInfo(path).fileName()}, path, std::nullopt});
+    NameFileSources();
     ShowContent();
     return true;
+}
+
+void ReportWindow::NameFileSources() {
+    QStringList paths;
+    for (const ShownSource &source : m_sources)
+        if (!source.path.isEmpty()) paths.append(source.path);
+    const QStringList names = FileSourceNames(paths);
+    qsizetype next = 0;
+    for (ShownSource &source : m_sources)
+        if (!source.path.isEmpty()) source.chart.name = names[next++];
 }
 
 bool ReportWindow::AddHistory(const ArchiveRead &read) {

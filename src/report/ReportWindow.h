@@ -80,6 +80,8 @@ private:
     };
 
     void BuildMenus();
+    // Names the file sources apart, after one was added (FileSourceNames).
+    void NameFileSources();
     void BuildPanels();
     void ShowContent();
     void ShowChosenSource();

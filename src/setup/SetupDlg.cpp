@@ -330,9 +330,12 @@ void CSetupDlg::ShowAuditProblem() {
 
 void CSetupDlg::OnDestroy() {
     m_auditRecord.waitForFinished();  // a row under way is let finish, never cut off
-    if (m_loggerOpenForSave) {
-        m_session.Send([](Device &device) { device.LoggerClose(); });  // ended before the completion could
+    // Ended before the completion could close the logger, or before the save's write answered
+    // (that answer is not this window's any more): the close follows the write.
+    if (m_loggerOpenForSave || m_saveAsked) {
+        m_session.Send([](Device &device) { device.LoggerClose(); });
         m_loggerOpenForSave = false;
+        m_saveAsked = false;
     }
     m_opening.reset();  // answers still to come are not this window's any more
     m_session.LoggerConfig = m_loadedConfig;

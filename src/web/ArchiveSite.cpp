@@ -97,8 +97,15 @@ WebResponse ArchiveSite::Answer(const QByteArray &method, const QByteArray &path
     QString problem;
     const Archive *archive = Reopened(problem);
     if (!archive) return PlainResponse(503, Text(language, WebText::kCannotReadArchive).arg(problem));
-    if (route.page == WebRoute::Page::kAudit)
-        return Html(AuditPage(ListAuditTrail(*archive), ArchiveLocationText(m_location), language));
+    if (route.page == WebRoute::Page::kAudit) {
+        const AuditListing audit = ListAuditTrail(*archive);
+        WebResponse page = Html(AuditPage(audit, ArchiveLocationText(m_location), language));
+        if (!audit.problem.isEmpty()) {
+            m_archive.reset();  // opened again by the next request
+            page.status = 503;
+        }
+        return page;
+    }
 
     const LoggerDetail detail = ReadLoggerDetail(*archive, route.logger, HistoryPeriodOf(route.period));
     if (!detail.problem.isEmpty()) {

@@ -95,7 +95,7 @@ TEST_F(ArchiveDownloadTest, OverlappingDownloadsStoreEachSampleOnceAsOneContinuo
         EXPECT_TRUE(days == 1 || archived.loggerId == logger) << "day " << days;
         logger = archived.loggerId;
     }
-    EXPECT_EQ(CountOf(*archive, "SELECT COUNT(*) FROM samples"), 3 * kDay);
+    EXPECT_EQ(HistoryRowCount(*archive), 3 * kDay);
     ExpectSameContent(History(*archive, logger), ReadDataFile(threeDays));
 
     // A period inside the history, both ends included.
@@ -175,7 +175,7 @@ TEST_F(ArchiveDownloadTest, ASampleOfOtherValuesIsKeptBesideTheFirstNeverInItsPl
     // The same differing value again is not a third sample.
     const ArchivedDownload again = Store(*archive, FixtureFile({changed}));
     EXPECT_EQ(again.added + again.differing, 0u);
-    EXPECT_EQ(CountOf(*archive, "SELECT COUNT(*) FROM samples"), 21);
+    EXPECT_EQ(HistoryRowCount(*archive), 21);
 }
 
 TEST_F(ArchiveDownloadTest, AnImportJoinsTheLoggersHistoryAndTheSameBytesAreArchivedOnce) {

@@ -23,6 +23,7 @@ int64_t Rows(const Archive &archive) {
     return CountOf(archive,
                    "SELECT (SELECT COUNT(*) FROM loggers) + (SELECT COUNT(*) FROM downloads) + "
                    "(SELECT COUNT(*) FROM segments) + (SELECT COUNT(*) FROM samples) + "
+                   "(SELECT COUNT(*) FROM history_blocks) + "
                    "(SELECT COUNT(*) FROM audit)");
 }
 
@@ -39,7 +40,7 @@ TEST_F(ArchiveFaultTest, AFailedStepLeavesNothingOfTheArchiving) {
         RunOn(*archive,
               "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
               "$$ BEGIN RAISE EXCEPTION 'refused by the test'; END $$");
-    for (const QString table : {"samples", "audit"}) {
+    for (const QString table : {"history_blocks", "audit"}) {
         SCOPED_TRACE(table.toStdString());
         RunOn(*archive,
               sqlite ? "CREATE TRIGGER refuse BEFORE INSERT ON " + table +
@@ -146,7 +147,7 @@ TEST_F(ArchiveFaultTest, AnArchiveTheUserMayOnlyReadRefusesArchivingAndIsStillVe
         EXPECT_EQ(report.head.row, 1);
     }
     const auto archive = Open();
-    EXPECT_EQ(CountOf(*archive, "SELECT COUNT(*) FROM samples"), 10);
+    EXPECT_EQ(HistoryRowCount(*archive), 10);
     EXPECT_EQ(CountOf(*archive, "SELECT COUNT(*) FROM audit"), 1);
 }
 
@@ -163,7 +164,7 @@ TEST_F(ArchiveFaultTest, AFailedWriteRollsTheArchivingBackWhole) {
     EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
     EXPECT_EQ(result.out, "not archived: disk I/O error\n");
     const auto archive = Open();
-    EXPECT_EQ(CountOf(*archive, "SELECT COUNT(*) FROM samples"), 10);
+    EXPECT_EQ(HistoryRowCount(*archive), 10);
     EXPECT_EQ(CountOf(*archive, "SELECT COUNT(*) FROM downloads"), 1);
     const VerifyReport report = VerifyArchive(*archive, TestProvenance());
     EXPECT_TRUE(report.mismatch.isEmpty() && report.problem.isEmpty()) << report.mismatch.toStdString();
@@ -187,7 +188,7 @@ TEST_F(ArchiveFaultTest, TwoProgramsArchivingTheSameLoggerAtOnceStoreEverySample
         EXPECT_EQ(WaitTool(other), 0) << "round " << round;
     }
     const auto archive = Open();
-    EXPECT_EQ(CountOf(*archive, "SELECT COUNT(*) FROM samples"), 5 * kPart);
+    EXPECT_EQ(HistoryRowCount(*archive), 5 * kPart);
     EXPECT_EQ(CountOf(*archive, "SELECT COUNT(*) FROM samples WHERE variant > 0"), 0);
     EXPECT_EQ(CountOf(*archive, "SELECT COUNT(*) FROM downloads"), 4);
     const LoggerHistory history = ReadHistory(*archive, 1, {});

@@ -152,3 +152,29 @@ void Rechain(QSqlDatabase database) {
         previous = entry.hash;
     }
 }
+
+void EditFirstSamples(QSqlDatabase database, int64_t loggerId,
+                      const std::function<void(std::vector<HistoryRow> &)> &edit) {
+    QSqlQuery block(database);
+    ASSERT_TRUE(block.prepare("SELECT first_time, sample_rows FROM history_blocks WHERE logger_id = ? "
+                              "ORDER BY first_time LIMIT 1"));
+    block.addBindValue(static_cast<qlonglong>(loggerId));
+    ASSERT_TRUE(block.exec() && block.next()) << block.lastError().text().toStdString();
+    const qlonglong firstTime = block.value(0).toLongLong();
+    std::vector<HistoryRow> rows = DecodeHistoryBlock(block.value(1).toByteArray());
+    block.finish();
+    edit(rows);
+    const QByteArray bytes = EncodeHistoryBlock(rows);
+    const auto runs = static_cast<uint8_t>(bytes[8]);  // fewer than 256 in a test's block
+    Execute(database,
+            "UPDATE history_blocks SET first_time = ?, last_time = ?, sample_count = ?, runs = ?, sample_rows = ? "
+            "WHERE logger_id = ? AND first_time = ?",
+            {static_cast<qlonglong>(rows.front().time), static_cast<qlonglong>(rows.back().time),
+             static_cast<int>(rows.size()), bytes.mid(16, runs * 16), bytes, static_cast<qlonglong>(loggerId),
+             firstTime});
+}
+
+int64_t HistoryRowCount(const ::Archive &archive) {
+    return CountOf(archive,
+                   "SELECT (SELECT COALESCE(SUM(sample_count), 0) FROM history_blocks) + (SELECT COUNT(*) FROM samples)");
+}

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QVariantList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "archive/Archive.h"
 #include "archive/ArchiveDownload.h"
 #include "archive/ArchiveLocation.h"
+#include "archive/HistoryBlocks.h"
 #include "datafile/DataFileFixture.h"
 #include "datafile/LoggerSample.h"
 
@@ -63,5 +65,11 @@ void RunOn(const ::Archive &archive, const QString &sql);
 int64_t CountOf(const ::Archive &archive, const QString &sql);
 // One statement with its values bound, failing the test when it fails.
 void Execute(QSqlDatabase database, const QString &sql, const QVariantList &values = {});
+// Rewrites the rows of logger `loggerId`'s first packed block as `edit` leaves them, with the block's
+// head, runs, count and times made to fit: an edit of the first samples themselves, as someone who
+// knows the block's layout could make.
+void EditFirstSamples(QSqlDatabase database, int64_t loggerId, const std::function<void(std::vector<HistoryRow> &)> &edit);
+// The rows of every history: the first samples in the blocks and the others in the samples table.
+int64_t HistoryRowCount(const ::Archive &archive);
 // Rewrites the trail from its first row on, each hash recomputed as a script would after an edit.
 void Rechain(QSqlDatabase database);

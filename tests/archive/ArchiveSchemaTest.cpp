@@ -5,15 +5,19 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QVariant>
+#include <limits>
 
 #include "ArchiveFixture.h"
 #include "ContentMatchers.h"
 #include "archive/ArchiveHistory.h"
 #include "archive/HistoryOutline.h"
+#include "archive/HistoryRows.h"
 #include "archive/ArchiveVerify.h"
 #include "archive/Schema.h"
 
 namespace {
+
+constexpr int64_t kLastTime = std::numeric_limits<int64_t>::max();
 
 QByteArray FileBytes(const QString &path) {
     QFile file(path);
@@ -34,7 +38,7 @@ TEST_F(ArchiveSchemaTest, AnEmptyDatabaseGetsTheSchemaOnceAndOpensAgain) {
     ASSERT_TRUE(again);
     EXPECT_EQ(CountOf(*again, "SELECT COUNT(*) FROM archive_schema"), 1);
     EXPECT_EQ(CountOf(*again, "SELECT version FROM archive_schema"), kArchiveSchemaVersion);
-    EXPECT_EQ(CountOf(*again, "SELECT COUNT(*) FROM samples"), 5);
+    EXPECT_EQ(HistoryRowCount(*again), 5);
 }
 
 // The first schema had no packed history: opening such an archive packs it, and it reads back
@@ -49,6 +53,15 @@ TEST_F(ArchiveSchemaTest, AnArchiveOfTheFirstSchemaIsMigratedWithItsHistoryPacke
         const ArchivedDownload second = Store(*archive, FixtureFile({changed}));
         ASSERT_EQ(second.differing, 1u);
         before = ReadHistory(*archive, second.loggerId, {});
+        // The first schema kept every sample in the samples table.
+        for (const SampleRow &row : RowsBetween(archive->Database(), second.loggerId, 0, kLastTime))
+            if (row.variant == 0)
+                Execute(archive->Database(),
+                        "INSERT INTO samples (logger_id, sample_time, variant, temperature_c, humidity, flags, "
+                        "download_id, source_index) VALUES (?, ?, 0, ?, ?, ?, ?, ?)",
+                        {static_cast<qlonglong>(second.loggerId), static_cast<qlonglong>(row.time),
+                         *row.values.temperatureC, *row.values.humidity, static_cast<qlonglong>(row.values.flags),
+                         static_cast<qlonglong>(row.downloadId), static_cast<qlonglong>(row.sourceIndex)});
         RunOn(*archive, "DROP TABLE history_blocks");
         RunOn(*archive, "DROP INDEX samples_differing");
         RunOn(*archive, "UPDATE archive_schema SET version = 1");
@@ -132,7 +145,7 @@ TEST_F(ArchiveSchemaTest, AnArchiveOfANewerProgramIsRefusedAndLeftAsItIs) {
         EXPECT_EQ(FileBytes(m_location.path), before);
     }
     EXPECT_EQ(Count(RawConnection(), "SELECT version FROM archive_schema"), kArchiveSchemaVersion + 1);
-    EXPECT_EQ(Count(RawConnection(), "SELECT COUNT(*) FROM samples"), 5);
+    EXPECT_EQ(Count(RawConnection(), "SELECT SUM(sample_count) FROM history_blocks"), 5);
 }
 
 TEST_F(ArchiveSchemaTest, ASchemaVersionThatIsNotANumberIsRefusedAndLeftAsItIs) {

@@ -98,17 +98,20 @@ TEST_P(VerifyNamesTheEdit, ByTheFirstRowItBreaks) {
 const Tamper kTampers[] = {
     {"a sample's value",
      [](QSqlDatabase db) {
-         Execute(db, "UPDATE samples SET temperature_c = 25 WHERE sample_time = ? AND variant = 0", {kStart + 300});
+         EditFirstSamples(db, 1, [](std::vector<HistoryRow> &rows) { rows[5].values.temperatureC = 25; });
      },
      "sample of logger 1 at 2026-12-14T08:05:00+00:00 (variant 0): does not match sample 5 of download 1"},
     {"a kept variant's flags", [](QSqlDatabase db) { Execute(db, "UPDATE samples SET flags = 1 WHERE variant = 1"); },
      "sample of logger 1 at 2026-12-14T08:05:00+00:00 (variant 1): does not match sample 5 of download 2"},
     {"a sample's time",
      [](QSqlDatabase db) {
-         Execute(db, "UPDATE samples SET sample_time = ? WHERE sample_time = ?", {kStart + 61, kStart + 60});
+         EditFirstSamples(db, 1, [](std::vector<HistoryRow> &rows) { rows[1].time = kStart + 61; });
      },
      "sample of logger 1 at 2026-12-14T08:01:01+00:00 (variant 0): does not match sample 1 of download 1"},
-    {"a sample deleted", [](QSqlDatabase db) { Execute(db, "DELETE FROM samples WHERE sample_time = ?", {kStart + 540}); },
+    {"a sample deleted",
+     [](QSqlDatabase db) {
+         EditFirstSamples(db, 1, [](std::vector<HistoryRow> &rows) { rows.erase(rows.begin() + 9); });
+     },
      "download 1: its sample 9 (2026-12-14T08:09:00+00:00) is missing from the history of logger 1"},
     {"a stored file's byte",
      [](QSqlDatabase db) { Execute(db, "UPDATE downloads SET file_bytes = ? WHERE id = 1", {EditedFile(db)}); },
@@ -142,9 +145,9 @@ const Tamper kTampers[] = {
          rows[16 + 2 * 16 + 3 * 16 + 8] = static_cast<char>(rows[16 + 2 * 16 + 3 * 16 + 8] ^ 0x01);
          Execute(db, "UPDATE history_blocks SET sample_rows = ?", {rows});
      },
-     "the packed history of logger 1 does not match its samples at 2026-12-14T08:03:00+00:00"},
+     "sample of logger 1 at 2026-12-14T08:03:00+00:00 (variant 0): does not match sample 3 of download 1"},
     {"a packed block deleted", [](QSqlDatabase db) { Execute(db, "DELETE FROM history_blocks"); },
-     "the packed history of logger 1 lacks the sample at 2026-12-14T08:00:00+00:00"},
+     "sample of logger 1 at 2026-12-14T08:05:00+00:00 (variant 1): variant 0 before it is missing"},
     {"a packed block's count", [](QSqlDatabase db) { Execute(db, "UPDATE history_blocks SET sample_count = 19"); },
      "the packed history of logger 1: the block of its history from 2026-12-14T08:00:00+00:00 is damaged"},
     // Its runs, also kept apart for reading a history's segments without its rows.
@@ -198,18 +201,21 @@ const Tamper kTampers[] = {
      "download 2 does not match its audit row 2"},
     {"a variant added with the values already held",
      [](QSqlDatabase db) {
+         std::optional<HistoryRow> held;
+         EditFirstSamples(db, 1, [&held](std::vector<HistoryRow> &rows) { held = rows[1]; });
+         ASSERT_TRUE(held);
          Execute(db,
-             "INSERT INTO samples (logger_id, sample_time, variant, temperature_c, humidity, flags, download_id, "
-             "source_index) SELECT logger_id, sample_time, 1, temperature_c, humidity, flags, 2, 1 FROM samples "
-             "WHERE sample_time = ? AND variant = 0",
-             {kStart + 60});
+                 "INSERT INTO samples (logger_id, sample_time, variant, temperature_c, humidity, flags, download_id, "
+                 "source_index) VALUES (1, ?, 1, ?, ?, ?, 2, 1)",
+                 {static_cast<qlonglong>(held->time), double{held->values.temperatureC}, double{held->values.humidity},
+                  static_cast<qlonglong>(held->values.flags)});
      },
      "sample of logger 1 at 2026-12-14T08:01:00+00:00 (variant 1): the same values as variant 0 at that time"},
     {"a variant added with a gap before it",
      [](QSqlDatabase db) { Execute(db, "UPDATE samples SET variant = 2 WHERE variant = 1"); },
      "sample of logger 1 at 2026-12-14T08:05:00+00:00 (variant 2): variant 1 before it is missing"},
     {"a sample credited to another download",
-     [](QSqlDatabase db) { Execute(db, "UPDATE samples SET download_id = 2 WHERE sample_time = ? AND variant = 0", {kStart}); },
+     [](QSqlDatabase db) { EditFirstSamples(db, 1, [](std::vector<HistoryRow> &rows) { rows[0].downloadId = 2; }); },
      "download 1: the archive holds 9 samples from it as new and 0 as differing; its audit row 1 says 10 and 0"},
 };
 

@@ -4,18 +4,17 @@
 // segments) from the packed history's runs alone.
 #include <gtest/gtest.h>
 
+#include <QSqlQuery>
+#include <QVariant>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ArchiveFixture.h"
-#include <QSqlQuery>
-#include <QVariant>
-
 #include "ContentMatchers.h"
-#include "datafile/IsoTime.h"
 #include "archive/HistoryCsv.h"
 #include "archive/HistoryOutline.h"
+#include "datafile/IsoTime.h"
 
 namespace {
 
@@ -56,7 +55,8 @@ protected:
         for (LoggerSample &sample : later.samples) sample.humidity += 1;
         const ArchivedDownload one = Store(archive, first);
         const ArchivedDownload two = Store(archive, FixtureFile({later}));
-        EXPECT_TRUE(one.problem.isEmpty() && two.problem.isEmpty()) << one.problem.toStdString() << two.problem.toStdString();
+        EXPECT_TRUE(one.problem.isEmpty() && two.problem.isEmpty())
+            << one.problem.toStdString() << two.problem.toStdString();
         EXPECT_GT(two.differing, 0u);
         return one.loggerId;
     }

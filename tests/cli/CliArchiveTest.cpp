@@ -189,9 +189,15 @@ TEST_F(CliArchiveTest, ThreeDaysOfDownloadsReadBackAsOneHistoryAndAnEditedSample
     EXPECT_EQ(verified.exitCode, 0) << verified.err;
     EXPECT_TRUE(Has(verified.out, "all match\nchain head: ")) << verified.out;
 
-    const int64_t edited = last.segments.front().TimeOf(10);
-    EditArchive(
-        QStringLiteral("UPDATE samples SET temperature_c = temperature_c + 0.5 WHERE sample_time = %1").arg(edited));
+    // The history's sample 10 set to 25 °C in its packed block: after the head (16 bytes) and the
+    // runs, rows of 16 bytes whose temperature is a little-endian float 4 bytes in.
+    EditArchive(database.isEmpty()
+                    ? QStringLiteral("UPDATE history_blocks SET sample_rows = CAST(substr(sample_rows, 1, 180 + "
+                                     "length(runs)) || X'0000C841' || substr(sample_rows, 185 + length(runs)) AS BLOB) "
+                                     "WHERE first_time = (SELECT MIN(first_time) FROM history_blocks)")
+                    : QStringLiteral("UPDATE history_blocks SET sample_rows = overlay(sample_rows placing "
+                                     "'\\x0000c841'::bytea from 181 + length(runs) for 4) "
+                                     "WHERE first_time = (SELECT MIN(first_time) FROM history_blocks)"));
     const ToolResult caught = Cli({"archive", "verify"});
     EXPECT_EQ(caught.exitCode, 1);
     EXPECT_EQ(caught.err,
@@ -441,6 +447,35 @@ TEST_F(CliArchiveTest, AFileNotArchivedWaitsUntilTheNextDownloadArchivesIt) {
     EXPECT_EQ(verified.exitCode, 0) << verified.err;
 }
 
+// A damaged list is not an empty one: `status` says it cannot tell.
+TEST_F(CliArchiveTest, StatusSaysWhenTheListOfFilesNotArchivedCannotBeRead) {
+    std::ofstream(ProgramPath("archive-pending")) << "not a line of the list\n";
+    const ToolResult shown = Cli({"status"});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_TRUE(Has(shown.out, "\nnot archived: unknown, the list cannot be read: " + ProgramPath("archive-pending") +
+                                   ": line 1 is not a file waiting to be archived\n"))
+        << shown.out;
+    EXPECT_TRUE(Json(Cli({"status", "--json"}))[QStringLiteral("not-archived")].isNull());
+}
+
+// `archive import` of a file that waits, or of its copy after it was moved: the bytes written are
+// archived, so `archive pending` and `status` no longer count it.
+TEST_F(CliArchiveTest, ImportingAFileThatWaitsTakesItOffTheQueue) {
+    UseArchive(location, false);
+    for (const char *name : {"a.dat", "moved.dat"}) {
+        Emu({"clock", "advance", "3600"});
+        ASSERT_EQ(Cli({"download", "-o", File(name)}).exitCode, 0);
+    }
+    ASSERT_TRUE(Has(Cli({"archive", "pending"}).out, "\n2 files not archived\n"));
+    ASSERT_EQ(std::rename(File("moved.dat").c_str(), File("elsewhere.dat").c_str()), 0);
+    const ToolResult imported = Cli({"archive", "import", File("a.dat"), File("elsewhere.dat")});
+    EXPECT_EQ(imported.exitCode, 0) << imported.err;
+    const ToolResult listed = Cli({"archive", "pending"});
+    EXPECT_TRUE(Has(listed.out, "0 files not archived\n")) << listed.out;
+    EXPECT_FALSE(Has(Cli({"status"}).out, "not archived"));
+    EXPECT_EQ(Cli({"archive", "import", File("a.dat")}).exitCode, 0) << "already archived, nothing waits";
+}
+
 // Downloads killed at random moments: every data file that was written is either archived or waits
 // in `archive pending`, never forgotten.
 TEST_F(CliArchiveTest, ADownloadKilledAtAnyMomentLeavesItsFileArchivedOrWaiting) {
@@ -613,4 +648,52 @@ TEST_F(CliArchiveTest, ServeRunsTheWebServerOnTheChosenArchive) {
     ASSERT_TRUE(serve.waitForFinished(10000));
     log += serve.readAllStandardError();
     EXPECT_EQ(log.count(" GET / 200 "), 1) << log.toStdString();
+
+    // A user added from standard input, then asked for: the log names the user, never the password.
+    const QString passwords = Path("web-users");
+    QProcess add;
+    add.start(QString::fromStdString(ProgramPath("qm471-serve")), {"--passwords", passwords, "--add-user", "bob"});
+    add.write("s3cret pass\n");
+    add.closeWriteChannel();
+    ASSERT_TRUE(add.waitForFinished(30000));
+    EXPECT_EQ(add.exitCode(), 0) << add.readAllStandardError().toStdString();
+    QFile users(passwords);
+    ASSERT_TRUE(users.open(QIODevice::ReadOnly));
+    const QByteArray line = users.readAll();
+    EXPECT_TRUE(line.startsWith("bob:$argon2id$")) << line.toStdString();
+    EXPECT_FALSE(line.contains("s3cret"));
+    QProcess guarded;
+    guarded.setReadChannel(QProcess::StandardError);
+    guarded.start(QString::fromStdString(ProgramPath("qm471-cli")),
+                  {"archive", "serve", "--port", "0", "--passwords", passwords});
+    ASSERT_TRUE(guarded.waitForStarted());
+    log.clear();
+    timer.restart();
+    while (!log.contains("/\n") && timer.elapsed() < 30000 && guarded.state() == QProcess::Running)
+        if (guarded.waitForReadyRead(100)) log += guarded.readAllStandardError();
+    const qsizetype guardedAt = log.indexOf("http://127.0.0.1:");
+    ASSERT_GE(guardedAt, 0) << log.toStdString();
+    const QByteArray guardedPort = log.mid(guardedAt + 17, log.indexOf('/', guardedAt + 17) - guardedAt - 17);
+    for (const QByteArray &authorization :
+         {QByteArray(), "Authorization: Basic " + QByteArray("bob:s3cret pass").toBase64() + "\r\n"}) {
+        QProcess asking;
+        asking.start(
+            QStringLiteral("bash"),
+            {QStringLiteral("-c"),
+             QStringLiteral("exec 3<>/dev/tcp/127.0.0.1/%1 && printf 'GET / HTTP/1.1\\r\\nHost: "
+                            "localhost\\r\\n%2Connection: close\\r\\n\\r\\n' >&3 && cat <&3")
+                 .arg(QString::fromLatin1(guardedPort), QString::fromLatin1(authorization).replace("\r\n", "\\r\\n"))});
+        ASSERT_TRUE(asking.waitForFinished(30000));
+        EXPECT_TRUE(
+            asking.readAllStandardOutput().startsWith(authorization.isEmpty() ? "HTTP/1.1 401 " : "HTTP/1.1 200 "));
+    }
+    timer.restart();
+    while (!log.contains(" bob GET / 200 ") && timer.elapsed() < 10000)
+        if (guarded.waitForReadyRead(100)) log += guarded.readAllStandardError();
+    guarded.terminate();
+    ASSERT_TRUE(guarded.waitForFinished(10000));
+    log += guarded.readAllStandardError();
+    EXPECT_TRUE(log.contains(" - GET / 401 ")) << log.toStdString();
+    EXPECT_TRUE(log.contains(" bob GET / 200 ")) << log.toStdString();
+    EXPECT_FALSE(log.contains("s3cret") || log.contains(QByteArray("bob:s3cret pass").toBase64()));
 }

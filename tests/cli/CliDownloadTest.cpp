@@ -179,6 +179,17 @@ TEST_F(CliTest, AnotherUsersLinkInASharedFolderIsNotFollowed) {
     EXPECT_EQ(std::string(target.begin(), target.end()), "root's own file");
 }
 
+// The nightly timer's command: a copy of the programs has no download folder until the first download.
+TEST_F(CliTest, ADownloadWithoutOutputMakesTheDownloadFolderItGoesTo) {
+    ASSERT_FALSE(std::filesystem::exists(ProgramPath("data")));
+    const ToolResult result = Cli({"download", "--no-archive"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const QStringList files = QDir(QString::fromStdString(ProgramPath("data"))).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_NE(result.out.find("saved " + ProgramPath("data") + "/" + files[0].toStdString() + ": "), std::string::npos)
+        << result.out;
+}
+
 TEST_F(CliTest, AFailedDownloadExitsOneWithALineAndLeavesNoFile) {
     const struct {
         std::vector<QString> fault;

@@ -14,6 +14,7 @@
 
 #include "support/EmuTool.h"
 #include "support/FileBytes.h"
+#include "support/ScopedVariable.h"
 #include "support/ToolRunner.h"
 
 namespace {
@@ -168,6 +169,7 @@ TEST_F(ScheduleTest, OnWritesUnitsThatRunThisCopyAndSystemdReadsThem) {
     EXPECT_FALSE(QFile::exists(Units() + QStringLiteral("qm471-download.service")));
     EXPECT_FALSE(QFile::exists(Units() + QStringLiteral("qm471-download.timer")));
     EXPECT_EQ(Cli({"schedule", "show"}).out, "nightly download: off (no timer unit; `qm471-cli schedule on` makes one)\n");
+    EXPECT_EQ(Cli({"schedule", "off"}).out, "nightly download off (there is no timer unit)\n") << "it was on a moment ago";
     EXPECT_NE(Cli({"schedule", "on"}).out.find("every day at 02:00"), std::string::npos);
 }
 
@@ -196,6 +198,38 @@ TEST_F(ScheduleTest, WhereNoSystemdRunsForTheUserTheCommandsToRunArePrinted) {
                             "  systemctl --user daemon-reload\n  systemctl --user restart qm471-download.timer\n"),
               std::string::npos)
         << none.err;
+}
+
+// `systemctl --user edit qm471-download.timer` writes override.conf, which systemd applies after at.conf.
+TEST_F(ScheduleTest, TheTimeShownIsTheOneADropInOfTheUsersOwnSetsAfterIt) {
+    ASSERT_EQ(Cli({"schedule", "on", "--at", "02:00"}).exitCode, 0);
+    const QString override = Units() + QStringLiteral("qm471-download.timer.d/override.conf");
+    {
+        QFile file(override);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Timer]\nOnCalendar=\nOnCalendar=*-*-* 04:15:00\n");
+    }
+    EXPECT_NE(Cli({"schedule", "show"}).out.find("time:    every day at 04:15 (local time)\n"), std::string::npos);
+    Asked();
+    const ToolResult on = Cli({"schedule", "on", "--at", "03:00"});
+    EXPECT_EQ(on.exitCode, 1);
+    EXPECT_EQ(on.out, "");
+    EXPECT_NE(on.err.find("but " + override.toStdString() + " sets the timer's time after it"), std::string::npos) << on.err;
+    EXPECT_EQ(Asked(), QStringList());
+    QFile::remove(override);
+    EXPECT_NE(Cli({"schedule", "on", "--at", "03:00"}).out.find("every day at 03:00"), std::string::npos);
+}
+
+// systemd's timer does not elapse on a day whose time the clocks jump over: "every day" says so.
+TEST_F(ScheduleTest, TheNightTheClocksSkipIsSaid) {
+    const ScopedVariable zone("TZ", "Europe/Paris");
+    const QRegularExpression skipped(QStringLiteral("\nOn \\d{4}-03-\\d\\d the clocks go forward past 02:30: there is no "
+                                                    "download that night; the next one takes its records too\\.\n"));
+    const ToolResult on = Cli({"schedule", "on", "--at", "02:30"});
+    EXPECT_TRUE(skipped.match(QString::fromStdString(on.out)).hasMatch()) << on.out;
+    EXPECT_TRUE(skipped.match(QString::fromStdString(Cli({"schedule", "show"}).out)).hasMatch());
+    const ToolResult later = Cli({"schedule", "on", "--at", "03:00"});
+    EXPECT_EQ(later.out.find("clocks go forward"), std::string::npos) << later.out;
 }
 
 TEST_F(ScheduleTest, AUnitOfTheUsersOwnIsNeverReplacedNorRemoved) {

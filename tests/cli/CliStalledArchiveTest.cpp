@@ -53,14 +53,14 @@ protected:
                QUrl::toPercentEncoding(QString::fromStdString(socketFolder)).toStdString();
     }
 
-    // The archive's tables made, then every insert of samples made to wait on the server, where the
-    // test stops it or drops its connection.
+    // The archive's tables made, then every insert of samples (into the packed history) made to wait
+    // on the server, where the test stops it or drops its connection.
     void StallSampleInserts() {
         ASSERT_EQ(Cli({"archive", "list"}).exitCode, 0);
         ASSERT_EQ(Psql("stalled",
                        "CREATE FUNCTION stall() RETURNS trigger LANGUAGE plpgsql AS "
                        "$$ BEGIN PERFORM pg_sleep(60); RETURN NULL; END $$;"
-                       "CREATE TRIGGER stall BEFORE INSERT ON samples FOR EACH STATEMENT EXECUTE FUNCTION stall()")
+                       "CREATE TRIGGER stall BEFORE INSERT ON history_blocks FOR EACH STATEMENT EXECUTE FUNCTION stall()")
                       .exitCode,
                   0);
     }
@@ -184,8 +184,9 @@ TEST_F(CliStalledArchiveTest, AnSqliteFailureInTheMiddleOfAnImportIsSaidForThatF
     const auto sqlite = [this](const std::string &sql) {
         return RunProgram("/usr/bin/sqlite3", {ArchiveFile(), sql});
     };
-    ASSERT_EQ(sqlite("CREATE TRIGGER refuse BEFORE INSERT ON samples WHEN (SELECT file_name FROM downloads "
-                     "WHERE id = NEW.download_id) = '" + days[1] + "' BEGIN SELECT RAISE(ABORT, 'refused by the test'); END")
+    // The download being archived is the newest row of downloads.
+    ASSERT_EQ(sqlite("CREATE TRIGGER refuse BEFORE INSERT ON history_blocks WHEN (SELECT file_name FROM downloads "
+                     "ORDER BY id DESC LIMIT 1) = '" + days[1] + "' BEGIN SELECT RAISE(ABORT, 'refused by the test'); END")
                   .exitCode,
               0);
     const ToolResult imported = Cli({"archive", "import", days[0], days[1], days[2]});

@@ -29,16 +29,43 @@ TEST(ScheduleUnits, TheTimeATimerAndItsDropInSet) {
     const QString timer = QStringLiteral("[Timer]\nOnCalendar=*-*-* 02:30:00\nPersistent=true\n");
     const struct {
         const char *name;
-        QString timer, dropIn;
+        QString timer;
+        QStringList dropIns;
         std::optional<DailyTime> time;
     } cases[] = {
         {"the timer alone", timer, {}, DailyTime{2, 30}},
-        {"the drop-in schedule writes", timer, TimeDropIn({23, 5}), DailyTime{23, 5}},
-        {"cleared, and nothing after", timer, QStringLiteral("[Timer]\nOnCalendar=\n"), {}},
+        {"the drop-in schedule writes", timer, {TimeDropIn({23, 5})}, DailyTime{23, 5}},
+        {"a drop-in applied after it (systemctl --user edit) sets the time", timer,
+         {TimeDropIn({23, 5}), QStringLiteral("[Timer]\nOnCalendar=\nOnCalendar=*-*-* 04:15:00\n")}, DailyTime{4, 15}},
+        {"one added without clearing: two runs a day, no one time", timer,
+         {TimeDropIn({23, 5}), QStringLiteral("[Timer]\nOnCalendar=*-*-* 14:00:00\n")}, {}},
+        {"a drop-in that sets no time leaves it", timer, {TimeDropIn({23, 5}), QStringLiteral("[Timer]\nPersistent=false\n")},
+         DailyTime{23, 5}},
+        {"cleared, and nothing after", timer, {QStringLiteral("[Timer]\nOnCalendar=\n")}, {}},
         {"not a daily time", QStringLiteral("[Timer]\nOnCalendar=Mon *-*-* 02:30:00\n"), {}, {}},
         {"no timer", {}, {}, {}},
     };
-    for (const auto &c : cases) EXPECT_EQ(TimerTime(c.timer, c.dropIn), c.time) << c.name;
+    for (const auto &c : cases) EXPECT_EQ(TimerTime(c.timer, c.dropIns), c.time) << c.name;
+}
+
+// systemd skips a timer's day whose time the clocks jump over.
+TEST(ScheduleUnits, TheDayATimeOfDayDoesNotOccur) {
+    const QDateTime from(QDate(2027, 1, 3), QTime(12, 0), Qt::UTC);
+    const struct {
+        const char *zone;
+        DailyTime time;
+        std::optional<QDate> day;
+    } cases[] = {
+        {"Europe/Paris", {2, 30}, QDate(2027, 3, 28)}, {"Europe/Paris", {2, 0}, QDate(2027, 3, 28)},
+        {"Europe/Paris", {2, 59}, QDate(2027, 3, 28)}, {"Europe/Paris", {3, 0}, {}},
+        {"Europe/Paris", {1, 59}, {}},                 {"America/New_York", {2, 30}, QDate(2027, 3, 14)},
+        {"UTC", {2, 30}, {}},                          {"Australia/Lord_Howe", {2, 15}, QDate(2027, 10, 3)},
+    };
+    for (const auto &c : cases) {
+        const QTimeZone zone(c.zone);
+        ASSERT_TRUE(zone.isValid()) << c.zone;
+        EXPECT_EQ(NextDayWithout(c.time, zone, from), c.day) << c.zone << " " << DailyTimeText(c.time).toStdString();
+    }
 }
 
 TEST(ScheduleUnits, TheProgramGoesInQuotedWithItsPercentSignsDoubled) {

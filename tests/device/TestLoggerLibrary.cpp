@@ -1,13 +1,27 @@
 // SPDX-License-Identifier: MIT
 // A tiny stand-in for the logger library: answers every operation with a recognisable value.
-// Built twice; the second build lacks one ordinal.
+// Built three times: the second build lacks one ordinal, the third never returns from
+// LoggerIsAttached, as a library stuck on its device.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "device/LoggerAbi.h"
 #include "device/LoggerConfig.h"
 
 namespace {
+#ifdef HANG_IN_IS_ATTACHED
+// First leaves the file QM471_TEST_HANG_MARK names, so a test knows the call has begun.
+int32_t IsAttached() {
+    if (const char *mark = std::getenv("QM471_TEST_HANG_MARK"))
+        if (std::FILE *file = std::fopen(mark, "w")) std::fclose(file);
+    for (;;) pause();
+}
+#else
 [[maybe_unused]] int32_t IsAttached() { return 7; }
+#endif
 int32_t Open() { return 11; }
 int32_t Close() { return 1; }
 int32_t GetRecordSize(uint32_t *size) {

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The main window over the real loader and the emulated logger library, driven by qm471-emu.
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QTemporaryDir>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 #include "app/LiveReadings.h"
 #include "app/MainWindowTemplate.h"
@@ -13,6 +18,7 @@
 #include "platform/ExeFolder.h"
 #include "platform/StringTable.h"
 #include "support/EmuTool.h"
+#include "support/ScopedVariable.h"
 
 using namespace main_ids;
 
@@ -92,6 +98,35 @@ TEST(SecondStart, SaysTheProgramIsAlreadyRunningAndBringsNothingUp) {
     EXPECT_EQ(second.exitCode, 1);
     EXPECT_EQ(second.err, "qm471: the program is already running\n");
     EXPECT_EQ(second.out, "");
+}
+
+}  // namespace
+
+namespace {
+
+// The program itself over a library that never returns from LoggerIsAttached: the call hangs on
+// the logger session's thread, the window's event loop goes on, and a second start is handed over
+// to the running program (the hand-over waits 2 s for an answer, then says "already running").
+TEST(HungLibrary, TheRunningProgramAnswersASecondStartWhileItsLibraryHangs) {
+    QTemporaryDir folder;  // the program's own folder: its Setup.ini goes there
+    ASSERT_TRUE(folder.isValid());
+    const std::string program = folder.filePath(QStringLiteral("qm471")).toStdString();
+    std::filesystem::copy_file(QM471_EXE_FOLDER "qm471", program);
+    const std::string mark = folder.filePath(QStringLiteral("hanging")).toStdString();
+    const ScopedVariable library("QM471_DEVICE_LIBRARY", HANGING_LIBRARY);
+    const ScopedVariable hangMark("QM471_TEST_HANG_MARK", mark);
+    const ScopedVariable display("DISPLAY", ":hung");  // names the hand-over's socket
+
+    const int first = StartProgram(program, {});
+    // The first tick's LoggerIsAttached has begun, and will never return.
+    for (int waited = 0; waited < 3000 && !std::filesystem::exists(mark); ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds{10});
+    ASSERT_TRUE(std::filesystem::exists(mark));
+    const ToolResult second = RunProgram(program, {});
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(second.err, "");
+    kill(first, SIGTERM);
+    WaitTool(first);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "datafile/DataFileFixture.h"
 #include "pictures/Picture.h"
+#include "report/ReportLanguage.h"
 #include "report/ReportTexts.h"
 #include "report/ReportWindow.h"
 
@@ -24,14 +25,14 @@ TEST(ChartWindowPictures, ATwoDayFileInBothLanguages) {
     ASSERT_TRUE(folder.isValid());
     const QString path = Write(folder, QStringLiteral("cold-room.dat"), FixtureFile(TwoDaysOfAColdRoom()));
     for (const int language : {0, 1}) {
-        SetReportLanguage(language);
+        UseReportLanguage(language);
         ReportWindow window;
         ASSERT_TRUE(window.OpenFile(path));
         window.resize(1280, 860);
         window.show();
         SavePicture(window, language == 0 ? QStringLiteral("report-window-en") : QStringLiteral("report-window-fr"));
     }
-    SetReportLanguage(0);
+    UseReportLanguage(0);
 }
 
 // Three loggers side by side: two more rooms, each kept within limits of its own and recorded over a
@@ -62,7 +63,7 @@ TEST(ChartWindowPictures, ThreeSourcesInBothLanguages) {
         added.push_back(Write(folder, QString::fromLatin1(other.name), FixtureFile(segments, header)));
     }
     for (const int language : {0, 1}) {
-        SetReportLanguage(language);
+        UseReportLanguage(language);
         ReportWindow window;
         ASSERT_TRUE(window.OpenFile(first));
         for (const QString &path : added) ASSERT_TRUE(window.AddFile(path));
@@ -73,7 +74,7 @@ TEST(ChartWindowPictures, ThreeSourcesInBothLanguages) {
         SavePicture(window, language == 0 ? QStringLiteral("report-window-sources-en")
                                           : QStringLiteral("report-window-sources-fr"));
     }
-    SetReportLanguage(0);
+    UseReportLanguage(0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "datafile/DataFileFixture.h"
 #include "pictures/Picture.h"
 #include "report/ArchiveSource.h"
+#include "report/ReportLanguage.h"
 #include "report/ReportTexts.h"
 #include "report/ReviewDialogs.h"
 
@@ -52,13 +53,13 @@ TEST(ReviewPictures, TheSignDialogInBothLanguages) {
                     .problem.isEmpty());
     const Review review = ReadReview(*opened.archive, day);
     for (const int language : {0, 1}) {
-        SetReportLanguage(language);
+        UseReportLanguage(language);
         SignDialog dialog(review, QStringLiteral("QM471 Freezer 4"), QStringLiteral("Quinn Quality (qa)"), DisplayUnits{});
         dialog.MeaningBox()->setCurrentIndex(1);
         dialog.show();
         SavePicture(dialog, language == 0 ? QStringLiteral("review-sign-en") : QStringLiteral("review-sign-fr"));
     }
-    SetReportLanguage(0);
+    UseReportLanguage(0);
 }
 
 }  // namespace

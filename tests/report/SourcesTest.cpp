@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -25,6 +26,7 @@
 #include "report/ReportExports.h"
 #include "report/ReportTexts.h"
 #include "report/ReportWindow.h"
+#include "report/SourceNames.h"
 #include "support/ScopedVariable.h"
 
 namespace {
@@ -192,6 +194,48 @@ TEST_F(Sources, TheCsvHoldsEverySourcesSamplesEachLineNamingItsSource) {
             EXPECT_EQ(first[3].toFloat(), f.temperature);
         }
     }
+}
+
+// Two loggers' nightly downloads share a name: each source is named apart wherever it shows.
+TEST(SourceNames, FilesOfOneNameAreToldApartByTheirFolders) {
+    const struct {
+        QStringList paths, names;
+    } cases[] = {
+        {{"/data/walk-in.dat", "/data/fridge.dat"}, {"walk-in.dat", "fridge.dat"}},
+        {{"/pcs/site-a/run.dat", "/pcs/site-b/run.dat", "/pcs/site-b/store.dat"},
+         {"site-a/run.dat", "site-b/run.dat", "store.dat"}},
+        {{"/x/lab/run.dat", "/y/lab/run.dat"}, {"x/lab/run.dat", "y/lab/run.dat"}},
+        {{"/a/run.dat", "/b/a/run.dat"}, {"a/run.dat", "b/a/run.dat"}},
+        {{"/data/run.dat", "/data/./run.dat"}, {"run.dat", "run.dat"}},  // one file, given twice
+    };
+    for (const auto &c : cases) EXPECT_EQ(FileSourceNames(c.paths), c.names) << c.paths.join(' ').toStdString();
+}
+
+TEST_F(Sources, FilesOfOneNameInOtherFoldersAreNamedApartInTheChoiceAndTheCsv) {
+    ReportWindow window;
+    std::vector<QString> paths;
+    for (const char *site : {"site-a", "site-b"}) {
+        ASSERT_TRUE(QDir(folder.path()).mkpath(QString::fromLatin1(site)));
+        paths.push_back(folder.filePath(QString::fromLatin1(site) + QStringLiteral("/walk-in.dat")));
+        QFile file(paths.back());
+        const std::vector<uint8_t> bytes = Bytes(paths.size() == 1 ? kWalkIn : kFridgeFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    }
+    ASSERT_TRUE(window.OpenFile(paths[0]));
+    ASSERT_TRUE(window.AddFile(paths[1]));
+    ASSERT_EQ(window.SourceChoice()->count(), 2);
+    EXPECT_EQ(window.SourceChoice()->itemText(0), QStringLiteral("site-a/walk-in.dat"));
+    EXPECT_EQ(window.SourceChoice()->itemText(1), QStringLiteral("site-b/walk-in.dat"));
+    const QString path = folder.filePath(QStringLiteral("all.csv"));
+    std::error_code error;
+    ASSERT_TRUE(ExportCsv(path, window.Sources(), {}, DisplayUnits{.utc = true}, false, error)) << error.message();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 1 + 2 * kDaySamples + 1);
+    EXPECT_TRUE(lines[1].startsWith("site-a/walk-in.dat,")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1 + kDaySamples].startsWith("site-b/walk-in.dat,")) << lines[1 + kDaySamples].toStdString();
 }
 
 // Rows of dark pixels in the band above the chart, grouped into lines of text.

@@ -52,9 +52,10 @@ const HungCall kCalls[] = {
 };
 
 TEST_P(HungSetupTest, TheWindowAnswersAndClosesWhileTheCallHangs) {
+    const HungCall &call = GetParam();
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    Reach(GetParam());
+    Reach(call);
     const std::size_t callsMade = device.calls.size();
 
     // One pass of the event loop handles what the window system delivered meanwhile.
@@ -69,6 +70,9 @@ TEST_P(HungSetupTest, TheWindowAnswersAndClosesWhileTheCallHangs) {
 
     device.ReleaseHang();
     session.FinishCalls();
+    if (std::string(call.operation) != "Close") {  // a close its limit ended leaves the fake open
+        EXPECT_FALSE(device.isOpen) << "what the window's calls opened is closed once they end";
+    }
 }
 
 TEST_P(HungSetupTest, TheCallsOutcomeOnceItsLimitEndsItIsNoLogger) {

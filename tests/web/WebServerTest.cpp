@@ -58,7 +58,7 @@ QByteArray HttpGet(quint16 port, const QByteArray &headers) {
 
 class ServerTest : public SiteTest {};
 
-TEST_F(ServerTest, RefusesAHeaderOfAMegabyteWith431) {
+TEST_F(ServerTest, RefusesAHeaderOfAMegabyteAndAnswersHead) {
     WebServer server(*m_site, std::nullopt);
     ASSERT_EQ(server.Listen(QHostAddress::LocalHost, 0, std::nullopt), QString());
     const QByteArray reply = HttpGet(server.Port(), "X-Padding: " + QByteArray(1 << 20, 'x') + "\r\n");
@@ -66,6 +66,14 @@ TEST_F(ServerTest, RefusesAHeaderOfAMegabyteWith431) {
     EXPECT_TRUE(reply.endsWith("The request's header fields are too large.\n"));
     // A header of an ordinary size still gets its page, also on the same server afterwards.
     EXPECT_TRUE(HttpGet(server.Port(), "X-Padding: " + QByteArray(8000, 'x') + "\r\n").startsWith("HTTP/1.1 200 "));
+    // HEAD: the page's headers, its length included, and no body; the connection closed as asked.
+    QTcpSocket socket;
+    ASSERT_TRUE(Connect(socket, server.Port()));
+    const QByteArray head = Exchange(socket, "HEAD /logger/1 HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n");
+    EXPECT_TRUE(head.startsWith("HTTP/1.1 200 ")) << head.toStdString();
+    EXPECT_TRUE(head.endsWith("\r\n\r\n")) << head.toStdString();
+    EXPECT_GT(head.mid(head.indexOf("Content-Length: ") + 16).split('\r').front().toLongLong(), 10000);
+    EXPECT_EQ(socket.state(), QAbstractSocket::UnconnectedState);
 }
 
 TEST_F(ServerTest, AsksForALoginAndChecksIt) {

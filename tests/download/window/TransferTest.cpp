@@ -273,6 +273,7 @@ TEST_F(DownloadTest, CloseDuringADownloadAbandonsItAndClosesTheLogger) {
     Timer(2);
 
     window.OnCloseClicked();
+    session.FinishCalls();  // the close it sent
 
     EXPECT_TRUE(ended);
     EXPECT_EQ(window.result(), QDialog::Rejected);

@@ -199,6 +199,7 @@ TEST_F(WindowTest, EscAndCloseBoxActAsCloseExceptWhileErasing) {
 
         Timer(2);  // '3': the erase ends
         closeWindow(window);
+        session.FinishCalls();  // the close it sent
         EXPECT_TRUE(ended);
         EXPECT_FALSE(window.isVisible());
         EXPECT_EQ(DeviceCalls().back(), "Close");
