@@ -13,30 +13,27 @@
 #include "cli/UnitText.h"
 #include "device/SupportedModel.h"
 #include "platform/Clock.h"
+#include "platform/TerminalText.h"
 
 namespace {
 
-// How many written data files wait to be archived; nothing when the queue cannot be read.
-std::optional<std::size_t> FilesWaiting() {
-    const PendingList pending = ReadPendingFiles(ProgramFolder());
-    if (!pending.problem.isEmpty()) return std::nullopt;
-    return pending.files.size();
+QJsonValue WaitingJson(const PendingList &waiting) {
+    return waiting.problem.isEmpty() ? QJsonValue(static_cast<qint64>(waiting.files.size())) : QJsonValue();
 }
 
-QJsonValue WaitingJson(const std::optional<std::size_t> &waiting) {
-    return waiting ? QJsonValue(static_cast<qint64>(*waiting)) : QJsonValue();
-}
-
-// "files not archived: 2 (qm471-cli archive pending)", when any wait.
-void PrintWaiting(const std::optional<std::size_t> &waiting) {
-    if (waiting && *waiting > 0)
+// "not archived: 2 files (qm471-cli archive pending)", when any wait; a queue that cannot be read is
+// said, not taken for an empty one.
+void PrintWaiting(const PendingList &waiting) {
+    if (!waiting.problem.isEmpty())
+        PrintOut(QStringLiteral("not archived: unknown, the list cannot be read: %1\n").arg(TerminalText(waiting.problem)));
+    else if (!waiting.files.empty())
         PrintOut(QStringLiteral("not archived: %1 file%2 (qm471-cli archive pending)\n")
-                     .arg(*waiting)
-                     .arg(*waiting == 1 ? "" : "s"));
+                     .arg(waiting.files.size())
+                     .arg(waiting.files.size() == 1 ? "" : "s"));
 }
 
 int RunStatus(bool json) {
-    const std::optional<std::size_t> waiting = FilesWaiting();
+    const PendingList waiting = ReadPendingFiles(ProgramFolder());
     CliLogger logger;
     const int claimed = logger.Claim();
     if (claimed == kExitNoLogger || claimed == kExitLibraryUnusable) {
@@ -95,8 +92,8 @@ void DefineStatusCommand(CLI::App &program, CommandRun &chosen) {
 offset), unit, alarm limits and alarm switch; and its current temperature, humidity and battery
 as the qm471 window shows them ("Er1" for a temperature out of range). A logger of another model
 is reported without readings. A logger's clock more than a minute from the computer's is warned
-about on stderr. When data files wait to be archived (`archive pending`), a last line says how many;
-"not-archived" in JSON (null when the queue cannot be read).
+about on stderr. When data files wait to be archived (`archive pending`), a last line says how many,
+or why that list cannot be read; "not-archived" in JSON (null when it cannot be read).
 
 With --json, the readings are numbers, temperature-c in °C and humidity-rh in %RH, null with a
 reason where the window shows "Er1"; `man qm471-cli` lists every field.

@@ -64,7 +64,8 @@ public:
         }
         if (m_unplugged) PrintErr(QStringLiteral("logger back\n"));
         m_unplugged = false;
-        if (!m_contact) m_contact = FirstContact(device);
+        // Read at every tick: its limits may have been changed since (the setup window, config set).
+        m_contact = Contact(device);
         const std::optional<Reading> reading =
             m_contact ? ReadCurrent(device, m_batteryReference, m_gauge) : std::nullopt;
         if (m_alerts) {
@@ -81,7 +82,7 @@ public:
     long Lines() const { return m_lines; }
 
 private:
-    bool FirstContact(Device &device) {
+    bool Contact(Device &device) {
         if (ReadLoggerConfig(device, m_config) != ReadOutcome::Read) return false;
         if (!IsSupportedModel(m_config)) {
             PrintErr(QStringLiteral("the attached logger is a %1, not a QM471\n").arg(ModelText(m_config)));

@@ -447,6 +447,17 @@ TEST_F(CliArchiveTest, AFileNotArchivedWaitsUntilTheNextDownloadArchivesIt) {
     EXPECT_EQ(verified.exitCode, 0) << verified.err;
 }
 
+// A damaged list is not an empty one: `status` says it cannot tell.
+TEST_F(CliArchiveTest, StatusSaysWhenTheListOfFilesNotArchivedCannotBeRead) {
+    std::ofstream(ProgramPath("archive-pending")) << "not a line of the list\n";
+    const ToolResult shown = Cli({"status"});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_TRUE(Has(shown.out, "\nnot archived: unknown, the list cannot be read: " + ProgramPath("archive-pending") +
+                                   ": line 1 is not a file waiting to be archived\n"))
+        << shown.out;
+    EXPECT_TRUE(Json(Cli({"status", "--json"}))[QStringLiteral("not-archived")].isNull());
+}
+
 // `archive import` of a file that waits, or of its copy after it was moved: the bytes written are
 // archived, so `archive pending` and `status` no longer count it.
 TEST_F(CliArchiveTest, ImportingAFileThatWaitsTakesItOffTheQueue) {

@@ -133,6 +133,22 @@ TEST_F(WatchAlertTest, TheAlertCommandRunsOncePerAlertWithItsFacts) {
         EXPECT_NE(log.find(line), std::string::npos) << line << log;
 }
 
+// The limits are the logger's as it holds them now: changed while the watch runs, they judge the
+// next reading.
+TEST_F(WatchAlertTest, LimitsChangedWhileItWatchesJudgeTheNextReading) {
+    Emu({"set-current", "20", "50"});
+    const QString out = Path("watch.out"), err = Path("watch.err");
+    const pid_t watch = StartWithOutput(ProgramPath("qm471-cli"), {"watch", "--every", "0.1", "--alert", RecordAlert()}, out, err);
+    ASSERT_GT(watch, 0);
+    ASSERT_TRUE(WaitFor([&] { return ReadText(out).count(QLatin1Char('\n')) >= 2; }));
+    const ToolResult set = Cli({"config", "set", "high-temp=15"});
+    EXPECT_EQ(set.exitCode, 0) << set.err;
+    EXPECT_TRUE(WaitFor([&] { return !AlertsOf("out-of-limits").isEmpty(); })) << ReadText(err).toStdString();
+    ::kill(watch, SIGINT);
+    EXPECT_EQ(WaitTool(watch), 0);
+    EXPECT_TRUE(Alert("out-of-limits").contains(QStringLiteral("QM471_LIMIT=high-temperature 15\n"))) << Alert("out-of-limits").toStdString();
+}
+
 TEST_F(WatchAlertTest, AnAlertCommandThatFailsOrHangsIsLoggedAndTheWatchGoesOn) {
     Emu({"set-current", "40", "50"});  // out from the first reading
     const std::string pidFile = File("hang.pid");
