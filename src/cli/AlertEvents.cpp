@@ -9,13 +9,10 @@
 std::optional<Alert> AlertTracker::Follow(Side &side, float value, float low, float high, float margin,
                                           AlertLimit highLimit, AlertLimit lowLimit) {
     margin = std::clamp((high - low) / 2, 0.0f, margin);
-    Side next = side;
-    if (value > high)
-        next = Side::kAbove;
-    else if (value < low)
-        next = Side::kBelow;
-    else if ((side == Side::kAbove && value <= high - margin) || (side == Side::kBelow && value >= low + margin))
-        next = Side::kInside;
+    Side next = SideOf(value, ValueLimits{low, high});
+    if (next == Side::kInside && !((side == Side::kAbove && value <= high - margin) ||
+                                   (side == Side::kBelow && value >= low + margin)))
+        next = side;  // inside, but not yet by the margin
     if (next == side) return std::nullopt;
     const Side left = side;
     side = next;

@@ -14,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+#include "datafile/AlarmLimits.h"
+
 enum class AlertEvent { kOutOfLimits, kBackInLimits, kDetached, kReattached };
 enum class AlertLimit { kHighTemperature, kLowTemperature, kHighHumidity, kLowHumidity };
 
@@ -48,7 +50,7 @@ public:
     std::vector<Alert> Reading(float celsius, float humidity, const AlertLimits &limits);
 
 private:
-    enum class Side { kInside, kAbove, kBelow };
+    using Side = LimitSide;  // out by the rule of the statistics and the excursions (AlarmLimits)
     // Moves `side` for a valid `value`; the alert when it changed.
     static std::optional<Alert> Follow(Side &side, float value, float low, float high, float margin,
                                        AlertLimit highLimit, AlertLimit lowLimit);
