@@ -130,6 +130,7 @@ BENCH_DEMO_STATE=$WORK/demo BENCH_FULL_STATE=$WORK/full gbench "$WORK/bridge-cal
 line bridge_ReadRecords_8192_full_us "$(divide "$(pick_real "$WORK/bridge-call" BM_ReadRecords/full:1/real_time)" 1000)" '<=100'
 line bridge_round_trip_without_dll_call_us "$(divide "$(pick_real "$WORK/bridge-call" BM_RefusedRead/full:1/real_time)" 1000)" 'reference'
 
+# Sections of figures that are not the bridge's lie inside `if others` (bench/run.sh bridge skips them).
 if others; then
 # ---- the chart program: a full memory against a short file (CPU time) --------------------------
 QT_QPA_PLATFORM=offscreen gbench "$WORK/report" "$BENCH/bench_report_chart"
@@ -374,8 +375,6 @@ for engine in sqlite postgresql; do
   line "archive_show_ten_years_${engine}_ms" "$(median "${show_decade[@]}")" 'reference'
 done
 
-fi
-
 # ---- one more full-memory import: into 100 loggers' year each, against an empty archive (wall time)
 # `qm471-cli archive import` of a data file of 65,536 samples of a logger new to the archive, into an
 # archive that holds 100 loggers of a year each (52.6 M samples) and into an empty one (made anew,
@@ -412,6 +411,8 @@ for engine in sqlite postgresql; do
     "$(divide "$(median "${site[@]}")" "$(median "${empty[@]}")")" '<=1.3'
   line "archive_import_full_memory_into_100_loggers_year_${engine}_ms" "$(median "${site[@]}")" 'reference'
 done
+
+fi
 
 # ---- the download window, against 128 ticks of a 1 ms timer (wall time) -----------------------
 # Fresh processes, so that each one's first download is the first after start. Where it may, the

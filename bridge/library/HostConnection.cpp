@@ -25,6 +25,7 @@ using namespace std::chrono_literals;
 std::string SecondsText(std::chrono::seconds limit) { return std::to_string(limit.count()) + " s"; }
 // How often a wait checks that the host is alive.
 constexpr int kAliveCheckMs = 20;
+constexpr auto kAwakeWait = std::chrono::microseconds{200};
 constexpr auto kLongestPause = 60s;
 // The log is started afresh rather than left to grow.
 constexpr off_t kLogLimit = 1 << 20;
@@ -47,6 +48,16 @@ enum class Received { All, Closed, TimedOut, HostEnded };
 Received ReceiveAll(int fd, void *data, std::size_t size, ChildProcess &host,
                     std::chrono::steady_clock::time_point deadline) {
     auto *bytes = static_cast<char *>(data);
+    // A reply mostly comes within tens of microseconds: waiting for it awake that long spares the
+    // wake-up from poll, which on a quiet machine costs as much again.
+    const auto awakeUntil = std::chrono::steady_clock::now() + kAwakeWait;
+    while (size > 0 && std::chrono::steady_clock::now() < awakeUntil) {
+        const ssize_t got = ::recv(fd, bytes, size, MSG_DONTWAIT);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (got <= 0) break;
+        bytes += got;
+        size -= static_cast<std::size_t>(got);
+    }
     while (size > 0) {
         pollfd waiting{fd, POLLIN, 0};
         const int ready = ::poll(&waiting, 1, kAliveCheckMs);
