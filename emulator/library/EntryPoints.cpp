@@ -31,17 +31,32 @@ void ReportProblem(const std::string &problem) {
 enum class Needs { Nothing, OpenLogger };
 
 #ifdef QM471_KEEP_STATE
-// The answer from the kept state when the call leaves it as the files hold it; a call that would
-// change it, or be traced, runs as a session instead.
+// The answer from the kept state. A call that leaves it as the files hold it needs neither the lock
+// nor a file. One that changes it runs under the lock on the kept state, still current while the
+// counter stands where it stood, and writes what changed, without reading the files again. A call
+// to be traced, or one on a state changed since it was kept, runs as a session instead (nullopt).
 template <typename Result, typename Act>
 std::optional<Result> AnswerFromKeptState(const std::string &folder, Act &act) {
+    const auto actOn = [&act](KeptState &kept) {
+        const int64_t now = EmulatorNow(kept.state.clock);
+        CatchUpRecording(kept.state, now);
+        return act(kept.state, now);
+    };
     std::optional<KeptState> kept = KeptStateOf(folder);
     if (!kept || kept->state.trace) return std::nullopt;
-    const int64_t now = EmulatorNow(kept->state.clock);
-    CatchUpRecording(kept->state, now);
-    const Result result = act(kept->state, now);
-    if (!MatchesStored(kept->state, kept->stored)) return std::nullopt;
-    return result;
+    const Result result = actOn(*kept);
+    if (MatchesStored(kept->state, kept->stored)) return result;
+
+    const FolderLock lock(folder);
+    kept = KeptStateOf(folder);
+    if (!kept) return std::nullopt;
+    const Result changed = actOn(*kept);
+    // Kept again only once the files hold it.
+    ForgetKeptState();
+    const StoredFiles saved = SaveState(folder, kept->state, kept->stored);
+    // Records it added are in memory here: the next session reads them afresh, and keeps them.
+    if (!kept->state.records.Replaced() && kept->state.records.AddedBytes().empty()) KeepState(folder, kept->state, saved);
+    return changed;
 }
 #endif
 
