@@ -53,10 +53,10 @@ int Set(const ConfigEdits &edits, bool dryRun) {
         return kExitSuccess;
     }
     Device &device = logger.device();
-    if (device.LoggerOpen() == -1) return Fail(kExitFailed, "the logger could not be opened");
+    if (device.LoggerOpen() == -1) return logger.CallFailed(kExitFailed, "the logger could not be opened");
     const int32_t written = WriteLoggerConfig(device, after);
     device.LoggerClose();
-    if (written == 0) return Fail(kExitFailed, "the logger did not take the configuration");
+    if (written == 0) return logger.CallFailed(kExitFailed, "the logger did not take the configuration");
     RecordInAuditTrail([&before, &after](const Archive &archive) {
         return RecordConfigurationWrite(archive, before, after, CurrentProvenance());
     });

@@ -68,7 +68,8 @@ private:
 
 // Reads the started transfer's `total` bytes into `buffer` with the bar on stderr, and closes the
 // logger; 0, or the exit status with its line printed.
-int ReceiveRecords(Device &device, std::vector<uint8_t> &buffer, uint32_t total) {
+int ReceiveRecords(CliLogger &logger, std::vector<uint8_t> &buffer, uint32_t total) {
+    Device &device = logger.device();
     const LoggerCloser closer(device);
     ProgressBar bar;
     bar.Show(0, total);
@@ -81,8 +82,8 @@ int ReceiveRecords(Device &device, std::vector<uint8_t> &buffer, uint32_t total)
         const uint32_t got = ReadNextChunk(device, buffer, received, total, logger_abi::kMaxReadChunk);
         if (got == 0) {
             bar.Finish();
-            return Fail(kExitFailed, "reading the records failed at byte " + std::to_string(received) + " of " +
-                                         std::to_string(total) + "; nothing written");
+            return logger.CallFailed(kExitFailed, "reading the records failed at byte " + std::to_string(received) +
+                                                      " of " + std::to_string(total) + "; nothing written");
         }
         received += got;
         bar.Show(received, total);
@@ -133,8 +134,8 @@ int RunDownload(const fs::path &dataPath, const std::optional<fs::path> &csvPath
     Device &device = logger.device();
     uint32_t total = 0;
     switch (StartTransfer(device, total)) {
-    case TransferStart::OpenFailed: return Fail(kExitFailed, "the logger could not be opened");
-    case TransferStart::SizeFailed: return Fail(kExitFailed, "the logger did not give the size of its records");
+    case TransferStart::OpenFailed: return logger.CallFailed(kExitFailed, "the logger could not be opened");
+    case TransferStart::SizeFailed: return logger.CallFailed(kExitFailed, "the logger did not give the size of its records");
     case TransferStart::TooLarge:
         return Fail(kExitFailed, "the logger reports " + std::to_string(total) + " bytes of records, more than the " +
                                      std::to_string(kReceiveBufferSize) + " a download holds");
@@ -143,7 +144,7 @@ int RunDownload(const fs::path &dataPath, const std::optional<fs::path> &csvPath
 
     CatchInterrupt();
     std::vector<uint8_t> buffer(kReceiveBufferSize);
-    if (const int failed = ReceiveRecords(device, buffer, total)) return failed;
+    if (const int failed = ReceiveRecords(logger, buffer, total)) return failed;
 
     const std::vector<uint8_t> converted = ConvertRecords(std::span(buffer).first(total), config);
     const SampleCount count = CountSamples(converted);

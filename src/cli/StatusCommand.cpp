@@ -55,7 +55,7 @@ int RunStatus(bool json) {
     std::optional<Reading> reading;
     if (supported) {
         reading = ReadCurrent(logger.device());
-        if (!reading) return Fail(kExitFailed, "the current readings could not be read");
+        if (!reading) return logger.CallFailed(kExitFailed, "the current readings could not be read");
     }
 
     if (json) {

@@ -183,12 +183,12 @@ TEST_F(CliDeviceWineTest, CheckSaysWhatHappenedAndHowLongItTook) {
     } cases[] = {
         {"answers", {}, 0, "logger:     attached (the library answered after ", 0},
         {"crashes in its first call",
-         {{"QM471_TEST_ATTACHED", "crash"}},
+         {{"QM471_TEST_CRASH", "LoggerIsAttached"}},
          5,
          "crashed in LoggerIsAttached with exception 0xc0000005 (access violation)",
          0},
         {"hangs in its first call",
-         {{"QM471_TEST_ATTACHED", "hang"}, {"QM471_BRIDGE_CALL_SECONDS", "2"}},
+         {{"QM471_TEST_HANG", "LoggerIsAttached"}, {"QM471_BRIDGE_CALL_SECONDS", "2"}},
          5,
          "did not answer LoggerIsAttached within 2 s",
          2},
@@ -236,17 +236,35 @@ TEST_F(CliDeviceWineTest, A32BitDllMeetingAWineWithout32BitSupportIsSaidPlainly)
     EXPECT_NE(check.out.find("apt install wine32:i386"), std::string::npos) << check.out;
 }
 
-// A command whose call crashes the DLL ends with the library's status and the crash's exception,
-// not as a logger that refused.
-TEST_F(CliDeviceWineTest, ACommandWhoseCallCrashesTheDllSaysSo) {
+// A command whose call crashes the DLL, or hangs in it, ends with the library's status and why,
+// not as a logger that refused or failed.
+TEST_F(CliDeviceWineTest, ACommandWhoseCallTheDllFailsInSaysSo) {
     const ScopedVariable library("QM471_DEVICE_LIBRARY", TEST_LIBRARY_DIR "/CrashingLogger.dll");
-    const ToolResult erase = RunProgram(Folder() + "qm471-cli", {"erase", "--yes"});
-    EXPECT_EQ(erase.exitCode, 5) << erase.err;
-    EXPECT_NE(erase.err.find("qm471-cli: the logger library cannot be used: the Windows logger library crashed in "
-                             "LoggerStartErase with exception 0xc0000005 (access violation)"),
-              std::string::npos)
-        << erase.err;
-    EXPECT_EQ(erase.err.find("refused"), std::string::npos) << erase.err;
+    const ScopedVariable limit("QM471_BRIDGE_CALL_SECONDS", "2");
+    const std::string crashed = "qm471-cli: the logger library cannot be used: the Windows logger library crashed in ";
+    const struct {
+        std::vector<std::string> command;
+        const char *variable;  // the fault's, naming the operation
+        const char *operation;
+        std::string saying;
+    } cases[] = {
+        {{"erase", "--yes"}, nullptr, nullptr, crashed + "LoggerStartErase with exception 0xc0000005 (access violation)"},
+        {{"status"}, "QM471_TEST_CRASH", "LoggerReadCurrent", crashed + "LoggerReadCurrent with exception 0xc0000005"},
+        {{"download", "-o", File("crash.dat"), "--no-archive"}, "QM471_TEST_CRASH", "LoggerReadRecords",
+         crashed + "LoggerReadRecords with exception 0xc0000005"},
+        {{"config", "set", "interval=90"}, "QM471_TEST_HANG", "LoggerWriteConfig",
+         "qm471-cli: the logger library cannot be used: the Windows logger library did not answer LoggerWriteConfig "
+         "within 2 s"},
+        {{"status"}, "QM471_TEST_CRASH", "LoggerOpen", crashed + "LoggerOpen with exception 0xc0000005"},
+    };
+    for (const auto &c : cases) {
+        const ScopedVariable fault(c.variable ? c.variable : "QM471_TEST_CRASH",
+                                   c.operation ? std::optional<std::string>(c.operation) : std::nullopt);
+        const ToolResult run = RunProgram(Folder() + "qm471-cli", c.command);
+        EXPECT_EQ(run.exitCode, 5) << c.command[0] << ": " << run.err;
+        EXPECT_NE(run.err.find(c.saying), std::string::npos) << c.command[0] << ": " << run.err;
+        EXPECT_EQ(run.err.find("refused"), std::string::npos) << run.err;
+    }
 }
 
 }  // namespace
