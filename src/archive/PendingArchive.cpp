@@ -7,7 +7,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QUrl>
 
 #include "archive/LoggerIdentity.h"
 #include "archive/Provenance.h"
@@ -48,8 +47,9 @@ std::string QueuePath(const std::string &programFolder) {
 
 // A path's bytes as text that any JSON reader keeps: UTF-8 where it is, the rest percent-encoded.
 QString PathText(const std::string &path) {
-    return QString::fromLatin1(
-        QUrl::toPercentEncoding(QByteArray::fromStdString(path), "/ !$&'()*+,;=:@~[]{}^`|\"<>#?\\"));
+    // QByteArray's own encoding: QUrl's takes a QString, and a name that is not UTF-8 would reach
+    // it as U+FFFD, the file then "gone" while it is there.
+    return QString::fromLatin1(QByteArray::fromStdString(path).toPercentEncoding("/ !$&'()*+,;=:@~[]{}^`|\"<>#?\\"));
 }
 std::string PathOfText(const QString &text) { return QByteArray::fromPercentEncoding(text.toLatin1()).toStdString(); }
 

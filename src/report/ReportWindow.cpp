@@ -324,25 +324,31 @@ bool ReportWindow::AddFile(const QString &path) {
     ShowProblem(*content, path);
     if (!content->Usable()) return false;
     m_sources.push_back({{std::move(content), QFileInfo(path).fileName()}, path, std::nullopt});
-    NameFileSources();
+    NameSources();
     ShowContent();
     return true;
 }
 
-void ReportWindow::NameFileSources() {
+void ReportWindow::NameSources() {
     QStringList paths;
+    std::vector<HistoryName> histories;
     for (const ShownSource &source : m_sources)
-        if (!source.path.isEmpty()) paths.append(source.path);
-    const QStringList names = FileSourceNames(paths);
-    qsizetype next = 0;
-    for (ShownSource &source : m_sources)
-        if (!source.path.isEmpty()) source.chart.name = names[next++];
+        if (source.archive)
+            histories.push_back({ArchiveSourceName(*source.archive), source.archive->loggerId, source.archive->from,
+                                 source.archive->to});
+        else
+            paths.append(source.path);
+    const QStringList fileNames = FileSourceNames(paths);
+    const QStringList historyNames = HistorySourceNames(histories);
+    qsizetype file = 0, history = 0;
+    for (ShownSource &source : m_sources) source.chart.name = source.archive ? historyNames[history++] : fileNames[file++];
 }
 
 bool ReportWindow::AddHistory(const ArchiveRead &read) {
     ShowMessage(read.problem);
     if (!read.content) return false;
     m_sources.push_back({{read.content, ArchiveSourceName(read.origin)}, {}, read.origin});
+    NameSources();
     ShowContent();
     return true;
 }

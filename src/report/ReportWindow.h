@@ -80,8 +80,8 @@ private:
     };
 
     void BuildMenus();
-    // Names the file sources apart, after one was added (FileSourceNames).
-    void NameFileSources();
+    // Names the sources apart, after one was added (FileSourceNames, HistorySourceNames).
+    void NameSources();
     void BuildPanels();
     void ShowContent();
     void ShowChosenSource();

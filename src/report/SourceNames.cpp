@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "report/SourceNames.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <vector>
@@ -25,5 +26,22 @@ QStringList FileSourceNames(const QStringList &paths) {
     }
     QStringList names;
     for (std::size_t i = 0; i < parts.size(); ++i) names.append(name(i));
+    return names;
+}
+
+QStringList HistorySourceNames(const std::vector<HistoryName> &histories) {
+    const auto day = [](int64_t time) { return QDateTime::fromSecsSinceEpoch(time).toString(QStringLiteral("yyyy-MM-dd HH:mm")); };
+    QStringList names;
+    for (const HistoryName &history : histories) {
+        bool otherLogger = false, sameLogger = false;
+        for (const HistoryName &other : histories) {
+            if (&other == &history || other.name != history.name) continue;
+            (other.loggerId == history.loggerId ? sameLogger : otherLogger) = true;
+        }
+        QString name = history.name;
+        if (otherLogger) name += QStringLiteral(" #%1").arg(history.loggerId);
+        if (sameLogger) name += QStringLiteral(", %1 \u2013 %2").arg(day(history.from), day(history.to));
+        names.append(name);
+    }
     return names;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <fstream>
 
 #include "ArchiveFixture.h"
 #include "archive/ArchiveChoice.h"
@@ -73,6 +74,24 @@ TEST_F(PendingArchiveTest, EachWaitingFileIsArchivedOnceAsItWasWrittenOrSaidToBe
     EXPECT_TRUE(RetryPendingFiles(Folder(), *archive).size() == 2u) << "what cannot be archived stays said";
     const VerifyReport report = VerifyArchive(*archive, TestProvenance());
     EXPECT_TRUE(report.mismatch.isEmpty() && report.problem.isEmpty()) << report.mismatch.toStdString();
+}
+
+// A file name is bytes, UTF-8 or not: the queue keeps them, so the file is found and archived.
+TEST_F(PendingArchiveTest, AFileWhoseNameIsNotUtf8IsFoundAndArchived) {
+    const auto archive = Open();
+    const std::vector<uint8_t> bytes = FixtureFile({Steady(kStart, 60, 10)});
+    const PendingFile waiting{Folder() + "\xff\xfe caf\xc3\xa9 100%.dat",
+                              Sha256Hex(QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size()))),
+                              QStringLiteral("archiving was off"), kStart, std::nullopt};
+    std::ofstream(waiting.path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_EQ(AddPendingFile(Folder(), waiting), "");
+    const PendingList listed = ReadPendingFiles(Folder());
+    ASSERT_EQ(listed.files.size(), 1u) << listed.problem.toStdString();
+    EXPECT_EQ(listed.files[0].path, waiting.path);
+    const std::vector<PendingRetry> retried = RetryPendingFiles(Folder(), *archive);
+    ASSERT_EQ(retried.size(), 1u);
+    EXPECT_EQ(retried[0].outcome, PendingRetry::Outcome::kArchived);
+    EXPECT_TRUE(ReadPendingFiles(Folder()).files.empty());
 }
 
 // A download's archiving: queued before it starts, taken off once it commits; a failure leaves it

@@ -243,8 +243,8 @@ TEST_F(CliTest, AnExistingFileIsReplacedOnlyWithForce) {
 TEST_F(CliTest, TwoDownloadsAtOnceTakeTurnsAndBothGetEveryByte) {
     Emu({"records", "capacity", "65536"});
     Emu({"records", "generate", "65536", "60"});  // the whole 1 MiB: many reads to interleave
-    const int first = StartProgram("qm471-cli", {"download", "-o", File("first.dat")});
-    const int second = StartProgram("qm471-cli", {"download", "-o", File("second.dat")});
+    const int first = StartProgram(ProgramPath("qm471-cli"), {"download", "-o", File("first.dat")});
+    const int second = StartProgram(ProgramPath("qm471-cli"), {"download", "-o", File("second.dat")});
     EXPECT_EQ(WaitTool(first), 0);
     EXPECT_EQ(WaitTool(second), 0);
     const std::vector<uint8_t> one = FileBytes(Path("first.dat"));
@@ -261,7 +261,7 @@ TEST_F(CliTest, CtrlCDuringADownloadClosesTheLoggerAndLeavesNoFile) {
     Emu({"records", "generate", "65536", "60"});
     Emu({"fault", "short-read=16"});  // 65536 reads, seconds of transfer: time to be interrupted
     Emu({"trace", "on"});
-    const int pid = StartProgram("qm471-cli", {"download", "-o", File("cut.dat")});
+    const int pid = StartProgram(ProgramPath("qm471-cli"), {"download", "-o", File("cut.dat")});
     // Interrupted once the transfer is under way, as a user's Ctrl+C would come.
     while (!Emu({"trace", "show"}).contains(QStringLiteral("ReadRecords")) && !PollTool(pid)) QThread::msleep(5);
     kill(pid, SIGINT);

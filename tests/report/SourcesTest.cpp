@@ -211,6 +211,39 @@ TEST(SourceNames, FilesOfOneNameAreToldApartByTheirFolders) {
     for (const auto &c : cases) EXPECT_EQ(FileSourceNames(c.paths), c.names) << c.paths.join(' ').toStdString();
 }
 
+// Two months of one freezer side by side, or two PCs' fridges described alike.
+TEST(SourceNames, HistoriesOfOneNameAreToldApartByTheirLoggerOrTheirPeriod) {
+    const ScopedVariable zone("TZ", "UTC");
+    tzset();
+    const QString freezer = QStringLiteral("QM471 Freezer 9 from the archive");
+    const QString fridge = QStringLiteral("QM471 Fridge from the archive");
+    const int64_t december = 1796083200, january = 1798761600, february = 1801440000;  // the 1st, 00:00 UTC
+    const struct {
+        std::vector<HistoryName> histories;
+        QStringList names;
+    } cases[] = {
+        {{{freezer, 1, december, january - 1}, {fridge, 2, december, january - 1}}, {freezer, fridge}},
+        {{{freezer, 1, december, january - 1}, {freezer, 1, january, february - 1}},
+         {freezer + QStringLiteral(", 2026-12-01 00:00 \u2013 2026-12-31 23:59"),
+          freezer + QStringLiteral(", 2027-01-01 00:00 \u2013 2027-01-31 23:59")}},
+        {{{fridge, 2, december, january - 1}, {fridge, 5, december, january - 1}, {freezer, 1, december, january - 1}},
+         {fridge + QStringLiteral(" #2"), fridge + QStringLiteral(" #5"), freezer}},
+    };
+    for (const auto &c : cases) EXPECT_EQ(HistorySourceNames(c.histories), c.names) << c.names.join(' ').toStdString();
+}
+
+TEST_F(Sources, OneHistoryTwiceIsNamedByItsPeriods) {
+    ReportWindow window;
+    const ArchivedLogger &freezer = loggers.at(QString::fromLatin1(kFreezer.name));
+    ASSERT_TRUE(window.OpenHistory(ReadFromArchive(*opened.archive, freezer, {})));
+    const HistoryPeriod later{FirstTime(kFreezer) + 86400 / 2, LastTime(kFreezer)};
+    ASSERT_TRUE(window.AddHistory(ReadFromArchive(*opened.archive, freezer, later)));
+    ASSERT_EQ(window.SourceChoice()->count(), 2);
+    EXPECT_EQ(window.SourceChoice()->itemText(0), NameOf(kFreezer) + QStringLiteral(", 2026-12-14 08:24 \u2013 2026-12-15 08:14"));
+    EXPECT_EQ(window.SourceChoice()->itemText(1), NameOf(kFreezer) + QStringLiteral(", 2026-12-14 20:24 \u2013 2026-12-15 08:14"));
+    EXPECT_EQ(window.StatisticsView()->model()->headerData(1, Qt::Horizontal).toString(), window.SourceChoice()->itemText(1));
+}
+
 TEST_F(Sources, FilesOfOneNameInOtherFoldersAreNamedApartInTheChoiceAndTheCsv) {
     ReportWindow window;
     std::vector<QString> paths;
