@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include <QMessageBox>
+
 #include "app/MainWindowFixture.h"
 #include "pictures/Picture.h"
 #include "ui/MessageBox.h"
@@ -49,6 +51,28 @@ TEST_F(MainWindowPictures, StartingAndHungInBothLanguages) {
         SavePicture(*window, QStringLiteral("main-%1-hung").arg(name));
         device.ReleaseHang();
         session.FinishCalls();
+    }
+    SetMessageBoxHandlerForTesting({});
+}
+
+// A library that cannot be used: the message the window shows once, as the program draws it.
+TEST_F(MainWindowPictures, LibraryProblemInBothLanguages) {
+    std::optional<MessageBoxRequest> told;
+    SetMessageBoxHandlerForTesting([&told](const MessageBoxRequest &request) { told = request; });
+    for (const int language : {0, 1}) {
+        WriteSetting("LoggerLanguage", language == 0 ? "0" : "1");
+        SetUp();
+        told.reset();
+        device.attached = 0;
+        device.problem = "/home/ann/qm471-dll/version.dll is not a device library: its ordinal 1 is GetFileVersionInfoA";
+        Start();
+        Tick();
+        ASSERT_TRUE(told.has_value());
+        ASSERT_EQ(told->icon, MessageIcon::Warning);
+        QMessageBox box(QMessageBox::Warning, told->caption, told->text, QMessageBox::Ok, window.get());
+        box.show();
+        SavePicture(box, language == 0 ? QStringLiteral("main-english-library-problem")
+                                       : QStringLiteral("main-french-library-problem"));
     }
     SetMessageBoxHandlerForTesting({});
 }
