@@ -15,8 +15,24 @@ fi
 as_server=()
 [ "$(id -u)" -ne 0 ] || as_server=(runuser -u nobody --)
 
+# Stops the server STATE names, if any, and removes its folder: a fast stop, then an immediate one
+# for a server that does not end in time (a client stuck in a statement), so none outlives its run.
+stop_server() {
+  [ -f "$state" ] || return 0
+  local folder
+  folder=$(cat "$state")
+  if [ -f "$folder/data/postmaster.pid" ]; then
+    "${as_server[@]}" "$bin/pg_ctl" -D "$folder/data" -m fast -w -t 30 stop >/dev/null 2>&1 ||
+      "${as_server[@]}" "$bin/pg_ctl" -D "$folder/data" -m immediate -w stop >/dev/null
+  fi
+  rm -rf "$folder" "$state"
+}
+
 case $action in
   start)
+    # A run that was interrupted before its cleanup left its server behind under this STATE: stop it
+    # first, or the new state would orphan it.
+    stop_server
     folder=$(mktemp -d /tmp/qm471-archive-postgres.XXXXXX)
     [ ${#as_server[@]} -eq 0 ] || chown nobody: "$folder"
     # Tests need no durability: fsync off keeps them quick.
@@ -27,9 +43,7 @@ case $action in
     echo "$folder" >"$state"
     ;;
   stop)
-    folder=$(cat "$state")
-    "${as_server[@]}" "$bin/pg_ctl" -D "$folder/data" -m fast -w stop >/dev/null
-    rm -rf "$folder" "$state"
+    stop_server
     ;;
   *)
     echo "usage: $0 start|stop STATE" >&2
