@@ -83,7 +83,7 @@ const Archive *ArchiveSite::Reopened(QString &problem) {
 WebResponse ArchiveSite::Answer(const QByteArray &method, const QByteArray &path, const QByteArray &query,
                                 const QByteArray &acceptLanguage) {
     const WebLanguage language = LanguageOf(acceptLanguage);
-    UseReportLanguage(language);
+    UseReportTextsIn(language);
     const auto file = m_static.find(path);
     if ((method == "GET" || method == "HEAD") && file != m_static.end())
         return {200, file->second.contentType, file->second.bytes, {}};

@@ -62,4 +62,4 @@ QString LanguageTag(WebLanguage language) {
     return language == WebLanguage::kFrench ? QStringLiteral("fr") : QStringLiteral("en");
 }
 
-void UseReportLanguage(WebLanguage language) { SetReportLanguage(language == WebLanguage::kFrench ? 1 : 0); }
+void UseReportTextsIn(WebLanguage language) { SetReportLanguage(language == WebLanguage::kFrench ? 1 : 0); }

@@ -80,5 +80,6 @@ WebLanguage LanguageOf(const QByteArray &acceptLanguage);
 // "en" or "fr", for the page's lang attribute.
 QString LanguageTag(WebLanguage language);
 
-// The chart program's own texts (statistics, excursions) in the same language.
-void UseReportLanguage(WebLanguage language);
+// The chart program's own texts (statistics, excursions) in the same language; unlike the chart
+// program's UseReportLanguage it leaves Qt's own language alone (no page shows a Qt text).
+void UseReportTextsIn(WebLanguage language);
