@@ -71,6 +71,8 @@ LinkOutcome Link(const Archive &archive, int64_t fromId, int64_t intoId, const P
         const HistoryMerge merge =
             MergeIntoHistory(moving, RowsBetween(database, intoId, moving.front().time, moving.back().time));
         RunSql(database, QStringLiteral("DELETE FROM samples WHERE logger_id = ?"), {static_cast<qlonglong>(fromId)});
+        RunSql(database, QStringLiteral("DELETE FROM history_stretches WHERE logger_id = ?"),
+               {static_cast<qlonglong>(fromId)});
         RunSql(database, QStringLiteral("DELETE FROM history_blocks WHERE logger_id = ?"),
                {static_cast<qlonglong>(fromId)});
         AddToHistory(archive, intoId, merge.added);

@@ -19,6 +19,7 @@
 #include "archive/AuditTrail.h"
 #include "archive/ArchiveSeal.h"
 #include "archive/HistoryRows.h"
+#include "archive/HistoryStretches.h"
 #include "archive/LoggerIdentity.h"
 #include "archive/ReadSnapshot.h"
 #include "archive/ReviewTrail.h"
@@ -320,6 +321,11 @@ private:
                 }
             }
         }
+        // What the chart draws of each block is what its rows hold.
+        packed([&] {
+            CheckHistoryStretches(m_database, loggerId);
+            return 0;
+        });
         CheckCounts(loggerId, downloads);
     }
 

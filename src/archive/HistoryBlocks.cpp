@@ -3,10 +3,11 @@
 
 #include <QVariant>
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <limits>
 
+#include "archive/HistoryStretches.h"
+#include "archive/LittleEndian.h"
 #include "archive/SqlStatements.h"
 #include "datafile/IsoTime.h"
 
@@ -24,25 +25,12 @@ constexpr std::size_t kRowBytes = 16;
 
 template <typename T>
 void Put(char *at, T value) {
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(at, &value, sizeof value);
-    } else {
-        auto bits = std::bit_cast<std::conditional_t<sizeof(T) == 8, uint64_t, uint32_t>>(value);
-        for (std::size_t i = 0; i < sizeof(T); ++i, bits >>= 8) at[i] = static_cast<char>(bits & 0xff);
-    }
+    PutLittleEndian(at, value);
 }
 
 template <typename T>
 T Get(const char *at) {
-    if constexpr (std::endian::native == std::endian::little) {
-        T value;
-        std::memcpy(&value, at, sizeof value);
-        return value;
-    } else {
-        std::conditional_t<sizeof(T) == 8, uint64_t, uint32_t> bits = 0;
-        for (std::size_t i = sizeof(T); i-- > 0;) bits = (bits << 8) | static_cast<uint8_t>(at[i]);
-        return std::bit_cast<T>(bits);
-    }
+    return GetLittleEndian<T>(at);
 }
 
 QString TimeName(int64_t time) { return QString::fromStdString(IsoTime(time, false)); }
@@ -120,8 +108,10 @@ QVariantList Overlap(int64_t loggerId, int64_t first, int64_t last) {
     return {static_cast<qlonglong>(loggerId), static_cast<qlonglong>(first), static_cast<qlonglong>(last)};
 }
 
-// Rows in time order as blocks: each full, or ended where the next row lies 2^32 s on.
-void InsertBlocks(const QSqlDatabase &database, int64_t loggerId, std::span<const HistoryRow> rows) {
+// Rows in time order as blocks: each full, or ended where the next row lies 2^32 s on; with their
+// stretches, once the archive keeps them.
+void InsertBlocks(const QSqlDatabase &database, int64_t loggerId, std::span<const HistoryRow> rows,
+                  bool withStretches) {
     std::size_t start = 0;
     while (start < rows.size()) {
         std::size_t end = start + 1;
@@ -136,11 +126,18 @@ void InsertBlocks(const QSqlDatabase &database, int64_t loggerId, std::span<cons
                {static_cast<qlonglong>(loggerId), static_cast<qlonglong>(block.front().time),
                 static_cast<qlonglong>(block.back().time), static_cast<int>(block.size()), bytes,
                 HistoryBlockReader(bytes, block.front().time).RunTable().toByteArray()});
+        if (withStretches) InsertHistoryStretches(database, loggerId, block);
         start = end;
     }
 }
 
 }  // namespace
+
+std::size_t HistoryRowsOffset(std::size_t runs) { return kHeadBytes + runs * kRunBytes; }
+
+PackedRow DecodePackedRow(const char *at) {
+    return {Get<uint32_t>(at), {Get<float>(at + 4), Get<float>(at + 8), Get<uint32_t>(at + 12)}};
+}
 
 QByteArray EncodeHistoryBlock(std::span<const HistoryRow> rows) {
     std::vector<std::size_t> runStarts;
@@ -217,8 +214,13 @@ void AddToHistoryBlocks(const QSqlDatabase &database, int64_t loggerId, std::spa
                                             "(damaged; see archive verify)")
                                  .arg(loggerId)
                                  .arg(TimeName(twice->time))};
+    RunSql(database,
+           QStringLiteral("DELETE FROM history_stretches WHERE logger_id = ? AND first_time IN "
+                          "(SELECT first_time FROM history_blocks WHERE %1)")
+               .arg(kOverlapping),
+           QVariantList{static_cast<qlonglong>(loggerId)} + overlap);
     RunSql(database, QStringLiteral("DELETE FROM history_blocks WHERE %1").arg(kOverlapping), overlap);
-    InsertBlocks(database, loggerId, merged);
+    InsertBlocks(database, loggerId, merged, true);
 }
 
 void FillHistoryBlocks(const QSqlDatabase &database) {
@@ -230,7 +232,7 @@ void FillHistoryBlocks(const QSqlDatabase &database) {
         for (const SampleRow &row :
              StoredRowsBetween(database, id, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()))
             if (row.variant == 0) rows.push_back(HistoryRowOf(row));
-        InsertBlocks(database, id, rows);
+        InsertBlocks(database, id, rows, false);
     }
 }
 

@@ -35,6 +35,16 @@ QByteArray EncodeHistoryBlock(std::span<const HistoryRow> rows);
 // Throws ArchiveFailure for bytes that are not such a block.
 std::vector<HistoryRow> DecodeHistoryBlock(QByteArrayView bytes);
 
+// Where a block keeps its rows, for reading a few of them in place: after its head and its runs,
+// kHistoryRowBytes each.
+constexpr std::size_t kHistoryRowBytes = 16;
+std::size_t HistoryRowsOffset(std::size_t runs);
+struct PackedRow {
+    uint32_t offset = 0;  // seconds after the block's first row
+    LoggerSample values;
+};
+PackedRow DecodePackedRow(const char *at);
+
 // Adds rows new to the logger's history to its blocks (those of variant 0; the others go to the
 // samples table), inside the caller's write transaction; throws ArchiveFailure.
 void AddToHistoryBlocks(const QSqlDatabase &database, int64_t loggerId, std::span<const SampleRow> added);

@@ -55,13 +55,14 @@ private:
     SegmentRule m_rule;
 };
 
-void Outline(const QSqlDatabase &database, int64_t loggerId, const HistoryPeriod &period, HistoryOutline &outline) {
+}  // namespace
+
+void OutlineBlocks(const QSqlDatabase &database, int64_t loggerId, const HistoryPeriod &period,
+                   const std::vector<HistoryBlockRuns> &blocks, HistoryOutline &outline) {
     HistorySources sources(database, loggerId);
     Outliner outliner(outline, period);
     std::optional<int64_t> lastTime;  // of the row before
-    for (const HistoryBlockRuns &block :
-         HistoryRunsBetween(database, loggerId, period.from.value_or(std::numeric_limits<int64_t>::min()),
-                            period.to.value_or(std::numeric_limits<int64_t>::max()))) {
+    for (const HistoryBlockRuns &block : blocks) {
         bool first = true;
         for (const HistoryRun &run : block.runs) {
             for (int64_t index = run.sourceIndex, left = run.rows; left > 0;) {
@@ -84,13 +85,15 @@ void Outline(const QSqlDatabase &database, int64_t loggerId, const HistoryPeriod
     }
 }
 
-}  // namespace
-
 HistoryOutline OutlineHistory(const Archive &archive, int64_t loggerId, const HistoryPeriod &period) {
     HistoryOutline outline;
     try {
         const ReadSnapshot snapshot(archive);
-        Outline(archive.Database(), loggerId, period, outline);
+        OutlineBlocks(archive.Database(), loggerId, period,
+                      HistoryRunsBetween(archive.Database(), loggerId,
+                                         period.from.value_or(std::numeric_limits<int64_t>::min()),
+                                         period.to.value_or(std::numeric_limits<int64_t>::max())),
+                      outline);
     } catch (const ArchiveFailure &failure) {
         return {failure.reason, 0, {}};
     }

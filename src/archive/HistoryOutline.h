@@ -11,6 +11,7 @@
 
 #include "archive/Archive.h"
 #include "archive/ArchiveHistory.h"
+#include "archive/HistoryBlocks.h"
 #include "datafile/DataFileReader.h"
 
 struct HistoryOutline {
@@ -18,5 +19,10 @@ struct HistoryOutline {
     std::size_t samples = 0;
     std::vector<DataSegment> segments;  // as ReadHistory's content has them
 };
+
+// The outline of the logger's blocks `blocks` (HistoryRunsBetween), inside the caller's view of the
+// archive; throws ArchiveFailure.
+void OutlineBlocks(const QSqlDatabase &database, int64_t loggerId, const HistoryPeriod &period,
+                   const std::vector<HistoryBlockRuns> &blocks, HistoryOutline &outline);
 
 HistoryOutline OutlineHistory(const Archive &archive, int64_t loggerId, const HistoryPeriod &period);

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "archive/HistoryBlocks.h"
+#include "archive/HistoryStretches.h"
 #include "archive/SqlStatements.h"
 #include "archive/WriteTransaction.h"
 
@@ -117,6 +118,23 @@ const std::array<Migration, kArchiveSchemaVersion> kMigrations = {
     // The first samples kept once, in the blocks alone; the samples table keeps the samples of other
     // values. An archive's size had been seven times (SQLite) and thirteen (PostgreSQL) its files'.
     Migration{{"DELETE FROM samples WHERE variant = 0"}},
+    // What the chart draws of each block's stretches of rows (HistoryStretches.h), so that a history
+    // of years opens without reading its samples. On PostgreSQL the blocks are kept uncompressed, so
+    // that a few rows of one are read without the rest.
+    Migration{{"CREATE TABLE history_stretches ("
+               " logger_id BIGINT NOT NULL,"
+               " first_time BIGINT NOT NULL,"
+               " stretches BYTEA NOT NULL,"
+               " PRIMARY KEY (logger_id, first_time))"},
+              [](const QSqlDatabase &database) {
+                  if (database.driverName() == QStringLiteral("QPSQL")) {
+                      RunSql(database,
+                             QStringLiteral("ALTER TABLE history_blocks ALTER COLUMN sample_rows SET STORAGE EXTERNAL"));
+                      // A value is stored anew only when it is written anew.
+                      RunSql(database, QStringLiteral("UPDATE history_blocks SET sample_rows = sample_rows || ''::bytea"));
+                  }
+                  FillHistoryStretches(database);
+              }},
 };
 
 // The stored version; 0 for an empty database.

@@ -117,27 +117,38 @@ bool Drawable(float value) {
     return IsValidHumidity(value);
 }
 
+// The extremes of a piece of a segment, and its first sample outside the limits with its value.
+struct PieceExtremes {
+    StretchExtremes extremes;
+    std::optional<uint32_t> outsideAt;
+    float outsideValue = 0;
+};
+
 // The extremes of samples `piece` of a segment, one at a time: a loop without calls or stores.
+// `samples` holds the piece, its first sample first.
 template <float LoggerSample::*Value>
-StretchExtremes ScanStretch(const LoggerSample *samples, SampleRange piece, ValueLimits limits) {
-    std::size_t lowAt = piece.first, highAt = piece.first, outsideAt = piece.end;
-    float lowest = samples[piece.first].*Value, highest = lowest;
+PieceExtremes ScanStretch(const LoggerSample *samples, SampleRange piece, ValueLimits limits) {
+    std::size_t lowAt = 0, highAt = 0, outsideAt = piece.end - piece.first;
+    const std::size_t count = piece.end - piece.first;
+    float lowest = samples[0].*Value, highest = lowest;
     bool drawable = true;
-    for (std::size_t k = piece.first; k < piece.end; ++k) {
+    for (std::size_t k = 0; k < count; ++k) {
         const float v = samples[k].*Value;
         drawable &= Drawable<Value>(v);
         lowAt = v < lowest ? k : lowAt;
         lowest = v < lowest ? v : lowest;
         highAt = v > highest ? k : highAt;
         highest = v > highest ? v : highest;
-        if (outsideAt == piece.end && IsOutside(v, limits)) outsideAt = k;
+        if (outsideAt == count && IsOutside(v, limits)) outsideAt = k;
     }
-    return {lowest,
-            highest,
-            static_cast<uint32_t>(lowAt),
-            static_cast<uint32_t>(highAt),
-            outsideAt == piece.end ? std::nullopt : std::optional<uint32_t>(static_cast<uint32_t>(outsideAt)),
-            drawable};
+    PieceExtremes found{{lowest, highest, static_cast<uint32_t>(piece.first + lowAt),
+                         static_cast<uint32_t>(piece.first + highAt), drawable, outsideAt != count},
+                        std::nullopt};
+    if (outsideAt != count) {
+        found.outsideAt = static_cast<uint32_t>(piece.first + outsideAt);
+        found.outsideValue = samples[outsideAt].*Value;
+    }
+    return found;
 }
 
 // The extremes of a stretch and of the one right after it, together: as a scan of both finds them,
@@ -145,7 +156,7 @@ StretchExtremes ScanStretch(const LoggerSample *samples, SampleRange piece, Valu
 void Join(StretchExtremes &earlier, const StretchExtremes &later) {
     if (later.low < earlier.low) earlier.low = later.low, earlier.lowAt = later.lowAt;
     if (later.high > earlier.high) earlier.high = later.high, earlier.highAt = later.highAt;
-    if (!earlier.outsideAt) earlier.outsideAt = later.outsideAt;
+    earlier.outside = earlier.outside || later.outside;
     earlier.drawable = earlier.drawable && later.drawable;
 }
 
@@ -155,34 +166,89 @@ const StretchExtremes &Of(const ChartSummary::Stretch &stretch) {
     return stretch.humidity;
 }
 
-// A segment's samples and, from a summary, its stretches.
-struct SegmentSamples {
-    const LoggerSample *samples;
-    const std::vector<ChartSummary::Stretch> *stretches = nullptr;
-    std::size_t stretchSamples = 1;
+// A segment's samples, as the reader holds them, and from a summary its stretches.
+class SegmentSamples {
+public:
+    SegmentSamples(const ChartSamples &samples, const DataSegment &segment,
+                   const std::vector<ChartSummary::Stretch> *stretches)
+        : m_samples(samples), m_first(segment.firstSample), m_stretches(stretches) {}
+
+    // Samples `piece` of the segment, or nullptr when the reader does not hold them yet (the pass
+    // then stays incomplete, and is made again once they are read).
+    const LoggerSample *Of(SampleRange piece) const {
+        const LoggerSample *samples = m_samples.Samples(m_first + piece.first, m_first + piece.end);
+        if (!samples) m_missing = true;
+        return samples;
+    }
+    const std::vector<ChartSummary::Stretch> *Stretches() const { return m_stretches; }
+    bool Missing() const { return m_missing; }
+
+private:
+    const ChartSamples &m_samples;
+    std::size_t m_first;
+    const std::vector<ChartSummary::Stretch> *m_stretches;
+    mutable bool m_missing = false;
 };
 
-// The extremes of a piece of a segment: the stretches it holds whole from the summary, the samples
-// before and after them scanned.
+// The extremes of a piece of a segment, scanned; none when its samples are not at hand.
 template <float LoggerSample::*Value>
-StretchExtremes PieceExtremes(const SegmentSamples &segment, SampleRange piece, ValueLimits limits) {
-    const std::size_t size = segment.stretchSamples;
-    const std::size_t wholeFirst = segment.stretches ? (piece.first + size - 1) / size : 0;
-    const std::size_t wholeEnd = segment.stretches ? piece.end / size : 0;
-    if (wholeFirst >= wholeEnd) return ScanStretch<Value>(segment.samples, piece, limits);
-    std::optional<StretchExtremes> extremes;
-    const auto join = [&extremes](const StretchExtremes &part) {
-        if (extremes)
-            Join(*extremes, part);
-        else
-            extremes = part;
+std::optional<PieceExtremes> Scan(const SegmentSamples &segment, SampleRange piece, ValueLimits limits) {
+    const LoggerSample *samples = segment.Of(piece);
+    if (!samples) return std::nullopt;
+    return ScanStretch<Value>(samples, piece, limits);
+}
+
+// The extremes of a piece of a segment: the stretches it holds whole from the summary, the samples
+// between them scanned. Where the piece lies outside the limits is looked for only when
+// `wantOutside`, in the first part that holds such a value. None when samples it needs are not at
+// hand.
+template <float LoggerSample::*Value>
+std::optional<PieceExtremes> PieceExtremesOf(const SegmentSamples &segment, SampleRange piece, ValueLimits limits,
+                                             bool wantOutside) {
+    const std::vector<ChartSummary::Stretch> *stretches = segment.Stretches();
+    auto stretch = stretches ? std::lower_bound(stretches->begin(), stretches->end(), piece.first,
+                                                [](const ChartSummary::Stretch &s, std::size_t at) {
+                                                    return s.first < at;
+                                                })
+                             : std::vector<ChartSummary::Stretch>::const_iterator{};
+    if (!stretches || stretch == stretches->end() || stretch->end > piece.end)
+        return Scan<Value>(segment, piece, limits);
+    std::optional<PieceExtremes> found;
+    bool missing = false;
+    const auto join = [&](const PieceExtremes &part) {
+        if (!found) {
+            found = part;
+            return;
+        }
+        if (!found->outsideAt && part.outsideAt) found->outsideAt = part.outsideAt, found->outsideValue = part.outsideValue;
+        Join(found->extremes, part.extremes);
     };
-    if (piece.first < wholeFirst * size)
-        join(ScanStretch<Value>(segment.samples, {piece.first, wholeFirst * size}, limits));
-    for (std::size_t j = wholeFirst; j < wholeEnd && (!extremes || extremes->drawable); ++j)
-        join(Of<Value>((*segment.stretches)[j]));
-    if (wholeEnd * size < piece.end) join(ScanStretch<Value>(segment.samples, {wholeEnd * size, piece.end}, limits));
-    return *extremes;
+    const auto scan = [&](SampleRange part) {
+        if (part.first == part.end) return;
+        if (const std::optional<PieceExtremes> scanned = Scan<Value>(segment, part, limits))
+            join(*scanned);
+        else
+            missing = true;
+    };
+    std::size_t at = piece.first;
+    for (; stretch != stretches->end() && stretch->end <= piece.end && (!found || found->extremes.drawable);
+         ++stretch) {
+        scan({at, stretch->first});
+        const StretchExtremes &whole = Of<Value>(*stretch);
+        PieceExtremes part{whole, std::nullopt};
+        // Where the first value outside lies, from the first stretch that holds one.
+        if (wantOutside && whole.drawable && whole.outside && !(found && found->outsideAt)) {
+            if (const std::optional<PieceExtremes> scanned = Scan<Value>(segment, {stretch->first, stretch->end}, limits))
+                part = *scanned;
+            else
+                missing = true;
+        }
+        join(part);
+        at = stretch->end;
+    }
+    if (found && found->extremes.drawable) scan({at, piece.end});
+    if (missing) return std::nullopt;
+    return found;
 }
 
 // One quantity's trace, built sample by sample in time order.
@@ -197,16 +263,21 @@ public:
 
     // Samples `piece` of `segment`, all in `column` and `markColumn`. Where all can be drawn, only
     // the piece's lowest, highest and first sample outside `limits` can be drawn: those are found
-    // first (PieceExtremes), the rest of the work done once for the piece.
+    // first (PieceExtremesOf), the rest of the work done once for the piece.
     template <float LoggerSample::*Value>
     void AddPiece(const DataSegment &segment, const SegmentSamples &source, SampleRange piece, long long column,
                   long long markColumn, ValueLimits limits) {
-        const LoggerSample *samples = source.samples;
         const auto time = [&segment](std::size_t k) { return static_cast<double>(segment.TimeOf(k)); };
-        const StretchExtremes extremes = PieceExtremes<Value>(source, piece, limits);
+        const std::optional<PieceExtremes> found =
+            PieceExtremesOf<Value>(source, piece, limits, markColumn != m_lastMarkColumn);
+        if (!found) return;
+        const StretchExtremes &extremes = found->extremes;
         if (!extremes.drawable) {  // a value that cannot be drawn breaks the run: sample by sample
+            const LoggerSample *samples = source.Of(piece);
+            if (!samples) return;
             for (std::size_t k = piece.first; k < piece.end; ++k) {
-                const float v = Drawable<Value>(samples[k].*Value) ? samples[k].*Value : kNotDrawn;
+                const float value = samples[k - piece.first].*Value;
+                const float v = Drawable<Value>(value) ? value : kNotDrawn;
                 Add(time(k), column, markColumn, v, IsOutside(v, limits));
             }
             return;
@@ -222,9 +293,9 @@ public:
         m_column.Add(extremes.lowAt <= extremes.highAt ? highPoint : lowPoint);
         m_open = true;
         m_lastTime = time(piece.end - 1);
-        if (extremes.outsideAt && markColumn != m_lastMarkColumn) {
+        if (found->outsideAt && markColumn != m_lastMarkColumn) {
             m_lastMarkColumn = markColumn;
-            m_trace.marks.push_back({time(*extremes.outsideAt), samples[*extremes.outsideAt].*Value});
+            m_trace.marks.push_back({time(*found->outsideAt), found->outsideValue});
         }
     }
 
@@ -268,21 +339,23 @@ private:
     double m_lastTime = 0;
 };
 
-// The traces of a content, with its summary when it has one.
-ChartTraces Trace(const DataFileContent &content, const ChartSummary *summary, const TimeWindow &window,
-                  int markColumns) {
+// The traces of the samples, with a summary when there is one; `missing` tells whether samples the
+// window needs were not at hand (the traces are then incomplete).
+ChartTraces Trace(const ChartSamples &samples, const ChartSummary *summary, const TimeWindow &window,
+                  int markColumns, bool &missing) {
     const ColumnMap columns(window);
     const ColumnMap marks({window.first, window.last, markColumns});
     TraceBuilder temperature(columns.Width());
     TraceBuilder humidity(columns.Width());
-    for (std::size_t s = 0; s < content.segments.size(); ++s) {
-        const DataSegment &segment = content.segments[s];
+    missing = false;
+    const std::vector<DataSegment> &segments = samples.Segments();
+    for (std::size_t s = 0; s < segments.size(); ++s) {
+        const DataSegment &segment = segments[s];
         const SampleRange range = RangeInWindow(segment, window);
         if (range.first == range.end) continue;
         const ValueLimits temperatureLimits = TemperatureLimitsOf(segment.header);
         const ValueLimits humidityLimits = HumidityLimitsOf(segment.header);
-        SegmentSamples samples{content.samples.data() + segment.firstSample};
-        if (summary) samples = {samples.samples, &summary->segments[s], summary->stretchSamples};
+        const SegmentSamples source(samples, segment, summary ? &summary->segments[s] : nullptr);
         const double start = static_cast<double>(segment.TimeOf(range.first));
         temperature.StartSegment(start);
         humidity.StartSegment(start);
@@ -294,43 +367,57 @@ ChartTraces Trace(const DataFileContent &content, const ChartSummary *summary, c
             const long long markColumn = marks.Of(pieceStart);
             const std::size_t pieceEnd = std::min(ColumnEnd(segment, k, range.end, column, columns),
                                                   ColumnEnd(segment, k, range.end, markColumn, marks));
-            temperature.AddPiece<&LoggerSample::temperatureC>(segment, samples, {k, pieceEnd}, column, markColumn,
+            temperature.AddPiece<&LoggerSample::temperatureC>(segment, source, {k, pieceEnd}, column, markColumn,
                                                               temperatureLimits);
-            humidity.AddPiece<&LoggerSample::humidity>(segment, samples, {k, pieceEnd}, column, markColumn,
+            humidity.AddPiece<&LoggerSample::humidity>(segment, source, {k, pieceEnd}, column, markColumn,
                                                        humidityLimits);
             k = pieceEnd;
         }
+        missing = missing || source.Missing();
     }
     return {temperature.Finish(), humidity.Finish()};
 }
 
 }  // namespace
 
+bool HoldsOutside(const StretchExtremes &extremes, ValueLimits limits) {
+    return extremes.drawable && (IsOutside(extremes.low, limits) || IsOutside(extremes.high, limits));
+}
+
 ChartTraces TraceWindow(const DataFileContent &content, const TimeWindow &window, int markColumns) {
-    return Trace(content, nullptr, window, markColumns);
+    // A view of the caller's content, which outlives the call.
+    const ContentSamples samples(std::shared_ptr<const DataFileContent>(&content, [](const DataFileContent *) {}));
+    bool missing = false;
+    return Trace(samples, nullptr, window, markColumns, missing);
 }
 
 ChartSummary SummarizeForChart(std::shared_ptr<const DataFileContent> content, std::size_t stretchSamples) {
     ChartSummary summary;
-    summary.stretchSamples = std::max<std::size_t>(stretchSamples, 1);
+    stretchSamples = std::max<std::size_t>(stretchSamples, 1);
     for (const DataSegment &segment : content->segments) {
         const LoggerSample *samples = content->samples.data() + segment.firstSample;
         const ValueLimits temperatureLimits = TemperatureLimitsOf(segment.header);
         const ValueLimits humidityLimits = HumidityLimitsOf(segment.header);
         std::vector<ChartSummary::Stretch> &stretches = summary.segments.emplace_back();
-        stretches.reserve((segment.SampleCount() + summary.stretchSamples - 1) / summary.stretchSamples);
-        for (std::size_t first = 0; first < segment.SampleCount(); first += summary.stretchSamples) {
-            const SampleRange stretch{first, std::min(first + summary.stretchSamples, segment.SampleCount())};
-            stretches.push_back({ScanStretch<&LoggerSample::temperatureC>(samples, stretch, temperatureLimits),
-                                 ScanStretch<&LoggerSample::humidity>(samples, stretch, humidityLimits)});
+        stretches.reserve((segment.SampleCount() + stretchSamples - 1) / stretchSamples);
+        for (std::size_t first = 0; first < segment.SampleCount(); first += stretchSamples) {
+            const SampleRange stretch{first, std::min(first + stretchSamples, segment.SampleCount())};
+            stretches.push_back(
+                {static_cast<uint32_t>(stretch.first), static_cast<uint32_t>(stretch.end),
+                 ScanStretch<&LoggerSample::temperatureC>(samples + first, stretch, temperatureLimits).extremes,
+                 ScanStretch<&LoggerSample::humidity>(samples + first, stretch, humidityLimits).extremes});
         }
     }
-    summary.content = std::move(content);
+    summary.samples = std::make_shared<const ContentSamples>(std::move(content));
     return summary;
 }
 
 ChartTraces TraceWindow(const ChartSummary &summary, const TimeWindow &window, int markColumns) {
-    return Trace(*summary.content, &summary, window, markColumns);
+    for (;;) {
+        bool missing = false;
+        ChartTraces traces = Trace(*summary.samples, &summary, window, markColumns, missing);
+        if (!missing || !summary.samples->ReadNoted()) return traces;
+    }
 }
 
 std::optional<SampleAt> NearestSample(const DataFileContent &content, double time) {

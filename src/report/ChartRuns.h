@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "datafile/AlarmLimits.h"
 #include "datafile/DataFileReader.h"
 
 struct ChartPoint {
@@ -54,42 +55,77 @@ struct ChartTraces {
 // each other.
 ChartTraces TraceWindow(const DataFileContent &content, const TimeWindow &window, int markColumns);
 
+// Where the chart reads the samples it draws: a file's or history's content, or a reader that
+// holds a history's samples only in part and reads the others as a window needs them.
+class ChartSamples {
+public:
+    virtual ~ChartSamples() = default;
+    virtual const std::vector<DataSegment> &Segments() const = 0;
+    // Samples [first, end) of all segments' samples (as DataSegment::firstSample counts them), or
+    // nullptr when they are not at hand: a reader then notes them, to read together with the others
+    // one pass over a window wanted.
+    virtual const LoggerSample *Samples(std::size_t first, std::size_t end) const = 0;
+    // Reads the samples noted; false when none were. Throws what the reader throws.
+    virtual bool ReadNoted() const = 0;
+};
+
+// Every sample at hand.
+class ContentSamples final : public ChartSamples {
+public:
+    explicit ContentSamples(std::shared_ptr<const DataFileContent> content) : m_content(std::move(content)) {}
+    const std::vector<DataSegment> &Segments() const override { return m_content->segments; }
+    const LoggerSample *Samples(std::size_t first, std::size_t) const override {
+        return m_content->samples.data() + first;
+    }
+    bool ReadNoted() const override { return false; }
+
+private:
+    std::shared_ptr<const DataFileContent> m_content;
+};
+
 // What a stretch of consecutive samples of one segment holds of one quantity, for the trace: its
-// lowest and highest values and where each first occurs, whether all of it can be drawn, and its
-// first sample outside the segment's limits. Places are indexes in the segment.
-// A segment holds at most 2^32 samples, so its indexes fit 32 bits: a summary's size stays a few
-// per cent of its samples'.
+// lowest and highest values and where each first occurs, whether all of it can be drawn, and
+// whether any of it lies outside the segment's limits (known only where all can be drawn; where it
+// lies is found again from the samples, for the one stretch a mark needs). Places are indexes in
+// the segment. A segment holds at most 2^32 samples, so its indexes fit 32 bits: a summary's size
+// stays a few per cent of its samples'.
 struct StretchExtremes {
     float low = 0;
     float high = 0;
     uint32_t lowAt = 0;
     uint32_t highAt = 0;
-    std::optional<uint32_t> outsideAt;
     bool drawable = true;
+    bool outside = false;
 };
 
-// Every stretch of `stretchSamples` samples of each segment of a file or history (counted from the
-// segment's first, so its last stretch may be shorter), made once in one pass. A window's trace then
-// takes each stretch that lies whole inside a piece of a pixel column from here and reads samples
-// only at the pieces' edges: a history of years costs a few stretches per column, and draws exactly
-// what drawing from every sample draws.
+// Stretches of consecutive samples of each segment of a file or history, made once in one pass (or
+// kept by the archive beside the samples). A window's trace then takes each stretch that lies whole
+// inside a piece of a pixel column from here and reads samples only at the pieces' edges: a
+// history of years costs a few stretches per column, and draws exactly what drawing from every
+// sample draws. The stretches of a segment lie in order and apart; they need not cover it.
 struct ChartSummary {
     struct Stretch {
+        uint32_t first = 0;  // indexes in the segment: [first, end)
+        uint32_t end = 0;
         StretchExtremes temperature;
         StretchExtremes humidity;
     };
-    std::shared_ptr<const DataFileContent> content;
-    std::size_t stretchSamples = 1;
-    std::vector<std::vector<Stretch>> segments;  // in the content's segment order
+    std::shared_ptr<const ChartSamples> samples;
+    std::vector<std::vector<Stretch>> segments;  // in the samples' segment order
 };
 
 // Samples to a stretch for the chart: a column of a long history then holds many whole stretches,
 // one of a month's few.
 constexpr std::size_t kChartStretchSamples = 64;
 
+// Whether a drawable stretch with these extremes holds a value outside `limits`.
+bool HoldsOutside(const StretchExtremes &extremes, ValueLimits limits);
+
+// Stretches of `stretchSamples` counted from each segment's first sample (its last may be shorter).
 ChartSummary SummarizeForChart(std::shared_ptr<const DataFileContent> content,
                                std::size_t stretchSamples = kChartStretchSamples);
-// The same traces as TraceWindow of the summary's content, point for point.
+// The same traces as TraceWindow of every sample, point for point. Reads the samples the window
+// needs that the summary's reader does not hold, in one go per pass (at most a few passes).
 ChartTraces TraceWindow(const ChartSummary &summary, const TimeWindow &window, int markColumns);
 
 struct SampleAt {

@@ -64,6 +64,7 @@ TEST_F(ArchiveSchemaTest, AnArchiveOfTheFirstSchemaIsMigratedWithItsHistoryPacke
                          static_cast<qlonglong>(row.downloadId), static_cast<qlonglong>(row.sourceIndex)});
         RunOn(*archive, "DROP TABLE history_blocks");
         RunOn(*archive, "DROP INDEX samples_differing");
+        RunOn(*archive, "DROP TABLE history_stretches");
         RunOn(*archive, "UPDATE archive_schema SET version = 1");
     }
     const auto archive = Open();
@@ -89,6 +90,7 @@ TEST_F(ArchiveSchemaTest, AnArchiveOfTheSecondSchemaGetsItsBlocksRuns) {
         Store(*archive, file);
         Store(*archive, FixtureFile({Steady(1797235200 + 60 * 19990, 60, 30)}));
         RunOn(*archive, "ALTER TABLE history_blocks DROP COLUMN runs");
+        RunOn(*archive, "DROP TABLE history_stretches");
         RunOn(*archive, "UPDATE archive_schema SET version = 2");
     }
     const auto archive = Open();
@@ -119,6 +121,7 @@ TEST_F(ArchiveSchemaTest, ADamagedBlockOfTheSecondSchemaIsLeftForVerifyToName) {
         ASSERT_TRUE(cut.prepare("UPDATE history_blocks SET sample_rows = ?"));
         cut.addBindValue(rows);
         ASSERT_TRUE(cut.exec());
+        RunOn(*archive, "DROP TABLE history_stretches");
         RunOn(*archive, "UPDATE archive_schema SET version = 2");
     }
     const auto archive = Open();

@@ -173,6 +173,7 @@ const Tamper kTampers[] = {
          Execute(db, "DELETE FROM downloads WHERE id = 2");
          Execute(db, "DROP TABLE history_blocks");
          Execute(db, "DROP INDEX samples_differing");
+         Execute(db, "DROP TABLE history_stretches");
          Execute(db, "UPDATE archive_schema SET version = 1");
      },
      "audit row 2 (download, 2027-01-13T08:00:00+00:00) adds download 2, which the archive lacks", true},
