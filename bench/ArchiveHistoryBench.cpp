@@ -21,6 +21,7 @@
 #include "report/ArchiveSource.h"
 #include "report/ReportChart.h"
 #include "report/ReportWindow.h"
+#include "report/ValueText.h"
 
 namespace {
 
@@ -90,15 +91,22 @@ void BM_ChartOpensYearFromFile(benchmark::State &state) {
 }
 BENCHMARK(BM_ChartOpensYearFromFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// As File > Open from archive does once the logger is chosen: open the archive, list its loggers,
-// read the history, show it; false when that history is not one of `samples`.
+// As File > Open from archive does once the logger is chosen for its whole history: open the
+// archive, list its loggers, read the history's overview, show it (its samples then read in the
+// background); false when that history is not one of `samples`.
 bool OpenFromArchive(ChartWindow &chart, const ArchiveLocation &location, int samples) {
-    const OpenedArchive opened = OpenArchive(location);
+    OpenedArchive opened = OpenArchive(location);
     if (!opened.archive) return false;
     const LoggerList list = ArchivedLoggers(*opened.archive);
     return list.loggers.size() == 1 &&
-           chart.window.OpenHistory(ReadFromArchive(*opened.archive, list.loggers.front(), {})) &&
-           chart.window.SampleView()->model()->rowCount() == samples;
+           chart.window.OpenHistory(ReadOverviewFromArchive(std::move(opened.archive), list.loggers.front())) &&
+           chart.window.SummaryText().contains(SampleCountText(static_cast<std::size_t>(samples)));
+}
+
+// Until the history's samples, read in the background, are shown.
+bool WaitForSamples(ChartWindow &chart, int samples) {
+    while (chart.window.Reading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    return chart.window.SampleView()->model()->rowCount() == samples;
 }
 
 void BM_ChartOpensYearFromArchive(benchmark::State &state) {
@@ -133,7 +141,8 @@ void BM_ChartZoomsHistory(benchmark::State &state) {
         ParseArchiveLocation(qEnvironmentVariable(decade ? "BENCH_HISTORY_DECADE" : "BENCH_HISTORY_MONTH"));
     if (!location) return state.SkipWithError("BENCH_HISTORY_MONTH and BENCH_HISTORY_DECADE name no archives");
     ChartWindow chart;
-    if (!OpenFromArchive(chart, *location, decade ? 10 * static_cast<int>(kYearOfMinutes) : 43200))
+    const int samples = decade ? 10 * static_cast<int>(kYearOfMinutes) : 43200;
+    if (!OpenFromArchive(chart, *location, samples) || !WaitForSamples(chart, samples))
         return state.SkipWithError("not the history filled");
     chart.Paint();
     ReportChart *shown = chart.window.Chart();

@@ -26,23 +26,28 @@ void Walk(const Archive &archive, int64_t loggerId, const HistoryPeriod &period,
 
 }  // namespace
 
-DataFileContent ReadHistoryHeld(const Archive &archive, int64_t loggerId, const HistoryPeriod &period) {
+DataFileContent ReadHistoryHeld(const Archive &archive, int64_t loggerId, const HistoryPeriod &period,
+                                const std::atomic<bool> *stop) {
     HistoryBuilder history;
+    bool stopped = false;
     Walk(
         archive, loggerId, period, [&history](const HistoryBlockCursor &rows) { history.Reserve(rows.RowsAtMost()); },
-        [&history](const HistorySample &sample) {
+        [&](const HistorySample &sample) {
             history.Add(sample);
-            return true;
+            stopped = stop && stop->load(std::memory_order_relaxed);
+            return !stopped;
         });
+    if (stopped) throw ArchiveFailure{QStringLiteral("reading stopped")};
     return history.Finish();
 }
 
-LoggerHistory ReadHistory(const Archive &archive, int64_t loggerId, const HistoryPeriod &period) {
+LoggerHistory ReadHistory(const Archive &archive, int64_t loggerId, const HistoryPeriod &period,
+                          const std::atomic<bool> *stop) {
     try {
         // One view of the archive: an archiving in between could add samples from a download whose
         // segments were not read, or move the chain head past what the samples show.
         const ReadSnapshot snapshot(archive);
-        DataFileContent content = ReadHistoryHeld(archive, loggerId, period);
+        DataFileContent content = ReadHistoryHeld(archive, loggerId, period, stop);
         return {{}, std::move(content), AuditChainHead(archive.Database()).Text()};
     } catch (const ArchiveFailure &failure) {
         return {failure.reason, {}, {}};

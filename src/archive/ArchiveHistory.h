@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -23,12 +24,15 @@ struct LoggerHistory {
     QString chainHead;  // the audit trail's head as the history was read ("ROW:HASH"), for reports
 };
 
-// The first archived sample at each time (a later one of other values is left out here).
-LoggerHistory ReadHistory(const Archive &archive, int64_t loggerId, const HistoryPeriod &period);
+// The first archived sample at each time (a later one of other values is left out here). A read in
+// the background ends early, as failed, once `stop` is set.
+LoggerHistory ReadHistory(const Archive &archive, int64_t loggerId, const HistoryPeriod &period,
+                          const std::atomic<bool> *stop = nullptr);
 
 // The same samples inside a transaction the caller already holds (a check that also writes its own
 // row); throws ArchiveFailure.
-DataFileContent ReadHistoryHeld(const Archive &archive, int64_t loggerId, const HistoryPeriod &period);
+DataFileContent ReadHistoryHeld(const Archive &archive, int64_t loggerId, const HistoryPeriod &period,
+                                const std::atomic<bool> *stop = nullptr);
 
 // The same history a sample at a time, in time order, read a block at a time so that what is held
 // does not grow with it; one view of the archive throughout. `visit` returns false to stop. The

@@ -36,6 +36,10 @@ struct BlobCloser {
 
 HistoryOverview::HistoryOverview(std::unique_ptr<Archive> archive, int64_t loggerId)
     : m_archive(std::move(archive)), m_loggerId(loggerId) {
+    // SQLite finds a row deep in a block by following the block's chain of pages from its start:
+    // mapped, that touches a few bytes of each page instead of copying it.
+    if (m_archive->Engine() == ArchiveEngine::kSqlite)
+        RunSql(m_archive->Database(), QStringLiteral("PRAGMA mmap_size = %1").arg(qint64{1} << 30));
     m_snapshot = std::make_unique<ReadSnapshot>(*m_archive);
     const QSqlDatabase database = m_archive->Database();
     const std::vector<HistoryBlockRuns> runs = HistoryRunsBetween(

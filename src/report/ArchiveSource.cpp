@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "report/ArchiveSource.h"
 
+#include "archive/SqlStatements.h"
 #include "datafile/Statistics.h"
 #include "report/ReportTexts.h"
 
@@ -10,12 +11,23 @@ QString LoggerText(const ArchivedLogger &logger) {
 
 QString ArchiveSourceName(const ArchiveOrigin &origin) { return Text(ReportText::kFromArchive).arg(origin.logger); }
 
-ArchiveRead ReadFromArchive(const Archive &archive, const ArchivedLogger &logger, const HistoryPeriod &period) {
+namespace {
+
+ArchiveOrigin OriginOf(const Archive &archive, const ArchivedLogger &logger) {
+    ArchiveOrigin origin;
+    origin.location = ArchiveLocationText(archive.Location());
+    origin.logger = LoggerText(logger);
+    origin.loggerId = logger.id;
+    return origin;
+}
+
+}  // namespace
+
+ArchiveRead ReadFromArchive(const Archive &archive, const ArchivedLogger &logger, const HistoryPeriod &period,
+                            const std::atomic<bool> *stop) {
     ArchiveRead read;
-    read.origin.location = ArchiveLocationText(archive.Location());
-    read.origin.logger = LoggerText(logger);
-    read.origin.loggerId = logger.id;
-    LoggerHistory history = ReadHistory(archive, logger.id, period);
+    read.origin = OriginOf(archive, logger);
+    LoggerHistory history = ReadHistory(archive, logger.id, period, stop);
     if (!history.problem.isEmpty()) {
         read.problem = Text(ReportText::kCannotReadHistory).arg(read.origin.logger, history.problem);
         return read;
@@ -36,5 +48,27 @@ ArchiveRead ReadFromArchive(const Archive &archive, const ArchivedLogger &logger
     for (const DownloadSummary &download : read.origin.downloads)
         if (download.alarmState) read.origin.alarmHeld = download.alarmState;
     read.content = std::make_shared<const DataFileContent>(std::move(history.content));
+    return read;
+}
+
+ArchiveOverviewRead ReadOverviewFromArchive(std::unique_ptr<Archive> archive, const ArchivedLogger &logger) {
+    ArchiveOverviewRead read;
+    read.origin = OriginOf(*archive, logger);
+    read.location = archive->Location();
+    read.logger = logger;
+    try {
+        auto overview = std::make_shared<const HistoryOverview>(std::move(archive), logger.id);
+        if (overview->Outline().samples == 0) {
+            read.problem = Text(ReportText::kNoSamplesInPeriod).arg(read.origin.logger);
+            return read;
+        }
+        const TimeSpan span = SpanOf(overview->Outline().segments);
+        read.origin.from = span.firstTime;
+        read.origin.to = span.lastTime;
+        read.origin.chainHead = overview->ChainHead();
+        read.overview = std::move(overview);
+    } catch (const ArchiveFailure &failure) {
+        read.problem = Text(ReportText::kCannotReadHistory).arg(read.origin.logger, failure.reason);
+    }
     return read;
 }

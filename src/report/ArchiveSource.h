@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "archive/ArchiveDownloads.h"
 #include "archive/ArchiveHistory.h"
+#include "archive/HistoryOverview.h"
 #include "archive/ArchiveLoggers.h"
 #include "datafile/DataFileReader.h"
 
@@ -37,4 +39,19 @@ struct ArchiveRead {
     ArchiveOrigin origin;
 };
 
-ArchiveRead ReadFromArchive(const Archive &archive, const ArchivedLogger &logger, const HistoryPeriod &period);
+// A read in the background ends early, failed, once `stop` is set.
+ArchiveRead ReadFromArchive(const Archive &archive, const ArchivedLogger &logger, const HistoryPeriod &period,
+                            const std::atomic<bool> *stop = nullptr);
+
+// A logger's whole history as the window first shows it: drawn from its overview, which keeps the
+// archive, while its samples are read in the background from `location` (ReadFromArchive). The
+// origin lacks the downloads until then.
+struct ArchiveOverviewRead {
+    QString problem;  // a sentence for the user; empty when read
+    std::shared_ptr<const HistoryOverview> overview;
+    ArchiveOrigin origin;
+    ArchiveLocation location;
+    ArchivedLogger logger;
+};
+
+ArchiveOverviewRead ReadOverviewFromArchive(std::unique_ptr<Archive> archive, const ArchivedLogger &logger);

@@ -17,3 +17,6 @@ QString ChartTitleLine(const DataFileContent &content, const QString &fileName, 
 // excursions there are.
 QString ChartAlternative(const DataFileContent &content, const ValueRange &temperatureC, const ValueRange &humidity,
                          std::size_t excursions, const DisplayUnits &units);
+// The same of a history whose samples are still being read: its excursions not yet counted.
+QString ChartAlternativeWhileReading(const std::vector<DataSegment> &segments, const ValueRange &temperatureC,
+                                     const ValueRange &humidity, const DisplayUnits &units);

@@ -375,7 +375,7 @@ ChartTraces Trace(const ChartSamples &samples, const ChartSummary *summary, cons
         }
         missing = missing || source.Missing();
     }
-    return {temperature.Finish(), humidity.Finish()};
+    return {temperature.Finish(), humidity.Finish(), true};
 }
 
 }  // namespace
@@ -416,7 +416,11 @@ ChartTraces TraceWindow(const ChartSummary &summary, const TimeWindow &window, i
     for (;;) {
         bool missing = false;
         ChartTraces traces = Trace(*summary.samples, &summary, window, markColumns, missing);
-        if (!missing || !summary.samples->ReadNoted()) return traces;
+        if (!missing) return traces;
+        if (!summary.samples->ReadNoted()) {
+            traces.complete = false;
+            return traces;
+        }
     }
 }
 

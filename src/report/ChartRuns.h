@@ -48,6 +48,7 @@ struct QuantityTrace {
 struct ChartTraces {
     QuantityTrace temperature;  // in °C, as the file holds it
     QuantityTrace humidity;
+    bool complete = true;  // false when samples the window needs could not be read: then not to be drawn
 };
 
 // Both quantities in one pass over the window's samples, since that pass is what grows with the
@@ -65,7 +66,7 @@ public:
     // nullptr when they are not at hand: a reader then notes them, to read together with the others
     // one pass over a window wanted.
     virtual const LoggerSample *Samples(std::size_t first, std::size_t end) const = 0;
-    // Reads the samples noted; false when none were. Throws what the reader throws.
+    // Reads the samples noted; false when none were, or they could not be read.
     virtual bool ReadNoted() const = 0;
 };
 
@@ -125,7 +126,8 @@ bool HoldsOutside(const StretchExtremes &extremes, ValueLimits limits);
 ChartSummary SummarizeForChart(std::shared_ptr<const DataFileContent> content,
                                std::size_t stretchSamples = kChartStretchSamples);
 // The same traces as TraceWindow of every sample, point for point. Reads the samples the window
-// needs that the summary's reader does not hold, in one go per pass (at most a few passes).
+// needs that the summary's reader does not hold, in one go per pass (at most a few passes); where
+// they cannot be read, the traces say they are not complete.
 ChartTraces TraceWindow(const ChartSummary &summary, const TimeWindow &window, int markColumns);
 
 struct SampleAt {

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QTimeZone>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <utility>
 
 #include "datafile/AlarmLimits.h"
 #include "datafile/Excursions.h"
@@ -67,9 +69,9 @@ constexpr double kWheelStep = 0.8;  // one notch shows 80 % of the window
 constexpr std::size_t kLegendEntriesAtFullSize = 12;
 
 // Every set of limits a file's segments carry, compared bit for bit.
-std::set<std::array<uint32_t, 4>> LimitsOf(const DataFileContent &content) {
+std::set<std::array<uint32_t, 4>> LimitsOf(const std::vector<DataSegment> &segments) {
     std::set<std::array<uint32_t, 4>> limits;
-    for (const DataSegment &segment : content.segments) {
+    for (const DataSegment &segment : segments) {
         const ValueLimits temperature = TemperatureLimitsOf(segment.header);
         const ValueLimits humidity = HumidityLimitsOf(segment.header);
         limits.insert({std::bit_cast<uint32_t>(temperature.high), std::bit_cast<uint32_t>(temperature.low),
@@ -128,9 +130,13 @@ ReportChart::ReportChart(QWidget *parent) : QChartView(new QChart, parent) {
     // The traces are made for the plot's width, known only once the chart is laid out.
     connect(chart, &QChart::plotAreaChanged, this, [this] {
         PlaceInvitation();
-        if (First() && m_wholeFileShown && MaxTimeTicks() != m_maxTimeTicks) return ResetZoom();
-        if (MaxTimeTicks() != m_maxTimeTicks) UpdateTimeTicks();
-        if (TracedColumns() != m_tracedColumns) Redraw();
+        // Fitting an axis lays the plot out for its range before the range is rounded: the plot is
+        // followed once the axes are fitted, not traced for a width it only had meanwhile.
+        if (m_fittingAxes) {
+            m_plotChangedWhileFitting = true;
+            return;
+        }
+        FollowPlotArea();
     });
     connect(m_timeAxis, &QValueAxis::rangeChanged, this, [this] {
         if (m_showingWholeFile) return;
@@ -139,6 +145,16 @@ ReportChart::ReportChart(QWidget *parent) : QChartView(new QChart, parent) {
         Redraw();
     });
     ApplyTexts();
+}
+
+void ReportChart::FollowPlotArea() {
+    if (First() && m_wholeFileShown && MaxTimeTicks() != m_maxTimeTicks) return ResetZoom();
+    if (MaxTimeTicks() != m_maxTimeTicks) UpdateTimeTicks();
+    if (TracedColumns() != m_tracedColumns) Redraw();
+}
+
+void ReportChart::FollowPlotAreaFitted() {
+    if (std::exchange(m_plotChangedWhileFitting, false)) FollowPlotArea();
 }
 
 QPen ReportChart::LinePen(const QColor &color, Qt::PenStyle style, qreal width) const {
@@ -194,7 +210,8 @@ void ReportChart::AddSource(ChartSource shown, bool ownLimits) {
         m_sources.empty() ? kFirstStyle : kAddedStyles[(m_sources.size() - 1) % std::size(kAddedStyles)];
     auto source = std::make_unique<Source>();
     source->content = std::move(shown.content);
-    source->summary = SummarizeForChart(source->content);
+    source->summary = shown.overview ? std::move(shown.overview)
+                                     : std::make_shared<const ChartSummary>(SummarizeForChart(source->content));
     source->name = std::move(shown.name);
     // On paper the traces' and limit lines' drawn width is the print's; the legend keeps its own.
     const auto printed = [this](QPen pen) {
@@ -212,7 +229,7 @@ void ReportChart::AddSource(ChartSource shown, bool ownLimits) {
     const QPen humidityPen = trace(source->humidity, style.humidity, m_humidityAxis);
     AddDrawing(source->temperature, m_temperatureAxis, printed(temperaturePen));
     AddDrawing(source->humidity, m_humidityAxis, printed(humidityPen));
-    (ownLimits ? *source : *m_sources.front()).withinLimits.push_back(source->content.get());
+    (ownLimits ? *source : *m_sources.front()).withinLimits.push_back(source.get());
     if (ownLimits) {
         std::array<QXYSeries *, 4> lines{};
         for (int line = 0; line < 2; ++line) {
@@ -320,7 +337,9 @@ void ReportChart::Show(std::vector<ChartSource> sources, const DisplayUnits &uni
     RemoveSources();
     for (ChartSource &source : sources) {
         // Another fridge may be kept within other limits: its own lines then, in its colours.
-        const bool ownLimits = m_sources.empty() || LimitsOf(*source.content) != LimitsOf(*First());
+        const std::vector<DataSegment> &segments =
+            source.content ? source.content->segments : source.overview->samples->Segments();
+        const bool ownLimits = m_sources.empty() || LimitsOf(segments) != LimitsOf(First()->Segments());
         AddSource(std::move(source), ownLimits);
     }
     // Entries that name their sources are too long for one row under the plot: a column beside it.
@@ -352,15 +371,16 @@ void ReportChart::SetUnits(const DisplayUnits &units) {
     FitValueAxes();
     Redraw();
     Describe();
+    FollowPlotAreaFitted();
 }
 
 void ReportChart::ResetZoom() {
     double first = 0;
     double last = 1;
-    if (First() && First()->Usable()) {
-        TimeSpan span = SpanOf(First()->segments);
+    if (First() && !First()->Segments().empty()) {
+        TimeSpan span = SpanOf(First()->Segments());
         for (const std::unique_ptr<Source> &source : m_sources) {
-            const TimeSpan its = SpanOf(source->content->segments);
+            const TimeSpan its = SpanOf(source->Segments());
             span.firstTime = std::min(span.firstTime, its.firstTime);
             span.lastTime = std::max(span.lastTime, its.lastTime);
         }
@@ -390,6 +410,7 @@ void ReportChart::ResetZoom() {
     FitValueAxes();
     DrawSources(std::move(traces));
     Describe();
+    FollowPlotAreaFitted();
 }
 
 // What a screen reader reads for the chart: each source in turn.
@@ -397,8 +418,11 @@ void ReportChart::Describe() {
     if (!First()) return setAccessibleDescription(m_invitation->text());
     QStringList sources;
     for (const std::unique_ptr<Source> &source : m_sources)
-        sources << ChartAlternative(*source->content, source->ranges.temperature, source->ranges.humidity,
-                                    FindExcursions(*source->content).size(), m_units);
+        sources << (source->content ? ChartAlternative(*source->content, source->ranges.temperature,
+                                                       source->ranges.humidity,
+                                                       FindExcursions(*source->content).size(), m_units)
+                                    : ChartAlternativeWhileReading(source->Segments(), source->ranges.temperature,
+                                                                   source->ranges.humidity, m_units));
     setAccessibleDescription(sources.join(QLatin1Char(' ')));
 }
 
@@ -412,11 +436,12 @@ double ReportChart::VisibleLast() const { return m_timeAxis->max() / kMillisecon
 // The value axes cover every source whole and the limit lines drawn, so zooming in time keeps the
 // scale.
 void ReportChart::FitValueAxes() {
+    const QScopedValueRollback fitting(m_fittingAxes, true);
     float temperatureLow = m_fileRanges.temperature.low, temperatureHigh = m_fileRanges.temperature.high;
     float humidityLow = m_fileRanges.humidity.low, humidityHigh = m_fileRanges.humidity.high;
     for (const std::unique_ptr<Source> &source : m_sources) {
         if (source->temperatureLimits.series.empty()) continue;
-        for (const DataSegment &segment : source->content->segments) {
+        for (const DataSegment &segment : source->Segments()) {
             const ValueLimits temperature = TemperatureLimitsOf(segment.header);
             const ValueLimits humidity = HumidityLimitsOf(segment.header);
             temperatureLow = std::min(temperatureLow, temperature.low);
@@ -449,13 +474,14 @@ std::vector<ChartTraces> ReportChart::TraceSources() {
     const TimeWindow window{VisibleFirst(), VisibleLast(), m_tracedColumns};
     std::vector<ChartTraces> traces;
     for (const std::unique_ptr<Source> &source : m_sources)
-        traces.push_back(TraceWindow(source->summary, window, std::max(1, window.columns / kColumnsPerMarker)));
+        traces.push_back(TraceWindow(*source->summary, window, std::max(1, window.columns / kColumnsPerMarker)));
     return traces;
 }
 
 void ReportChart::DrawSources(std::vector<ChartTraces> traces) {
     for (std::size_t i = 0; i < traces.size(); ++i) {
         Source &source = *m_sources[i];
+        if (!traces[i].complete) traces[i] = {};  // nothing rather than part of it
         if (m_units.fahrenheit) ToFahrenheit(traces[i].temperature);
         source.temperature.drawings[0]->SetRuns(std::move(traces[i].temperature.runs));
         source.humidity.drawings[0]->SetRuns(std::move(traces[i].humidity.runs));
@@ -473,11 +499,11 @@ void ReportChart::DrawLimits(Source &source) {
     // over each other would read as a solid line.
     struct Stretch {
         double first, last;
-        std::vector<const DataFileContent *> contents;
+        std::vector<const Source *> contents;
     };
     std::vector<Stretch> stretches;
-    for (const DataFileContent *content : source.withinLimits) {
-        const TimeSpan span = SpanOf(content->segments);
+    for (const Source *content : source.withinLimits) {
+        const TimeSpan span = SpanOf(content->Segments());
         stretches.push_back({static_cast<double>(span.firstTime), static_cast<double>(span.lastTime), {content}});
     }
     std::sort(stretches.begin(), stretches.end(), [](const Stretch &a, const Stretch &b) { return a.first < b.first; });
@@ -512,10 +538,10 @@ void ReportChart::DrawLimits(Source &source) {
         // The segments of all the stretch's sources; one source's as they are, uncopied.
         std::vector<DataSegment> together;
         if (k < joined.size() && joined[k].contents.size() > 1)
-            for (const DataFileContent *content : joined[k].contents)
-                together.insert(together.end(), content->segments.begin(), content->segments.end());
+            for (const Source *content : joined[k].contents)
+                together.insert(together.end(), content->Segments().begin(), content->Segments().end());
         const std::vector<DataSegment> &segments =
-            k < joined.size() && joined[k].contents.size() == 1 ? joined[k].contents.front()->segments : together;
+            k < joined.size() && joined[k].contents.size() == 1 ? joined[k].contents.front()->Segments() : together;
         for (std::size_t line = 0; line < 4; ++line) {
             QXYSeries *series = source.limitLines[k][line];
             if (from > to)
@@ -616,6 +642,7 @@ void ReportChart::keyPressEvent(QKeyEvent *event) {
 }
 
 QString ReportChart::NearestSampleText(double time, const Source &source) const {
+    if (!source.content) return Text(ReportText::kReadingHistory);
     const std::optional<SampleAt> nearest = NearestSample(*source.content, time);
     if (!nearest) return {};
     const LoggerSample &sample = source.content->samples[nearest->segment->firstSample + nearest->index];
@@ -632,7 +659,7 @@ QString ReportChart::NearestSampleText(double time, const Source &source) const 
 QStringList ReportChart::NearestSampleTexts(double time) const {
     QStringList texts;
     for (const std::unique_ptr<Source> &source : m_sources) {
-        const TimeSpan span = SpanOf(source->content->segments);
+        const TimeSpan span = SpanOf(source->Segments());
         const double slack = std::max(1, span.interval.value_or(1));
         if (m_sources.size() > 1 && (time < span.firstTime - slack || time > span.lastTime + slack)) continue;
         texts << NearestSampleText(time, *source);

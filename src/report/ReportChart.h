@@ -72,8 +72,11 @@ private:
 
     // A source's traces and marks, each group with its own legend entry.
     struct Source {
-        std::shared_ptr<const DataFileContent> content;
-        ChartSummary summary;  // of the content, so a window of a long history costs a few stretches a column
+        std::shared_ptr<const DataFileContent> content;  // none while it is being read
+        // Of the content, or what stands for it while it is read, so a window of a long history costs
+        // a few stretches a column.
+        std::shared_ptr<const ChartSummary> summary;
+        const std::vector<DataSegment> &Segments() const { return summary->samples->Segments(); }
         QString name;
         ValueRanges ranges;  // of its drawable samples
         Group temperature;
@@ -84,7 +87,7 @@ private:
         // first one's limits is drawn with the first's lines, which then span its period too.
         Group temperatureLimits;
         Group humidityLimits;
-        std::vector<const DataFileContent *> withinLimits;  // the sources these lines are for, this one first
+        std::vector<const Source *> withinLimits;  // the sources these lines are for, this one first
         // High and low temperature, high and low humidity: a set for each stretch of time the
         // sources cover, made as the stretches need them.
         std::vector<std::array<QXYSeries *, 4>> limitLines;
@@ -116,6 +119,10 @@ private:
     std::vector<ChartTraces> TraceSources();
     void DrawSources(std::vector<ChartTraces> traces);
     void FitValueAxes();
+    // Ticks and traces for the plot's present width.
+    void FollowPlotArea();
+    // The same, when the plot changed while the axes were fitted.
+    void FollowPlotAreaFitted();
     void ToggleGroup(Group &group);
     void ConnectLegend(Group &group);
     void ApplyTexts();
@@ -123,7 +130,7 @@ private:
     double VisibleLast() const;
     QString NearestSampleText(double time, const Source &source) const;
     QStringList NearestSampleTexts(double time) const;
-    const DataFileContent *First() const { return m_sources.empty() ? nullptr : m_sources.front()->content.get(); }
+    const Source *First() const { return m_sources.empty() ? nullptr : m_sources.front().get(); }
 
     ValueRanges m_fileRanges;  // of the whole of every source's drawable samples
     DisplayUnits m_units;
@@ -138,6 +145,8 @@ private:
     int m_tracedColumns = 0;  // the columns the drawn traces were made for
     int m_maxTimeTicks = 0;   // the most ticks the time axis was given room for
     bool m_wholeFileShown = false;
+    bool m_fittingAxes = false;
+    bool m_plotChangedWhileFitting = false;
     bool m_showingWholeFile = false;  // while ResetZoom changes the range
     bool m_panning = false;
     QPoint m_panFrom;

@@ -326,7 +326,7 @@ void PaintReport(QPagedPaintDevice &device, const ReportSource &source, const Di
     builder.Line({Text(ReportText::kReportTitle), ReportFont(kTitlePoints, true)});
     builder.Line({DescriptionText(content.segments.front().header), ReportFont(kDescriptionPoints, true)});
     builder.Space(2);
-    builder.Labelled(FileFactLines(content, units), kFactPoints);
+    builder.Labelled(FileFactLines(content.segments, units), kFactPoints);
     builder.Labelled(LoggerFactLines(content, excursions, source.archive ? source.archive->alarmHeld : std::nullopt),
                      kFactPoints);
     const QStringList warnings = LimitWarnings(content, units);

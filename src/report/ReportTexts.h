@@ -211,6 +211,9 @@ enum class ReportText {
     kSignedAs = 263,
     kPasswordNotAsked = 264,
     kCommentAdded = 265,
+    kReadingHistory = 266,
+    kExcursionsNotYetCounted = 267,
+    kSummaryWhileReading = 268,
 };
 
 // 0 English, 1 French; any other index leaves English.

@@ -29,6 +29,7 @@
 #include "platform/PathBytes.h"
 #include "platform/UserFileLocation.h"
 #include "report/ArchiveDialog.h"
+#include "report/OverviewSamples.h"
 #include "report/CsvSetting.h"
 #include "report/FileIdentity.h"
 #include "report/ReportChart.h"
@@ -104,7 +105,7 @@ ReportWindow::ReportWindow(QWidget *parent) : QMainWindow(parent) {
     resize(1200, 820);
 }
 
-ReportWindow::~ReportWindow() = default;
+ReportWindow::~ReportWindow() { StopReading(true); }
 
 void ReportWindow::BuildPanels() {
     m_chart = new ReportChart;
@@ -284,11 +285,13 @@ void ReportWindow::BuildMenus() {
     toolbar->addAction(print);
 
     m_fileActions = {addFile, addHistory, csv, png, pdf, print, reset, m_celsiusAction, m_fahrenheitAction};
+    m_readingActions = {reset, m_celsiusAction, m_fahrenheitAction};
     m_fileActions << m_review->Actions();
     FillRecentMenu();
 }
 
 bool ReportWindow::OpenFile(const QString &path) {
+    StopReading(false);
     auto content = std::make_shared<DataFileContent>(ReadDataFileAt(PathToBytes(path)));
     ShowProblem(*content, path);
     m_sources.clear();
@@ -306,6 +309,7 @@ bool ReportWindow::OpenFile(const QString &path) {
 }
 
 bool ReportWindow::OpenHistory(const ArchiveRead &read) {
+    StopReading(false);
     m_sources.clear();
     m_chosen = 0;
     if (read.content) {
@@ -316,6 +320,84 @@ bool ReportWindow::OpenHistory(const ArchiveRead &read) {
     ShowMessage(read.problem);
     ShowContent();
     return read.content != nullptr;
+}
+
+bool ReportWindow::OpenHistory(ArchiveOverviewRead read) {
+    StopReading(false);
+    m_sources.clear();
+    m_chosen = 0;
+    ShowMessage(read.problem);
+    if (!read.overview) {
+        ShowContent();
+        return false;
+    }
+    m_units.fahrenheit = IsFahrenheit(read.overview->Outline().segments.front().header.temperatureUnit);
+    (m_units.fahrenheit ? m_fahrenheitAction : m_celsiusAction)->setChecked(true);
+    ChartSource chart{nullptr, ArchiveSourceName(read.origin),
+                      std::make_shared<const ChartSummary>(SummaryOfOverview(read.overview))};
+    m_sources.push_back({std::move(chart), {}, read.origin});
+    ShowContent();
+    // Its own connection: one is used by the thread that opened it only.
+    auto background = std::make_unique<BackgroundRead>();
+    const uint64_t generation = ++m_readGeneration;
+    background->thread = std::thread([this, generation, location = read.location, logger = read.logger,
+                                      stop = &background->stop, done = &background->done] {
+        ArchiveRead history;
+        {
+            const OpenedArchive opened = OpenArchive(location);
+            if (opened.archive)
+                history = ReadFromArchive(*opened.archive, logger, {}, stop);
+            else
+                history.problem = Text(ReportText::kCannotOpenArchive).arg(opened.problem);
+        }
+        if (!stop->load())
+            QMetaObject::invokeMethod(
+                this, [this, generation, history = std::move(history)] { HistoryRead(generation, history); },
+                Qt::QueuedConnection);
+        done->store(true);
+    });
+    m_reads.push_back(std::move(background));
+    return true;
+}
+
+bool ReportWindow::Reading() const {
+    for (const ShownSource &source : m_sources)
+        if (!source.chart.content) return true;
+    return false;
+}
+
+const std::vector<DataSegment> &ReportWindow::SegmentsOf(const ShownSource &source) {
+    return source.chart.content ? source.chart.content->segments : source.chart.overview->samples->Segments();
+}
+
+void ReportWindow::StopReading(bool wait) {
+    for (const std::unique_ptr<BackgroundRead> &read : m_reads) read->stop.store(true);
+    // Those that ended are let go; the others end soon and are let go by a later call.
+    std::erase_if(m_reads, [wait](const std::unique_ptr<BackgroundRead> &read) {
+        if (!wait && !read->done.load()) return false;
+        read->thread.join();
+        return true;
+    });
+}
+
+void ReportWindow::HistoryRead(uint64_t generation, ArchiveRead read) {
+    if (generation != m_readGeneration || !Reading()) return;
+    StopReading(false);
+    if (!read.content) {
+        // Nothing stays shown that the samples were to confirm.
+        m_sources.clear();
+        ShowMessage(read.problem);
+        ShowContent();
+        return;
+    }
+    // The window the user is looking at stays; the chart now draws from every sample.
+    const double first = m_chart->TimeAxis()->min() / 1000, last = m_chart->TimeAxis()->max() / 1000;
+    ShownSource &source = m_sources.front();
+    source.chart = {read.content, source.chart.name};
+    source.archive = read.origin;
+    ShowMessage(read.problem);
+    ShowContent();
+    m_chart->ShowTimes(first, last);
 }
 
 bool ReportWindow::AddFile(const QString &path) {
@@ -386,7 +468,7 @@ ReportSource ReportWindow::SourceForReport() const {
 
 // The review, like the report, is of the record the window was opened on.
 std::optional<ReviewTarget> ReportWindow::ReviewTargetShown() const {
-    if (!HasContent()) return std::nullopt;
+    if (!HasContent() || Reading()) return std::nullopt;
     const ShownSource &first = m_sources.front();
     return ReviewTarget{first.archive, first.path, first.chart.content, PathToBytes(ExeFolder())};
 }
@@ -403,10 +485,15 @@ void ReportWindow::SetFahrenheit(bool fahrenheit) {
 }
 
 void ReportWindow::ShowContent() {
-    for (QAction *action : m_fileActions) action->setEnabled(HasContent());
+    const bool reading = Reading();
+    for (QAction *action : m_fileActions)
+        action->setEnabled(HasContent() && (!reading || m_readingActions.contains(action)));
     const std::vector<ChartSource> sources = Sources();
     m_statisticsModel->SetUnits(m_units);
-    m_statisticsModel->SetContent(sources, sources.size() == 1 && m_sources.front().archive.has_value());
+    // No statistics of a history half read: the tables wait for its samples.
+    m_statisticsModel->SetContent(reading ? std::vector<ChartSource>{} : sources,
+                                  sources.size() == 1 && m_sources.front().archive.has_value());
+    m_tabs->setEnabled(!reading);
     m_chart->Show(sources, m_units);
     m_sourceChoice->clear();
     for (const ChartSource &source : sources) m_sourceChoice->addItem(source.name);
@@ -427,7 +514,7 @@ void ReportWindow::ShowContent() {
 
 void ReportWindow::ShowChosenSource() {
     m_sampleModel->SetUnits(m_units);
-    m_sampleModel->SetContent(HasContent() ? Chosen().chart.content : nullptr);
+    m_sampleModel->SetContent(HasContent() ? Chosen().chart.content : nullptr);  // none while reading
     m_statisticsModel->ShowSegmentsOf(m_chosen);
     ShowFileFacts();
 }
@@ -446,20 +533,22 @@ void ReportWindow::ShowFileFacts() {
         title = Text(ReportText::kSeriesOfSource).arg(title, m_sources[i].chart.name);
     setWindowTitle(Text(ReportText::kTitleWithFile).arg(title));
     const ShownSource &chosen = Chosen();
-    const DataFileContent &content = *chosen.chart.content;
-    m_description->setText(DescriptionText(content.segments.front().header));
-    const QList<StatisticsLine> facts = FileFactLines(content, m_units);
+    const std::vector<DataSegment> &segments = SegmentsOf(chosen);
+    m_description->setText(DescriptionText(segments.front().header));
+    const QList<StatisticsLine> facts = FileFactLines(segments, m_units);
     const QList<QLabel *> labels = {m_period,         m_interval,  m_segments, m_temperatureLimits,
                                     m_humidityLimits, m_loggerUnit};
     for (qsizetype i = 0; i < labels.size(); ++i) labels[i]->setText(facts[i].value);
-    const TimeSpan span = SpanOf(content.segments);
+    const TimeSpan span = SpanOf(segments);
     m_period->setText(
         Text(ReportText::kPeriodLines).arg(TimeText(span.firstTime, m_units), TimeText(span.lastTime, m_units)));
-    m_summary->setText(
+    const std::size_t samples = segments.back().firstSample + segments.back().SampleCount();
+    const QString summary =
         Text(ReportText::kFileSummary)
             .arg(chosen.archive ? Text(ReportText::kFromArchiveAt).arg(chosen.archive->logger, chosen.archive->location)
                                 : chosen.chart.name,
-                 SampleCountText(content.samples.size()), SegmentCountText(content.segments.size())));
+                 SampleCountText(samples), SegmentCountText(segments.size()));
+    m_summary->setText(chosen.chart.content ? summary : Text(ReportText::kSummaryWhileReading).arg(summary));
 }
 
 // The statistics tab as tall as all its rows, the chart taking the rest, when the window is first
@@ -503,9 +592,9 @@ void ReportWindow::OnOpenClicked() {
     if (!path.isEmpty()) OpenFile(path);
 }
 
-// The chosen archive's loggers, and the history of the one the user picks.
-std::optional<ArchiveRead> ReportWindow::AskArchive(const QString &title) {
-    const OpenedArchive opened = OpenChosenArchive(PathToBytes(ExeFolder()));
+// The chosen archive's loggers, the one the user picks and the period.
+std::optional<ReportWindow::ChosenHistory> ReportWindow::AskHistory(const QString &title) {
+    OpenedArchive opened = OpenChosenArchive(PathToBytes(ExeFolder()));
     if (!opened.archive) {
         QMessageBox::warning(this, Text(ReportText::kWarning),
                              Text(ReportText::kCannotOpenArchive).arg(opened.problem));
@@ -518,11 +607,17 @@ std::optional<ArchiveRead> ReportWindow::AskArchive(const QString &title) {
     }
     ArchiveDialog dialog(list.loggers, title, this);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return ReadFromArchive(*opened.archive, dialog.ChosenLogger(), dialog.ChosenPeriod());
+    return ChosenHistory{std::move(opened.archive), dialog.ChosenLogger(), dialog.ChosenPeriod()};
 }
 
 void ReportWindow::OnOpenFromArchiveClicked() {
-    if (const std::optional<ArchiveRead> read = AskArchive(Text(ReportText::kArchiveDialogTitle))) OpenHistory(*read);
+    std::optional<ChosenHistory> chosen = AskHistory(Text(ReportText::kArchiveDialogTitle));
+    if (!chosen) return;
+    // The whole history is drawn at once from its overview; a period is read as it is shown.
+    if (!chosen->period.from && !chosen->period.to)
+        OpenHistory(ReadOverviewFromArchive(std::move(chosen->archive), chosen->logger));
+    else
+        OpenHistory(ReadFromArchive(*chosen->archive, chosen->logger, chosen->period));
 }
 
 void ReportWindow::OnAddFileClicked() {
@@ -533,7 +628,8 @@ void ReportWindow::OnAddFileClicked() {
 }
 
 void ReportWindow::OnAddFromArchiveClicked() {
-    if (const std::optional<ArchiveRead> read = AskArchive(Text(ReportText::kAddDialogTitle))) AddHistory(*read);
+    if (const std::optional<ChosenHistory> chosen = AskHistory(Text(ReportText::kAddDialogTitle)))
+        AddHistory(ReadFromArchive(*chosen->archive, chosen->logger, chosen->period));
 }
 
 QString ReportWindow::AskSavePath(const QString &filter, const QString &suffix, const QString &chosenFilter,

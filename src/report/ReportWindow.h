@@ -10,9 +10,12 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QTableView>
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "datafile/DataFileReader.h"
@@ -42,6 +45,12 @@ public:
     bool OpenFile(const QString &path);
     // Shows a history read from the archive instead of a file, or what is wrong with it.
     bool OpenHistory(const ArchiveRead &read);
+    // Shows a whole history from its overview at once, and reads its samples in the background:
+    // until they arrive the window says so, its statistics, samples, exports and review wait, and
+    // the chart reads from the archive the few samples a zoom needs.
+    bool OpenHistory(ArchiveOverviewRead read);
+    // Whether a history's samples are still being read.
+    bool Reading() const;
     // Adds a file or a history beside what is shown; false (with the reason shown) when it cannot.
     bool AddFile(const QString &path);
     bool AddHistory(const ArchiveRead &read);
@@ -88,7 +97,12 @@ private:
     void ShowFileFacts();  // the labels, the title and the status bar
     void ShowProblem(const DataFileContent &content, const QString &path);
     void ShowMessage(const QString &message);
-    std::optional<ArchiveRead> AskArchive(const QString &title);
+    struct ChosenHistory {
+        std::unique_ptr<Archive> archive;
+        ArchivedLogger logger;
+        HistoryPeriod period;
+    };
+    std::optional<ChosenHistory> AskHistory(const QString &title);
     ReportSource SourceForReport() const;
     QStringList DataFilesShown() const;
     std::optional<ReviewTarget> ReviewTargetShown() const;
@@ -99,9 +113,24 @@ private:
                         QString *filterTaken = nullptr);
     void ReportWriteFailure(const QString &path, const std::error_code &error);
     bool HasContent() const { return !m_sources.empty(); }
+    // The segments of a source, from its content or its overview.
+    static const std::vector<DataSegment> &SegmentsOf(const ShownSource &source);
+    // Stops the background reads of histories no longer shown; waits for them with `wait`.
+    void StopReading(bool wait);
+    void HistoryRead(uint64_t generation, ArchiveRead read);
     const ShownSource &Chosen() const { return m_sources[m_chosen]; }
 
+    // A history's samples read on a thread of its own, with its own connection to the archive.
+    struct BackgroundRead {
+        std::atomic<bool> stop{false};
+        std::atomic<bool> done{false};
+        std::thread thread;
+    };
+
     std::vector<ShownSource> m_sources;  // usable; the first is the one opened
+    std::vector<std::unique_ptr<BackgroundRead>> m_reads;  // the newest last
+    uint64_t m_readGeneration = 0;                         // of the newest read
+    QList<QAction *> m_readingActions;                      // those that also work while reading
     std::size_t m_chosen = 0;            // whose facts, segments and samples are shown
     DisplayUnits m_units;
     ReportChart *m_chart;

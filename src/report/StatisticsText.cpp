@@ -56,15 +56,15 @@ QList<StatisticsLine> StatisticsLines(const Statistics &statistics, const Displa
     };
 }
 
-QList<StatisticsLine> FileFactLines(const DataFileContent &content, const DisplayUnits &units) {
+QList<StatisticsLine> FileFactLines(const std::vector<DataSegment> &segments, const DisplayUnits &units) {
     // Not the statistics: the window shows these before it has worked those out.
-    const TimeSpan whole = SpanOf(content.segments);
-    const SegmentHeader &header = content.segments.front().header;
+    const TimeSpan whole = SpanOf(segments);
+    const SegmentHeader &header = segments.front().header;
     return {
         {Text(ReportText::kPeriod),
          Text(ReportText::kFromTo).arg(TimeText(whole.firstTime, units), TimeText(whole.lastTime, units))},
         {Text(ReportText::kInterval), IntervalText(whole.interval)},
-        {Text(ReportText::kSegments), QString::number(content.segments.size())},
+        {Text(ReportText::kSegments), QString::number(segments.size())},
         {Text(ReportText::kTemperatureLimits), RangeText(TemperatureText(header.lowTemperatureLimitC, units),
                                                          TemperatureText(header.highTemperatureLimitC, units))},
         {Text(ReportText::kHumidityLimits),

@@ -20,4 +20,4 @@ QList<StatisticsLine> StatisticsLines(const Statistics &statistics, const Displa
 
 // What the file says of itself: period, interval, segments, the alarm limits and the logger's unit,
 // in that order. The file must have a segment.
-QList<StatisticsLine> FileFactLines(const DataFileContent &content, const DisplayUnits &units);
+QList<StatisticsLine> FileFactLines(const std::vector<DataSegment> &segments, const DisplayUnits &units);

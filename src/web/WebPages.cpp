@@ -261,7 +261,7 @@ QString LoggerPage(const LoggerDetail &detail, const WebPeriod &period, const QD
         const std::vector<Excursion> excursions = FindExcursions(*content);
         body += QStringLiteral("<figure>\n") + ChartSvg(*content, kUnits) + QStringLiteral("</figure>\n");
         body += QStringLiteral("<h2>") + Escaped(Text(language, WebText::kStatistics)) + QStringLiteral("</h2>\n");
-        body += LinesTable(FileFactLines(*content, kUnits) +
+        body += LinesTable(FileFactLines(content->segments, kUnits) +
                            LoggerFactLines(*content, excursions, detail.history.origin.alarmHeld) +
                            StatisticsLines(FileStatistics(*content), kUnits));
         body += ExcursionsSection(language, excursions, detail.reviews);

@@ -161,6 +161,39 @@ const Tamper kTampers[] = {
          Execute(db, "UPDATE history_blocks SET runs = ?", {runs});
      },
      "the packed history of logger 1: the block of its history from 2026-12-14T08:00:00+00:00 is damaged"},
+    // What the chart draws of it, kept beside the block (one stretch of 20 rows: for temperature then
+    // humidity, lowest and highest as floats, where each first occurs, whether all can be drawn).
+    {"a block's kept highest temperature",
+     [](QSqlDatabase db) {
+         QSqlQuery query(db);
+         ASSERT_TRUE(query.exec("SELECT stretches FROM history_stretches") && query.next());
+         QByteArray stretches = query.value(0).toByteArray();
+         ASSERT_EQ(stretches.size(), 22);
+         stretches[4] = static_cast<char>(stretches[4] ^ 0x01);
+         Execute(db, "UPDATE history_stretches SET stretches = ?", {stretches});
+     },
+     "the packed history of logger 1: the stretches kept of the block of its history from "
+     "2026-12-14T08:00:00+00:00 are damaged"},
+    {"where a block's lowest humidity lies",
+     [](QSqlDatabase db) {
+         QSqlQuery query(db);
+         ASSERT_TRUE(query.exec("SELECT stretches FROM history_stretches") && query.next());
+         QByteArray stretches = query.value(0).toByteArray();
+         stretches[11 + 8] = static_cast<char>((stretches[11 + 8] + 1) % 20);
+         Execute(db, "UPDATE history_stretches SET stretches = ?", {stretches});
+     },
+     "the packed history of logger 1: the stretches kept of the block of its history from "
+     "2026-12-14T08:00:00+00:00 are damaged"},
+    {"a block's stretches deleted", [](QSqlDatabase db) { Execute(db, "DELETE FROM history_stretches"); },
+     "the packed history of logger 1: the stretches kept of the block of its history from "
+     "2026-12-14T08:00:00+00:00 are damaged"},
+    {"stretches kept of no block",
+     [](QSqlDatabase db) {
+         Execute(db, "INSERT INTO history_stretches (logger_id, first_time, stretches) "
+                     "SELECT logger_id, first_time - 60, stretches FROM history_stretches");
+     },
+     "the packed history of logger 1: the stretches kept of the block of its history from "
+     "2026-12-14T07:59:00+00:00 are damaged"},
     {"an audit row's details", [](QSqlDatabase db) { Execute(db, "UPDATE audit SET details = '{}' WHERE seq = 2"); },
      "audit row 2 (download, 2027-01-13T08:00:00+00:00): its hash does not match its content and the row before it"},
     {"an audit row deleted", [](QSqlDatabase db) { Execute(db, "DELETE FROM audit WHERE seq = 1"); },

@@ -4,8 +4,11 @@
 // beside the first with its own traces, legend entries and statistics column.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -21,6 +24,7 @@
 #include "report/ArchiveSource.h"
 #include "report/ReportChart.h"
 #include "report/ReportExports.h"
+#include "report/ReportTexts.h"
 #include "report/ReportWindow.h"
 #include "support/ScopedVariable.h"
 
@@ -194,6 +198,79 @@ TEST_F(ArchiveWindow, AnAddedSourceHasItsOwnTracesLegendEntriesAndStatisticsColu
     ASSERT_TRUE(window.OpenFile(added));
     EXPECT_EQ(window.Sources().size(), 1u);
     EXPECT_EQ(window.StatisticsView()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Whole file"));
+}
+
+// The chart as the window paints it at a fixed size.
+QImage ChartPicture(ReportWindow &window) {
+    QImage image(QSize(900, 500), QImage::Format_RGB32);
+    QPainter painter(&image);
+    window.Chart()->QWidget::render(&painter);
+    return image;
+}
+
+QAction *ActionNamed(const ReportWindow &window, ReportText text) {
+    for (QAction *action : window.findChildren<QAction *>())
+        if (action->text() == Text(text)) return action;
+    return nullptr;
+}
+
+// The whole history opened from its overview: drawn at once, the window saying its samples are
+// being read and offering nothing that needs them; once they arrive, everything, and the chart as
+// it was, pixel for pixel, as drawn from every sample, at the whole and zoomed in meanwhile.
+TEST_F(ArchiveWindow, AWholeHistoryIsDrawnAtOnceAndTheRestFollowsOnceItsSamplesAreRead) {
+    ReportWindow everySample;
+    everySample.Chart()->setFixedSize(900, 500);
+    ASSERT_TRUE(everySample.OpenHistory(ReadFromArchive(*opened.archive, logger, {})));
+    const QImage whole = ChartPicture(everySample);
+
+    ReportWindow window;
+    window.Chart()->setFixedSize(900, 500);
+    ASSERT_TRUE(window.OpenHistory(ReadOverviewFromArchive(OpenArchive(location).archive, logger)));
+    ASSERT_TRUE(window.Reading());
+    EXPECT_TRUE(ChartPicture(window) == whole);
+    EXPECT_EQ(window.SummaryText(), Text(ReportText::kSummaryWhileReading).arg(everySample.SummaryText()));
+    EXPECT_EQ(window.SampleView()->model()->rowCount(), 0);
+    EXPECT_FALSE(window.StatisticsView()->isEnabled());
+    EXPECT_FALSE(window.SampleView()->isEnabled());
+    EXPECT_TRUE(window.Chart()->accessibleDescription().contains(Text(ReportText::kExcursionsNotYetCounted)));
+    for (const ReportText needsSamples : {ReportText::kExportCsv, ReportText::kExportPng, ReportText::kExportPdf,
+                                          ReportText::kPrint, ReportText::kAddToChart}) {
+        ASSERT_NE(ActionNamed(window, needsSamples), nullptr) << Text(needsSamples).toStdString();
+        EXPECT_FALSE(ActionNamed(window, needsSamples)->isEnabled()) << Text(needsSamples).toStdString();
+    }
+    EXPECT_TRUE(ActionNamed(window, ReportText::kResetZoom)->isEnabled());
+    // A day, zoomed into before the samples arrive: read from the archive as the view needs them.
+    const double first = kStart + 86400.0 + 1234, last = kStart + 2 * 86400.0 - 77;
+    everySample.Chart()->ShowTimes(first, last);
+    window.Chart()->ShowTimes(first, last);
+    EXPECT_TRUE(ChartPicture(window) == ChartPicture(everySample));
+
+    while (window.Reading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_TRUE(ChartPicture(window) == ChartPicture(everySample));
+    EXPECT_EQ(window.SummaryText(), everySample.SummaryText());
+    EXPECT_EQ(window.SampleView()->model()->rowCount(), 3 * kDay);
+    EXPECT_TRUE(window.StatisticsView()->isEnabled());
+    EXPECT_EQ(window.StatisticsView()->model()->headerData(0, Qt::Horizontal).toString(),
+              QStringLiteral("Whole history"));
+    EXPECT_EQ(window.Chart()->accessibleDescription(), everySample.Chart()->accessibleDescription());
+    EXPECT_TRUE(ActionNamed(window, ReportText::kExportCsv)->isEnabled());
+    window.Chart()->ResetZoom();
+    everySample.Chart()->ResetZoom();
+    EXPECT_TRUE(ChartPicture(window) == ChartPicture(everySample));
+}
+
+// A history that cannot be read whole after its overview was shown: the window says why and shows
+// nothing it had drawn from the overview.
+TEST_F(ArchiveWindow, AHistoryWhoseSamplesCannotBeReadIsNotLeftShown) {
+    ReportWindow window;
+    ArchiveOverviewRead read = ReadOverviewFromArchive(OpenArchive(location).archive, logger);
+    read.location.path = folder.filePath(QStringLiteral("gone/archive.sqlite"));
+    ASSERT_TRUE(window.OpenHistory(std::move(read)));
+    while (window.Reading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_TRUE(window.Sources().empty());
+    EXPECT_TRUE(window.ProblemLabel()->isVisibleTo(&window));
+    EXPECT_TRUE(window.ProblemLabel()->text().contains(QStringLiteral("gone/archive.sqlite")))
+        << window.ProblemLabel()->text().toStdString();
 }
 
 }  // namespace

@@ -202,7 +202,7 @@ TEST_F(ReportWindowTest, TheFileFactsFollowTheUnitShown) {
         window.SetFahrenheit(fahrenheit);
         const DataFileContent content = ReadDataFile(FixtureFile(TwoSegmentsWithGap()));
         QStringList expected;
-        for (const StatisticsLine &line : FileFactLines(content, DisplayUnits{.fahrenheit = fahrenheit}).mid(1))
+        for (const StatisticsLine &line : FileFactLines(content.segments, DisplayUnits{.fahrenheit = fahrenheit}).mid(1))
             expected << line.label + QLatin1Char('=') + line.value;
         EXPECT_EQ(shownFacts(), expected);
     }
