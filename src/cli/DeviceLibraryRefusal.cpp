@@ -2,18 +2,12 @@
 #include "cli/DeviceLibraryRefusal.h"
 
 #include <algorithm>
-#include <iterator>
 
+#include "device/LibraryStatus.h"
 #include "device/LoggerAbi.h"
 #include "device/PeImports.h"
 
 namespace {
-
-// The operations' names, in the order of logger_abi::kOrdinals.
-constexpr std::string_view kOperationNames[] = {
-    "LoggerIsAttached", "LoggerOpen",        "LoggerClose",       "LoggerGetRecordSize", "LoggerReadRecords",
-    "LoggerReadCurrent", "LoggerReadConfig", "LoggerWriteConfig", "LoggerStartErase",    "LoggerEraseStatus"};
-static_assert(std::size(kOperationNames) == std::size(logger_abi::kOrdinals));
 
 // A device library exports its operations by ordinal alone, or also under their own names (as
 // stdcall decorates them: "_LoggerOpen@0"). An ordinal under another name (a system DLL's
@@ -32,11 +26,10 @@ std::string DeviceLibraryRefusal(std::string_view image) {
     if (!exports.problem.empty()) return "not a device library: its export table cannot be read (" + exports.problem + ")";
     std::string missing;
     std::size_t found = 0;
-    for (std::size_t k = 0; k < std::size(logger_abi::kOrdinals); ++k) {
-        const unsigned ordinal = logger_abi::kOrdinals[k];
+    for (const unsigned ordinal : logger_abi::kOrdinals) {
         const auto exported = std::find_if(exports.functions.begin(), exports.functions.end(),
                                            [ordinal](const PeExport &function) { return function.ordinal == ordinal; });
-        if (exported != exports.functions.end() && IsOperation(exported->name, kOperationNames[k])) {
+        if (exported != exports.functions.end() && IsOperation(exported->name, OperationName(ordinal))) {
             ++found;
             continue;
         }

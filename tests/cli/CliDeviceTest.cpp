@@ -115,16 +115,31 @@ TEST_F(CliDeviceTest, UseRefusesWhatNoProgramCouldLoadAndStoresNothing) {
     }
 }
 
-// A library the programs cannot use is not an unplugged logger: its own status and its reason.
+// A library the programs cannot use is not an unplugged logger: its own status and its reason, in
+// JSON with the kind's name a script can rely on.
 TEST_F(CliDeviceTest, ALibraryThatCannotBeUsedIsSaidSoNotTakenForNoLogger) {
+    const std::string notALogger = TEST_LIBRARY_DIR "/libtest_not_a_logger.so";
+    const struct {
+        std::string library, kind, problem;
+    } cases[] = {
+        {notALogger, "not-a-device-library",
+         "the logger library " + notALogger + " is not a device library: it offers none of the logger's ten operations"},
+        {TEST_LIBRARY_DIR "/libtest_logger_without_13.so", "operation-missing",
+         "the logger library " TEST_LIBRARY_DIR "/libtest_logger_without_13.so is not a device library: it lacks "
+         "operation 13 (LoggerEraseStatus)"},
+    };
+    for (const auto &c : cases) {
+        ScopedVariable library("QM471_DEVICE_LIBRARY", c.library);
+        const ToolResult status = Cli({"status", "--json"});
+        EXPECT_EQ(status.exitCode, 5) << status.err;
+        const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(status.out)).object();
+        EXPECT_EQ(object[QStringLiteral("attached")], false);
+        EXPECT_EQ(object[QStringLiteral("problem")].toString().toStdString(), c.problem) << status.out;
+        EXPECT_EQ(object[QStringLiteral("problem-kind")].toString().toStdString(), c.kind) << status.out;
+        EXPECT_NE(status.err.find("qm471-cli: the logger library cannot be used: " + c.problem + "\n"), std::string::npos)
+            << status.err;
+    }
     ScopedVariable lacking("QM471_DEVICE_LIBRARY", TEST_LIBRARY_DIR "/libtest_logger_without_13.so");
-    const ToolResult status = Cli({"status", "--json"});
-    EXPECT_EQ(status.exitCode, 5) << status.err;
-    const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(status.out)).object();
-    EXPECT_EQ(object[QStringLiteral("attached")], false);
-    EXPECT_TRUE(object[QStringLiteral("problem")].toString().endsWith(
-        QStringLiteral("libtest_logger_without_13.so is not a device library: it lacks operation 13")))
-        << status.out;
     const ToolResult download = Cli({"download", "-o", File("x.dat")});
     EXPECT_EQ(download.exitCode, 5);
     EXPECT_NE(download.err.find("qm471-cli: the logger library cannot be used: "), std::string::npos) << download.err;
