@@ -9,7 +9,9 @@
 #include <string>
 
 #include "device/BridgeStatusCopy.h"
+#include "device/DllOperations.h"
 #include "device/LibraryFormat.h"
+#include "files/WholeFile.h"
 
 namespace {
 
@@ -28,6 +30,16 @@ void Resolve(void *handle, unsigned ordinal, Fn &target, unsigned &missing, unsi
     target = reinterpret_cast<Fn>(ResolveOrdinal(handle, ordinal));
     if (target) ++found;
     else if (missing == 0) missing = ordinal;
+}
+
+// A Windows DLL whose export table says it is none of the logger's (a system DLL chosen by mistake):
+// wine would load it and its first call would answer nonsense, or crash. Any doubt (a file too large
+// to read, an export table that cannot be read) is left to the DLL's host to settle.
+bool ExportsNoOperation(const std::string &path) {
+    const WholeFile file = ReadWholeFile(path, kLargestDll);
+    if (file.outcome != WholeFile::Outcome::kRead) return false;
+    const DllOperations operations = ReadDllOperations(file.bytes);
+    return operations.problem.empty() && !operations.found;
 }
 
 }  // namespace
@@ -53,6 +65,10 @@ LibraryDevice::LibraryDevice(const std::string &path, const std::string &bridgeP
     }
     const bool windows = format == LibraryFormat::WindowsX64 || format == LibraryFormat::WindowsX86 ||
                          format == LibraryFormat::WindowsOther;
+    if (windows && ExportsNoOperation(path)) {
+        refuse({LibraryProblem::kNotADeviceLibrary, path});
+        return;
+    }
     if (windows && bridgePath.empty()) {
         refuse({LibraryProblem::kBridgeUnusable, logger_abi::kBridgeFileName, std::strerror(ENOENT)});
         return;

@@ -2,6 +2,7 @@
 // The main window over real library files that cannot be used, in French: the reason the device
 // layer gives is worded in the window's language, not only the sentence around it.
 #include <QTemporaryDir>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -34,6 +35,7 @@ TEST(LibraryReason, TheFrenchWindowWordsTheLibrarysOwnReasonInFrench) {
     SetMessageBoxHandlerForTesting([&boxes](const MessageBoxRequest &request) { boxes.push_back(request); });
     const std::string missing = folder.filePath(QStringLiteral("RH_Temp.so")).toStdString();
     const std::string notALogger = TEST_LIBRARY_DIR "/libtest_not_a_logger.so";
+    const std::string systemDll = "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/version.dll";
     const struct {
         std::string path;
         QString reason;
@@ -42,9 +44,13 @@ TEST(LibraryReason, TheFrenchWindowWordsTheLibrarysOwnReasonInFrench) {
         {notALogger, QStringLiteral("la biblioth\u00E8que %1 n'est pas une biblioth\u00E8que d'enregistreur : elle "
                                     "n'offre aucune des dix op\u00E9rations de l'enregistreur")
                          .arg(QString::fromStdString(notALogger))},
+        {systemDll, QStringLiteral("la biblioth\u00E8que %1 n'est pas une biblioth\u00E8que d'enregistreur : elle "
+                                   "n'offre aucune des dix op\u00E9rations de l'enregistreur")
+                        .arg(QString::fromStdString(systemDll))},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path);
+        if (c.path == systemDll && ::access(systemDll.c_str(), R_OK) != 0) continue;  // wine is not installed
         boxes.clear();
         languageIndex = 1;
         SetInterfaceLanguage(kLanguageFrench);

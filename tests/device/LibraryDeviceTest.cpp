@@ -12,6 +12,8 @@ namespace {
 
 std::string Library(const char *name) { return std::string(TEST_LIBRARY_DIR) + "/" + name; }
 
+const std::string kSystemDll = "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/version.dll";
+
 TEST(LibraryDevice, CallsEveryOperationThroughItsOrdinal) {
     LibraryDevice device(Library("libtest_logger_full.so"));
     ASSERT_TRUE(device.IsLoaded());
@@ -61,9 +63,13 @@ TEST(LibraryDevice, UnusableLibraryActsAsNoLoggerAndSaysWhy) {
         // A Windows DLL needs the bridge: one that lacks the bridge's exports is named with the one missing.
         {dll, notABridge, LibraryProblem::kBridgeUnusable, notABridge, 0, "undefined symbol: RH_Temp_WineBridge_"},
         {dll, {}, LibraryProblem::kBridgeUnusable, "libRH_Temp_wine.so", 0, "No such file or directory"},
+        // A system DLL: its ordinals are other functions, under their own names. Refused before wine
+        // is asked to load it, where its first call would answer as an unplugged logger.
+        {kSystemDll, notABridge, LibraryProblem::kNotADeviceLibrary, kSystemDll, 0, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path);
+        if (c.path == kSystemDll && !std::filesystem::exists(kSystemDll)) continue;  // wine is not installed
         testing::internal::CaptureStderr();
         LibraryDevice device(c.path, c.bridge);
         const std::string message = testing::internal::GetCapturedStderr();
