@@ -31,7 +31,8 @@ BUILD=$(realpath -m "${BENCH_BUILD:-build-release}")
 TARGETS=(qm471 qm471-cli RH_Temp qm471-emu RH_Temp_wine windows_parts bench_convert_records bench_library_call
          bench_download_window bench_process_probe bench_minimal_dialog bench_report_chart bench_archive
          bench_archive_history bench_archive_fill bench_archive_verify bench_web_server)
-cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
+# Benchmarks on, whatever the folder was configured with before (`make package` and CI turn them off).
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DQM471_BENCHMARKS=ON >/dev/null
 cmake --build "$BUILD" -j "${JOBS:-$(nproc)}" --target "${TARGETS[@]}" >/dev/null
 BIN=$BUILD/bin
 BENCH=$BUILD/bench

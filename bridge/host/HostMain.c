@@ -75,6 +75,11 @@ int main(int argc, char **argv) {
     BridgeHello hello;
     LoadLibraryAsAsked(&open, operations, &hello);
     if (WriteMessage(stream.out, &hello, sizeof hello) != STREAM_WHOLE) return HOST_STREAM_BROKEN;
+    if (hello.status == BRIDGE_LOAD_FAILED) {
+        fprintf(stderr, "qm471-dllhost: cannot load the DLL: Windows error %lu, %s\n", (unsigned long)hello.windowsError,
+                hello.message);
+        return HOST_NOT_LOADED;
+    }
     if (hello.status != BRIDGE_LOADED) {
         fprintf(stderr, "qm471-dllhost: %s\n", hello.message);
         return HOST_NOT_LOADED;

@@ -33,19 +33,11 @@ static WCHAR *WindowsPathOf(const char *unixPath) {
     return path;
 }
 
-static void DescribeLoadFailure(DWORD error, const char *file, char *message, size_t size) {
-    if (error == ERROR_BAD_EXE_FORMAT) {
-        snprintf(message, size,
-                 "cannot load %s: it is not a valid %d-bit Windows DLL (Windows error 193: damaged, or built for another architecture)", file,
-                 (int)(8 * sizeof(void *)));
-        return;
-    }
-    char reason[200] = "";
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, error, 0, reason, sizeof reason,
+// Windows' own text for `error`, on one line: the bridge words the rest.
+static void DescribeLoadFailure(DWORD error, char *message, size_t size) {
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, error, 0, message, (DWORD)size,
                    NULL);
-    reason[strcspn(reason, "\r\n")] = '\0';
-    snprintf(message, size, "cannot load %s: Windows error %lu%s%s", file, (unsigned long)error, reason[0] ? ", " : "",
-             reason);
+    message[strcspn(message, "\r\n")] = '\0';
 }
 
 static int Understood(const BridgeOpen *open) {
@@ -77,7 +69,7 @@ void LoadLibraryAsAsked(const BridgeOpen *open, Operation operations[OPERATION_S
     if (!library) {
         hello->status = BRIDGE_LOAD_FAILED;
         hello->windowsError = error;
-        DescribeLoadFailure(error, file, hello->message, sizeof hello->message);
+        DescribeLoadFailure(error, hello->message, sizeof hello->message);
         return;
     }
     for (unsigned i = 0; i < OPERATION_COUNT; ++i) {

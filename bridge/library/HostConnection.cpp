@@ -22,13 +22,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string SecondsText(std::chrono::seconds limit) { return std::to_string(limit.count()) + " s"; }
 // How often a wait checks that the host is alive.
 constexpr int kAliveCheckMs = 20;
 constexpr auto kAwakeWait = std::chrono::microseconds{200};
 constexpr auto kLongestPause = 60s;
 // The log is started afresh rather than left to grow.
 constexpr off_t kLogLimit = 1 << 20;
+// ERROR_BAD_EXE_FORMAT: a DLL that is damaged, or for another architecture.
+constexpr uint32_t kBadExeFormat = 193;
 
 bool SendAll(int fd, const void *data, std::size_t size) {
     const auto *bytes = static_cast<const char *>(data);
@@ -76,49 +77,24 @@ Received ReceiveAll(int fd, void *data, std::size_t size, ChildProcess &host,
     return Received::All;
 }
 
-// The exceptions a DLL's crash is most likely to raise, by their Windows names.
-std::string ExceptionText(uint32_t code) {
-    static const struct {
-        uint32_t code;
-        const char *name;
-    } kNames[] = {
-        {0xC0000005, "access violation"},        {0xC0000006, "in-page error"},
-        {0xC000001D, "illegal instruction"},     {0xC0000025, "non-continuable exception"},
-        {0xC000008C, "array bounds exceeded"},   {0xC000008E, "floating-point division by zero"},
-        {0xC0000094, "integer division by zero"}, {0xC0000095, "integer overflow"},
-        {0xC0000096, "privileged instruction"},  {0xC00000FD, "stack overflow"},
-        {0xC0000374, "heap corruption"},         {0xC0000409, "stack buffer overrun"},
-        {0x80000002, "datatype misalignment"},   {0x80000003, "breakpoint"},
-        {0xE06D7363, "a C++ exception"},
-    };
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%08x", code);
-    for (const auto &known : kNames)
-        if (known.code == code) return std::string(hex) + " (" + known.name + ")";
-    return hex;
-}
-
-constexpr const char *kWine32Install =
-    "sudo dpkg --add-architecture i386 && sudo apt update && sudo apt install wine32:i386";
-
-std::string WineAdvice(const std::string &architecture) {
-    return architecture == "x64" ? "install it with: sudo apt install wine64"
-                                 : std::string("a 32-bit DLL needs 32-bit wine: ") + kWine32Install;
+// The command that installs the wine a DLL of `architecture` needs.
+std::string WineInstall(const std::string &architecture) {
+    return architecture == "x64" ? "sudo apt install wine64" : kWine32Install;
 }
 
 }  // namespace
 
 namespace {
 std::mutex problemLock;
-std::string publishedProblem;
+LibraryStatus publishedProblem;
 }  // namespace
 
-void PublishBridgeProblem(const std::string &problem) {
+void PublishBridgeProblem(const LibraryStatus &problem) {
     const std::lock_guard lock(problemLock);
     publishedProblem = problem;
 }
 
-std::string PublishedBridgeProblem() {
+LibraryStatus PublishedBridgeProblem() {
     const std::lock_guard lock(problemLock);
     return publishedProblem;
 }
@@ -144,32 +120,25 @@ void HostConnection::Advance() {
     if (m_phase == Phase::Idle) StartWarmUp();
     if (m_phase == Phase::MakingPrefix) {
         if (!m_warmUp.Ended()) {
-            if (Clock::now() >= m_deadline)
-                Fail("wine did not make its prefix " + m_prefix + " within " + SecondsText(BridgeStartLimit()) +
-                     "; its messages are in " + m_logPath);
+            if (Clock::now() >= m_deadline) FailToStartWithin(BridgeStartLimit());
             return;
         }
         if (m_warmUp.ExitStatus() != 0) {
-            Fail("wine could not make its prefix " + m_prefix + " (exit status " +
-                 std::to_string(m_warmUp.ExitStatus()) + "); its messages are in " + m_logPath);
+            Fail({LibraryProblem::kPrefixNotMade, m_prefix, {}, m_warmUp.ExitStatus(), m_logPath});
             return;
         }
         RunWarmUp({m_wine, m_hostProgram, "--warm-up"}, WineEnvironment(m_prefix), Phase::WarmingUp);
     }
     if (m_phase == Phase::WarmingUp) {
         if (!m_warmUp.Ended()) {
-            if (Clock::now() >= m_deadline)
-                Fail("wine did not start within " + SecondsText(BridgeStartLimit()) + "; its messages are in " + m_logPath);
+            if (Clock::now() >= m_deadline) FailToStartWithin(BridgeStartLimit());
             return;
         }
         if (m_warmUp.ExitStatus() != BRIDGE_WARMED_UP) {
             if (m_architecture == "x86")
-                Fail(m_wine + " cannot run the 32-bit host program " + m_hostProgram + " (exit status " +
-                     std::to_string(m_warmUp.ExitStatus()) + "): this wine has no 32-bit support, which a 32-bit DLL "
-                     "needs: " + kWine32Install + "; wine's messages are in " + m_logPath);
+                Fail({LibraryProblem::kWine32Missing, m_hostProgram, m_wine, m_warmUp.ExitStatus(), m_logPath});
             else
-                Fail("wine could not run the host program " + m_hostProgram + " (exit status " +
-                     std::to_string(m_warmUp.ExitStatus()) + "); its messages are in " + m_logPath);
+                Fail({LibraryProblem::kHostEnded, m_hostProgram, {}, m_warmUp.ExitStatus(), m_logPath});
             return;
         }
         StartHost();
@@ -178,30 +147,28 @@ void HostConnection::Advance() {
 }
 
 void HostConnection::StartWarmUp() {
-    std::string unreadable;
+    LibraryStatus unreadable;
     const LibraryFormat format = InspectLibraryFile(m_dllPath, &unreadable);
     const char *architecture = WineArchitecture(format);
     if (!architecture) {
-        Fail(format == LibraryFormat::Unreadable
-                 ? "cannot read the Windows logger library " + m_dllPath + ": " + unreadable
-                 : "the logger library " + m_dllPath + " is a " + LibraryFormatName(format) +
-                       ", which wine cannot load on this PC");
+        // Only a Windows DLL comes here: one of another processor, or one gone since it was chosen.
+        Fail(format == LibraryFormat::Unreadable ? unreadable
+                                                 : LibraryStatus{LibraryProblem::kDllForOtherProcessor, m_dllPath});
         return;
     }
     m_architecture = architecture;
     m_wine = FindWineLoader(architecture);
     if (m_wine.empty()) {
-        Fail(std::string("the logger library ") + m_dllPath + " is a Windows DLL and needs wine, which is not "
-             "installed; " + WineAdvice(architecture));
+        Fail({LibraryProblem::kWineMissing, m_dllPath, WineInstall(architecture)});
         return;
     }
     m_hostProgram = BridgeFolder() + HostProgramName(architecture);
     if (::access(m_hostProgram.c_str(), R_OK) != 0) {
-        Fail("the host program " + m_hostProgram + " is missing: " + std::strerror(errno));
+        Fail({LibraryProblem::kCannotStart, m_hostProgram, std::strerror(errno)});
         return;
     }
     m_prefix = WinePrefix();
-    if (std::string problem = PrepareWinePrefix(m_prefix); !problem.empty()) {
+    if (LibraryStatus problem = PrepareWinePrefix(m_prefix); !problem.Usable()) {
         Fail(problem);
         return;
     }
@@ -224,11 +191,11 @@ void HostConnection::RunWarmUp(const std::vector<std::string> &arguments, const 
     // descriptors, outliving it; this first run gives them nothing but the log to hold.
     const int log = OpenLog();
     const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    const std::string problem = m_warmUp.Start(arguments, environment, nothing, nothing, log < 0 ? nothing : log);
+    const int error = m_warmUp.Start(arguments, environment, nothing, nothing, log < 0 ? nothing : log);
     if (log >= 0) ::close(log);
     if (nothing >= 0) ::close(nothing);
-    if (!problem.empty()) {
-        Fail(problem);
+    if (error != 0) {
+        Fail({LibraryProblem::kCannotStart, arguments[0], std::strerror(error)});
         return;
     }
     m_phase = phase;
@@ -238,30 +205,31 @@ void HostConnection::RunWarmUp(const std::vector<std::string> &arguments, const 
 void HostConnection::StartHost() {
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
-        Fail(std::string("cannot make a socket for the host program: ") + std::strerror(errno));
+        Fail({LibraryProblem::kCannotStart, m_hostProgram, std::strerror(errno)});
         return;
     }
     const int log = OpenLog();
-    const std::string problem =
+    const int error =
         m_host.Start({m_wine, m_hostProgram}, WineEnvironment(m_prefix), ends[1], ends[1], log < 0 ? ends[1] : log);
     if (log >= 0) ::close(log);
     ::close(ends[1]);
     m_socket = ends[0];
-    if (!problem.empty()) {
-        Fail(problem);
+    if (error != 0) {
+        Fail({LibraryProblem::kCannotStart, m_wine, std::strerror(error)});
         return;
     }
     BridgeOpen open{};
     open.magic = BRIDGE_MAGIC;
     open.version = BRIDGE_VERSION;
     if (m_dllPath.size() > sizeof open.path) {
-        Fail("the logger library's path is too long: " + m_dllPath);
+        Fail({LibraryProblem::kCannotLoad, m_dllPath, std::strerror(ENAMETOOLONG)});
         return;
     }
     open.pathLength = static_cast<uint32_t>(m_dllPath.size());
     std::memcpy(open.path, m_dllPath.data(), m_dllPath.size());
     if (!SendAll(m_socket, &open, sizeof open)) {
-        Fail("the host program " + m_hostProgram + " ended at once; wine's messages are in " + m_logPath);
+        m_host.Stop(500);
+        Fail({LibraryProblem::kHostEnded, m_hostProgram, {}, m_host.ExitStatus(), m_logPath});
         return;
     }
     m_phase = Phase::Loading;
@@ -272,22 +240,19 @@ void HostConnection::ReadHello() {
     pollfd waiting{m_socket, POLLIN, 0};
     if (::poll(&waiting, 1, 0) <= 0) {
         if (m_host.Ended())
-            Fail("the host program ended before loading " + m_dllPath + " (exit status " +
-                 std::to_string(m_host.ExitStatus()) + "); wine's messages are in " + m_logPath);
+            Fail({LibraryProblem::kHostEnded, m_hostProgram, {}, m_host.ExitStatus(), m_logPath});
         else if (Clock::now() >= m_deadline)
-            Fail("the host program did not load " + m_dllPath + " within " + SecondsText(BridgeLoadLimit()));
+            FailToStartWithin(BridgeLoadLimit());
         return;
     }
     BridgeHello hello{};
     const Received got = ReceiveAll(m_socket, &hello, sizeof hello, m_host, Clock::now() + BridgeLoadLimit());
     if (got != Received::All || hello.magic != BRIDGE_MAGIC || hello.version != BRIDGE_VERSION) {
-        Fail("the host program did not answer as expected while loading " + m_dllPath +
-             "; wine's messages are in " + m_logPath);
+        Fail({LibraryProblem::kHostMisunderstood, m_dllPath, {}, 0, m_logPath});
         return;
     }
     if (hello.status != BRIDGE_LOADED) {
-        hello.message[sizeof hello.message - 1] = '\0';
-        Fail(hello.message);
+        Fail(HelloProblem(hello));
         return;
     }
     m_phase = Phase::Ready;
@@ -301,42 +266,55 @@ bool HostConnection::Call(const BridgeRequest &request, BridgeReply &reply, cons
         const Received got = ReceiveAll(m_socket, &reply, sizeof reply, m_host, Clock::now() + BridgeCallLimit());
         if (got == Received::All && reply.status == BRIDGE_CRASHED) {
             m_host.Ended();
-            Fail(std::string("the Windows logger library crashed in ") + operation + " with exception " +
-                 ExceptionText(static_cast<uint32_t>(reply.result)) +
-                 "; it will be started again, and the logger must be opened anew");
+            Fail(LibraryStatus::InCall(LibraryProblem::kCrashed, operation, static_cast<uint32_t>(reply.result)));
             return false;
         }
         if (got == Received::All && reply.status == BRIDGE_BAD_SIGNATURE) {
             // The host stays: its stack is sound, but this DLL's operations are not the logger's.
-            const std::string problem = std::string("the Windows logger library's ") + operation +
-                                        " takes other arguments than the logger's operation (it removed a number of "
-                                        "bytes from the stack that fits neither cdecl nor stdcall): not a device "
-                                        "library of this logger";
+            const LibraryStatus problem = LibraryStatus::InCall(LibraryProblem::kWrongSignature, operation);
             PublishBridgeProblem(problem);
             if (problem != m_lastSignatureProblem)
-                std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, problem.c_str());
+                std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, EnglishReason(problem).c_str());
             m_lastSignatureProblem = problem;
             return false;
         }
         if (got == Received::All) {
             m_pause = std::chrono::seconds{1};
-            m_lastProblem.clear();
+            m_lastProblem = {};
             PublishBridgeProblem({});
             return true;
         }
         if (got == Received::TimedOut) {
-            Fail(std::string("the Windows logger library did not answer ") + operation +
-                 " within " + SecondsText(BridgeCallLimit()) + "; it is stopped and will be started again");
+            Fail(LibraryStatus::InCall(LibraryProblem::kCallTimedOut, operation, BridgeCallLimit().count()));
             return false;
         }
     }
     m_host.Ended();
-    Fail(std::string("the Windows logger library stopped during ") + operation + " (exit status " +
-         std::to_string(m_host.ExitStatus()) + "); it will be started again, and the logger must be opened anew");
+    Fail(LibraryStatus::InCall(LibraryProblem::kStoppedInCall, operation, m_host.ExitStatus()));
     return false;
 }
 
-void HostConnection::Fail(const std::string &problem) {
+void HostConnection::FailToStartWithin(std::chrono::seconds limit) {
+    Fail({LibraryProblem::kStartTimedOut, m_dllPath, {}, limit.count(), m_logPath});
+}
+
+LibraryStatus HostConnection::HelloProblem(BridgeHello &hello) const {
+    hello.message[sizeof hello.message - 1] = '\0';
+    switch (hello.status) {
+        case BRIDGE_MISSING_ORDINAL:
+            return {LibraryProblem::kOperationMissing, m_dllPath, {}, hello.missingOrdinal};
+        case BRIDGE_LOAD_FAILED:
+            if (hello.windowsError == kBadExeFormat)
+                return {LibraryProblem::kNotAValidDll, m_dllPath, {}, m_architecture == "x64" ? 64 : 32};
+            // The message is Windows' own text for the error.
+            return {LibraryProblem::kCannotLoad, m_dllPath,
+                    "Windows error " + std::to_string(hello.windowsError) +
+                        (hello.message[0] ? std::string(", ") + hello.message : std::string())};
+        default: return {LibraryProblem::kHostMisunderstood, m_dllPath, {}, 0, m_logPath};
+    }
+}
+
+void HostConnection::Fail(const LibraryStatus &problem) {
     StopHost();
     m_phase = Phase::Failed;
     m_retryAt = Clock::now() + m_pause;
@@ -345,7 +323,8 @@ void HostConnection::Fail(const std::string &problem) {
     // A window polls every second: say each problem once, not at every poll.
     if (problem == m_lastProblem) return;
     m_lastProblem = problem;
-    std::fprintf(stderr, "%s: %s; running with no logger attached\n", program_invocation_short_name, problem.c_str());
+    std::fprintf(stderr, "%s: %s; running with no logger attached\n", program_invocation_short_name,
+                 EnglishReason(problem).c_str());
 }
 
 void HostConnection::StopHost() {

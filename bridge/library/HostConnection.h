@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "device/LibraryStatus.h"
 #include "process/ChildProcess.h"
 #include "protocol/BridgeProtocol.h"
 
 // Why the host cannot answer, as the last failure said it; empty while it can. Kept apart from the
 // call lock, so that a caller asking why is never held up by a call stuck in the DLL.
-void PublishBridgeProblem(const std::string &problem);
-std::string PublishedBridgeProblem();
+void PublishBridgeProblem(const LibraryStatus &problem);
+LibraryStatus PublishedBridgeProblem();
 
 class HostConnection {
 public:
@@ -42,7 +43,10 @@ private:
     void StartHost();
     void ReadHello();
     // Stops whatever runs, says why once, and waits a growing pause before the next start.
-    void Fail(const std::string &problem);
+    void Fail(const LibraryStatus &problem);
+    void FailToStartWithin(std::chrono::seconds limit);
+    // Why the host could not load the DLL, from its hello.
+    LibraryStatus HelloProblem(BridgeHello &hello) const;
     void StopHost();
     int OpenLog();
 
@@ -53,5 +57,5 @@ private:
     int m_socket = -1;
     Clock::time_point m_deadline{}, m_retryAt{};
     std::chrono::seconds m_pause{1};
-    std::string m_lastProblem, m_lastSignatureProblem;
+    LibraryStatus m_lastProblem, m_lastSignatureProblem;
 };

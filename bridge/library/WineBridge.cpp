@@ -7,6 +7,7 @@
 #include <string>
 #include <mutex>
 
+#include "device/BridgeStatusCopy.h"
 #include "device/LoggerAbi.h"
 #include "device/LoggerConfig.h"
 #include "library/HostConnection.h"
@@ -108,6 +109,7 @@ void *Export(Fn operation) {
 
 extern "C" __attribute__((visibility("default"))) void RH_Temp_WineBridge_Load(const char *dllPath) {
     std::lock_guard<std::mutex> lock(callLock);
+    PublishBridgeProblem({});  // what an earlier DLL's host said is not this one's
     host = std::make_unique<HostConnection>(dllPath ? dllPath : "");
     host->State();  // starts wine in the background at once
 }
@@ -117,11 +119,17 @@ extern "C" __attribute__((visibility("default"))) int32_t RH_Temp_WineBridge_Sta
     return host ? host->State() : logger_abi::kBridgeFailed;
 }
 
-// Copies why the host cannot answer (empty while it can) into `buffer`, cut to `size` - 1 bytes and
-// ended by a zero; never waits on a call in progress.
+// Why the host cannot answer (no problem while it can), as its kind and details; never waits on a
+// call in progress.
+extern "C" __attribute__((visibility("default"))) void RH_Temp_WineBridge_Status(logger_abi::BridgeStatus *status) {
+    if (status) ToBridgeStatus(PublishedBridgeProblem(), *status);
+}
+
+// The same as one English line, for programs built before RH_Temp_WineBridge_Status: copied into
+// `buffer`, cut to `size` - 1 bytes and ended by a zero.
 extern "C" __attribute__((visibility("default"))) void RH_Temp_WineBridge_Problem(char *buffer, uint32_t size) {
     if (!buffer || size == 0) return;
-    const std::string problem = PublishedBridgeProblem();
+    const std::string problem = EnglishReason(PublishedBridgeProblem());
     const std::size_t length = std::min<std::size_t>(problem.size(), size - 1);
     std::memcpy(buffer, problem.data(), length);
     buffer[length] = '\0';

@@ -13,20 +13,19 @@
 
 extern char **environ;
 
-std::string PrepareWinePrefix(const std::string &prefix) {
+LibraryStatus PrepareWinePrefix(const std::string &prefix) {
     const std::filesystem::path path(prefix);
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
-    if (error) return "cannot create the folder of the wine prefix " + prefix + ": " + error.message();
+    if (error) return {LibraryProblem::kPrefixUnusable, prefix, error.message()};
     switch (InspectWinePrefix(prefix)) {
         case PrefixState::Missing:
         case PrefixState::Usable: return {};
-        case PrefixState::NotAFolder: return "the wine prefix " + prefix + " is not a folder";
-        case PrefixState::OtherUsers:
-            return "the wine prefix " + prefix + " belongs to another user; set WINEPREFIX to a folder of your own";
+        case PrefixState::NotAFolder: return {LibraryProblem::kPrefixUnusable, prefix, std::strerror(ENOTDIR)};
+        case PrefixState::OtherUsers: return {LibraryProblem::kPrefixOtherUser, prefix};
         case PrefixState::Unreachable: break;
     }
-    return "cannot reach the wine prefix " + prefix + ": " + std::strerror(errno);
+    return {LibraryProblem::kPrefixUnusable, prefix, std::strerror(errno)};
 }
 
 std::string BridgeLogPath() {

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "device/LibraryStatus.h"
 #include "device/WineLocations.h"
 
-// Makes the prefix's parent folder (wine makes the prefix itself). Empty when the prefix can be
-// used; else one line saying why (another user's prefix, not a folder).
-std::string PrepareWinePrefix(const std::string &prefix);
+// Makes the prefix's parent folder (wine makes the prefix itself). No problem when the prefix can
+// be used; else why not (another user's prefix, not a folder).
+LibraryStatus PrepareWinePrefix(const std::string &prefix);
 
 // WineLogPath(), its folder made: the log must be ready before wine starts.
 std::string BridgeLogPath();

@@ -45,7 +45,8 @@ typedef struct {
     uint32_t status;
     uint32_t windowsError;
     uint32_t missingOrdinal;
-    char message[BRIDGE_MESSAGE_TEXT]; /* one line for the user, zero-terminated; empty when loaded */
+    char message[BRIDGE_MESSAGE_TEXT]; /* zero-terminated, empty when loaded: for BRIDGE_LOAD_FAILED
+                                          Windows' own text for windowsError, else one line for the log */
 } BridgeHello;
 
 typedef struct {

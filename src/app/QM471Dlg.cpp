@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/LibraryReasonText.h"
 #include "app/LiveReadings.h"
 #include "app/MainWindowTemplate.h"
 #include "app/Settings.h"
@@ -62,13 +63,12 @@ bool CQM471Dlg::OnInitDialog() {
     return true;
 }
 
-void CQM471Dlg::ShowLibraryProblem(const std::string &problem) {
+void CQM471Dlg::ShowLibraryProblem(const LibraryStatus &problem) {
     if (problem == m_libraryProblem) return;
     m_libraryProblem = problem;
-    const QString text =
-        problem.empty() ? QString() : Text(TextId::kLibraryProblem).arg(QString::fromStdString(problem));
+    const QString text = problem.Usable() ? QString() : Text(TextId::kLibraryProblem).arg(LibraryReasonText(problem));
     Item(kStatus)->setToolTip(text);
-    if (problem.empty() || m_libraryProblemTold) return;
+    if (problem.Usable() || m_libraryProblemTold) return;
     m_libraryProblemTold = true;
     ShowMessageBox({this, text + QStringLiteral("\n\n") + Text(TextId::kLibraryProblemMessage),
                     Text(TextId::kMainTitle), MessageIcon::Warning});
@@ -203,7 +203,8 @@ void CQM471Dlg::ApplyLanguage(int index) {
                                                    {kChartPicture, TextId::kChartAnalysis}};
     for (const auto &[picture, text] : pictureNames) NameItem(picture, Text(text));
     ShowFilesWaiting();
-    const std::string problem = m_libraryProblem;
-    m_libraryProblem.clear();
+    // Worded anew in the language just chosen.
+    const LibraryStatus problem = m_libraryProblem;
+    m_libraryProblem = {};
     ShowLibraryProblem(problem);
 }

@@ -28,7 +28,7 @@ public:
     void ShowLiveReadings(const LiveReadingsCycle &cycle);
     // Why the logger library cannot be used (empty while it can): in the connection text's tooltip,
     // and once in a message, since a program started from the desktop menu shows no stderr.
-    void ShowLibraryProblem(const std::string &problem);
+    void ShowLibraryProblem(const LibraryStatus &problem);
     void OnSetup();
     void OnDownload();
     void OnChartAnalysis();
@@ -61,7 +61,7 @@ private:
     CSetupDlg m_setupDlg;
     CDownLoadDlg m_downloadDlg;
     std::optional<std::size_t> m_filesWaiting;
-    std::string m_libraryProblem;
+    LibraryStatus m_libraryProblem;
     bool m_libraryProblemTold = false;
     QFutureWatcher<std::optional<std::size_t>> m_waitingWatcher;
 };

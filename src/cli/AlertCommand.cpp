@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <cstring>
 #include <thread>
 
 #include "cli/Output.h"
@@ -64,10 +65,14 @@ void AlertCommand::Run(const std::vector<std::string> &variables, const QString 
     std::vector<std::string> arguments;
     for (const QString &word : m_command) arguments.push_back(word.toStdString());
     const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    const std::string problem =
-        input < 0 ? std::string("cannot open /dev/null")
-                  : run->process.Start(arguments, Environment(variables), input, STDERR_FILENO, STDERR_FILENO);
-    if (input >= 0) ::close(input);
+    std::string problem = "cannot open /dev/null";
+    if (input >= 0) {
+        if (const int error = run->process.Start(arguments, Environment(variables), input, STDERR_FILENO, STDERR_FILENO))
+            problem = "cannot start " + arguments[0] + ": " + std::strerror(error);
+        else
+            problem.clear();
+        ::close(input);
+    }
     if (!problem.empty()) {
         PrintErr(QStringLiteral("qm471-cli: the alert command for %1 did not run: %2\n")
                      .arg(event, QString::fromStdString(problem)));

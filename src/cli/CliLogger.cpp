@@ -67,16 +67,16 @@ int CliLogger::Claim() {
     if (m_device->LoggerIsAttached() == 0) {
         // No logger, or no library to ask: one that cannot be used (nor loaded) answers no, and so
         // does a question that failed in it (a call stuck in the DLL, a host that stopped).
-        if (const std::string problem = m_device->Problem(); !problem.empty())
-            return Fail(kExitLibraryUnusable, "the logger library cannot be used: " + problem);
+        if (const LibraryStatus problem = m_device->Problem(); !problem.Usable())
+            return Fail(kExitLibraryUnusable, "the logger library cannot be used: " + EnglishReason(problem));
         return Fail(kExitNoLogger, "no logger attached");
     }
     return kExitSuccess;
 }
 
 int CliLogger::CallFailed(int code, const std::string &message) const {
-    if (const std::string problem = m_device->Problem(); !problem.empty())
-        return Fail(kExitLibraryUnusable, "the logger library cannot be used: " + problem);
+    if (const LibraryStatus problem = m_device->Problem(); !problem.Usable())
+        return Fail(kExitLibraryUnusable, "the logger library cannot be used: " + EnglishReason(problem));
     return Fail(code, message);
 }
 

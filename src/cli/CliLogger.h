@@ -40,7 +40,7 @@ public:
     // ready; otherwise the exit status, with its line already printed: kExitLibraryUnusable when
     // the library itself cannot be used (Problem() says why), kExitNoLogger when none is attached.
     int Claim();
-    std::string Problem() const { return m_device->Problem(); }
+    LibraryStatus Problem() const { return m_device->Problem(); }
     // Lets other programs have the logger again, once the command is done with it.
     void Release() { m_session.reset(); }
     // Prints `message` and gives `code` for a call that failed, unless the library itself failed in

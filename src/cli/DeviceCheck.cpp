@@ -253,7 +253,8 @@ int AskTheLogger() {
         return kExitFailed;
     }
     if (readiness == LibraryDevice::Readiness::Failed) {
-        PrintField("logger", "the library cannot be used: " + logger.Problem() + " (said after " + SecondsSince(start) + ")");
+        PrintField("logger", "the library cannot be used: " + EnglishReason(logger.Problem()) + " (said after " +
+                                 SecondsSince(start) + ")");
         return kExitLibraryUnusable;
     }
     const int claimed = logger.Claim();
@@ -261,7 +262,7 @@ int AskTheLogger() {
     if (claimed == kExitSuccess) PrintField("logger", "attached (the library answered after " + taken + ")");
     if (claimed == kExitNoLogger) PrintField("logger", "not attached (the library answered after " + taken + "): plug it in");
     if (claimed == kExitLibraryUnusable)
-        PrintField("logger", "the library cannot be used: " + logger.Problem() + " (said after " + taken + ")");
+        PrintField("logger", "the library cannot be used: " + EnglishReason(logger.Problem()) + " (said after " + taken + ")");
     return claimed;
 }
 

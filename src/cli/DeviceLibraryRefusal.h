@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Whether a Windows DLL can be the logger's library at all: its ten operations are found by
-// ordinal, so a DLL that exports none of them (a system DLL chosen by mistake) or only some cannot.
+// Whether a Windows DLL can be the logger's library at all (DllOperations.h), said for `device use`
+// and `device check`.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
-// Larger than any device library; a bigger file is not read whole.
-constexpr std::size_t kLargestDll = 256 << 20;
+#include "device/DllOperations.h"
 
 // Why `image` (a Windows DLL's bytes) is not a device library, starting "not a device library";
 // empty when it exports all ten operations.

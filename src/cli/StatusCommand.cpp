@@ -39,7 +39,11 @@ int RunStatus(bool json) {
     if (claimed == kExitNoLogger || claimed == kExitLibraryUnusable) {
         if (json) {
             QJsonObject none{{QStringLiteral("attached"), false}, {QStringLiteral("not-archived"), WaitingJson(waiting)}};
-            if (claimed == kExitLibraryUnusable) none[QStringLiteral("problem")] = QString::fromStdString(logger.Problem());
+            if (claimed == kExitLibraryUnusable) {
+                const LibraryStatus problem = logger.Problem();
+                none[QStringLiteral("problem")] = QString::fromStdString(EnglishReason(problem));
+                none[QStringLiteral("problem-kind")] = QString::fromLatin1(LibraryProblemName(problem.problem));
+            }
             PrintJson(none);
         } else {
             PrintOut(QStringLiteral("attached: no\n"));
@@ -100,7 +104,8 @@ reason where the window shows "Er1"; `man qm471-cli` lists every field.
 
 Exit status 3 when no logger is attached; 5 when the logger library cannot be used (a library
 missing or not a device library, wine missing or failing, the DLL's host stopped), with "problem"
-saying why in JSON.)");
+saying why in JSON and "problem-kind" naming the kind for scripts ("not-a-device-library"; `man
+qm471-cli` lists them).)");
     const auto json = std::make_shared<bool>(false);
     command->add_flag("--json", *json, R"(one JSON object; {"attached": false, ...} when none is)");
     RunWhenChosen(command, chosen, CommandRun([json] { return RunStatus(*json); }));

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "device/LibraryStatus.h"
 #include "device/LoggerConfig.h"
 
 class Device {
@@ -23,9 +24,9 @@ public:
     virtual int32_t LoggerStartErase() = 0;
     virtual char LoggerEraseStatus() = 0;
 
-    // Why the library cannot be used at all (not loaded, not a device library, its host failed), in
-    // a user's words; empty while it can, a logger attached or not. Never waits on the library.
-    virtual std::string Problem() const { return {}; }
+    // Why the library cannot be used at all (not loaded, not a device library, its host failed);
+    // no problem while it can, a logger attached or not. Never waits on the library.
+    virtual LibraryStatus Problem() const { return {}; }
     // The library is still starting (a Windows DLL's host under wine): until it has, no logger is
     // attached. Never waits on the library.
     virtual bool Starting() const { return false; }

@@ -5,9 +5,13 @@
 #include <errno.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "device/BridgeStatusCopy.h"
+#include "device/DllOperations.h"
 #include "device/LibraryFormat.h"
+#include "files/WholeFile.h"
 
 namespace {
 
@@ -19,80 +23,107 @@ void *ResolveOrdinal(void *handle, unsigned ordinal) {
     return procByOrdinal ? procByOrdinal(ordinal) : nullptr;
 }
 
-// Resolves one operation; `missing` keeps the first ordinal the library lacks.
+// Resolves one operation; `missing` keeps the first ordinal the library lacks, `found` counts those
+// it has.
 template <typename Fn>
-void Resolve(void *handle, unsigned ordinal, Fn &target, unsigned &missing) {
+void Resolve(void *handle, unsigned ordinal, Fn &target, unsigned &missing, unsigned &found) {
     target = reinterpret_cast<Fn>(ResolveOrdinal(handle, ordinal));
-    if (!target && missing == 0) missing = ordinal;
+    if (target) ++found;
+    else if (missing == 0) missing = ordinal;
+}
+
+// A Windows DLL whose export table says it is none of the logger's (a system DLL chosen by mistake):
+// wine would load it and its first call would answer nonsense, or crash. Any doubt (a file too large
+// to read, an export table that cannot be read) is left to the DLL's host to settle.
+bool ExportsNoOperation(const std::string &path) {
+    const WholeFile file = ReadWholeFile(path, kLargestDll);
+    if (file.outcome != WholeFile::Outcome::kRead) return false;
+    const DllOperations operations = ReadDllOperations(file.bytes);
+    return operations.problem.empty() && !operations.found;
 }
 
 }  // namespace
 
 LibraryDevice::LibraryDevice(const std::string &path, const std::string &bridgePath) {
     // Kept for Problem(), and said once on stderr.
-    const auto refuse = [this](const std::string &problem) {
-        m_problem = problem;
+    const auto refuse = [this](LibraryStatus problem) {
+        m_problem = std::move(problem);
         std::fprintf(stderr, "%s: %s; running with no logger attached\n", program_invocation_short_name,
-                     problem.c_str());
+                     EnglishReason(m_problem).c_str());
     };
     // A name without a full path would let the library search path choose what code is loaded.
     if (path.empty() || path.front() != '/') {
-        refuse("the logger library is loaded only by its full path, not \"" + path + "\"");
+        refuse({LibraryProblem::kNotAFullPath, path});
         return;
     }
-    std::string problem;
-    const LibraryFormat format = InspectLibraryFile(path, &problem);
+    LibraryStatus unreadable;
+    const LibraryFormat format = InspectLibraryFile(path, &unreadable);
     // dlopen would wait on a FIFO for ever: only a file that could be read is loaded.
     if (format == LibraryFormat::Unreadable) {
-        refuse("cannot read the logger library " + path + " (" + problem + ")");
+        refuse(unreadable);
         return;
     }
     const bool windows = format == LibraryFormat::WindowsX64 || format == LibraryFormat::WindowsX86 ||
                          format == LibraryFormat::WindowsOther;
-    const std::string &loaded = windows ? bridgePath : path;
-    m_handle = loaded.empty() ? nullptr : dlopen(loaded.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (windows && ExportsNoOperation(path)) {
+        refuse({LibraryProblem::kNotADeviceLibrary, path});
+        return;
+    }
+    if (windows && bridgePath.empty()) {
+        refuse({LibraryProblem::kBridgeUnusable, logger_abi::kBridgeFileName, std::strerror(ENOENT)});
+        return;
+    }
+    m_handle = dlopen(windows ? bridgePath.c_str() : path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle) {
-        const char *why = loaded.empty() ? "no wine bridge library to run a Windows DLL" : dlerror();
-        refuse("cannot load the logger library " + path + " (" + (why ? why : "unknown error") + ")");
+        const char *why = dlerror();
+        const std::string loader = why ? why : "unknown error";
+        refuse(windows ? LibraryStatus{LibraryProblem::kBridgeUnusable, bridgePath, loader}
+                       : LibraryStatus{LibraryProblem::kCannotLoad, path, loader});
         return;
     }
     if (windows) {
+        dlerror();
         auto load = reinterpret_cast<logger_abi::BridgeLoadFn>(dlsym(m_handle, logger_abi::kBridgeLoadSymbol));
         m_bridgeState = reinterpret_cast<logger_abi::BridgeStateFn>(dlsym(m_handle, logger_abi::kBridgeStateSymbol));
-        m_bridgeProblem =
-            reinterpret_cast<logger_abi::BridgeProblemFn>(dlsym(m_handle, logger_abi::kBridgeProblemSymbol));
-        if (!load || !m_bridgeState || !m_bridgeProblem) {
-            refuse(bridgePath + " is not a wine bridge library");
+        m_bridgeStatus = reinterpret_cast<logger_abi::BridgeStatusFn>(dlsym(m_handle, logger_abi::kBridgeStatusSymbol));
+        if (!load || !m_bridgeState || !m_bridgeStatus) {
+            // The last symbol missing is the one dlerror names.
+            const char *why = dlerror();
+            refuse({LibraryProblem::kBridgeUnusable, bridgePath, why ? why : "not a wine bridge library"});
             m_bridgeState = nullptr;
-            m_bridgeProblem = nullptr;
+            m_bridgeStatus = nullptr;
             return;
         }
+        m_bridgePath = bridgePath;
         load(path.c_str());
     }
-    unsigned missing = 0;
-    Resolve(m_handle, logger_abi::kIsAttached, m_isAttached, missing);
-    Resolve(m_handle, logger_abi::kOpen, m_open, missing);
-    Resolve(m_handle, logger_abi::kClose, m_close, missing);
-    Resolve(m_handle, logger_abi::kGetRecordSize, m_getRecordSize, missing);
-    Resolve(m_handle, logger_abi::kReadRecords, m_readRecords, missing);
-    Resolve(m_handle, logger_abi::kReadCurrent, m_readCurrent, missing);
-    Resolve(m_handle, logger_abi::kReadConfig, m_readConfig, missing);
-    Resolve(m_handle, logger_abi::kWriteConfig, m_writeConfig, missing);
-    Resolve(m_handle, logger_abi::kStartErase, m_startErase, missing);
-    Resolve(m_handle, logger_abi::kEraseStatus, m_eraseStatus, missing);
+    unsigned missing = 0, found = 0;
+    Resolve(m_handle, logger_abi::kIsAttached, m_isAttached, missing, found);
+    Resolve(m_handle, logger_abi::kOpen, m_open, missing, found);
+    Resolve(m_handle, logger_abi::kClose, m_close, missing, found);
+    Resolve(m_handle, logger_abi::kGetRecordSize, m_getRecordSize, missing, found);
+    Resolve(m_handle, logger_abi::kReadRecords, m_readRecords, missing, found);
+    Resolve(m_handle, logger_abi::kReadCurrent, m_readCurrent, missing, found);
+    Resolve(m_handle, logger_abi::kReadConfig, m_readConfig, missing, found);
+    Resolve(m_handle, logger_abi::kWriteConfig, m_writeConfig, missing, found);
+    Resolve(m_handle, logger_abi::kStartErase, m_startErase, missing, found);
+    Resolve(m_handle, logger_abi::kEraseStatus, m_eraseStatus, missing, found);
+    if (found == 0) {
+        refuse({LibraryProblem::kNotADeviceLibrary, path});
+        return;
+    }
     if (missing != 0) {
-        refuse("the logger library " + path + " is not a device library: it lacks operation " +
-               std::to_string(missing));
+        refuse({LibraryProblem::kOperationMissing, path, {}, missing});
         return;
     }
     m_loaded = true;
 }
 
-std::string LibraryDevice::Problem() const {
-    if (!m_problem.empty() || !m_bridgeProblem) return m_problem;
-    char problem[512] = {};
-    m_bridgeProblem(problem, sizeof problem);
-    return problem;
+LibraryStatus LibraryDevice::Problem() const {
+    if (!m_problem.Usable() || !m_bridgeStatus) return m_problem;
+    logger_abi::BridgeStatus record{};
+    m_bridgeStatus(&record);
+    return FromBridgeStatus(record, m_bridgePath);
 }
 
 LibraryDevice::Readiness LibraryDevice::HostReadiness() const {

@@ -13,14 +13,15 @@ public:
     // Loads the library at `path`, which must be a full path. A Windows DLL is loaded through the
     // wine bridge library at `bridgePath`, which starts the DLL's host in the background. When the
     // path is not a full one, or the file cannot be loaded or lacks an operation, one line naming
-    // the file goes to stderr and the device behaves as if no logger were attached.
+    // the file goes to stderr, Problem() says why, and the device behaves as if no logger were
+    // attached.
     explicit LibraryDevice(const std::string &path, const std::string &bridgePath = {});
     ~LibraryDevice() override;
     LibraryDevice(const LibraryDevice &) = delete;
     LibraryDevice &operator=(const LibraryDevice &) = delete;
 
     bool IsLoaded() const { return m_loaded; }
-    std::string Problem() const override;
+    LibraryStatus Problem() const override;
 
     enum class Readiness { Ready, Starting, Failed };
     // A Linux library answers at once; a Windows DLL once wine has started its host, and until then
@@ -42,8 +43,9 @@ public:
 private:
     void *m_handle = nullptr;
     logger_abi::BridgeStateFn m_bridgeState = nullptr;
-    logger_abi::BridgeProblemFn m_bridgeProblem = nullptr;
-    std::string m_problem;  // why loading failed
+    logger_abi::BridgeStatusFn m_bridgeStatus = nullptr;
+    std::string m_bridgePath;
+    LibraryStatus m_problem;  // why loading failed
     bool m_loaded = false;
     logger_abi::IsAttachedFn m_isAttached = nullptr;
     logger_abi::OpenFn m_open = nullptr;

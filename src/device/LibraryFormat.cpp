@@ -32,10 +32,16 @@ LibraryFormat LibraryFormatOf(std::string_view bytes) {
     }
 }
 
-LibraryFormat InspectLibraryFile(const std::string &path, std::string *problem) {
+LibraryFormat InspectLibraryFile(const std::string &path, LibraryStatus *unreadable) {
     const WholeFile start = ReadFileStart(path, kInspectedBytes);
     if (start.outcome == WholeFile::Outcome::kRead) return LibraryFormatOf(start.bytes);
-    if (problem) *problem = WholeFileProblem(start);
+    if (unreadable) {
+        switch (start.outcome) {
+            case WholeFile::Outcome::kMissing: *unreadable = {LibraryProblem::kLibraryMissing, path}; break;
+            case WholeFile::Outcome::kNotRegular: *unreadable = {LibraryProblem::kNotAFile, path}; break;
+            default: *unreadable = {LibraryProblem::kCannotRead, path, WholeFileProblem(start)}; break;
+        }
+    }
     return LibraryFormat::Unreadable;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "device/LibraryStatus.h"
+
 enum class LibraryFormat {
     Elf,          // a Linux shared library
     WindowsX64,   // a PE image for x86-64
@@ -19,8 +21,8 @@ enum class LibraryFormat {
 // which Windows.
 LibraryFormat LibraryFormatOf(std::string_view firstBytes);
 // The file is read only when it is a regular file: a FIFO or a device under a library's name would
-// block or act on being opened. With `problem`, says why a file is Unreadable.
-LibraryFormat InspectLibraryFile(const std::string &path, std::string *problem = nullptr);
+// block or act on being opened. With `unreadable`, says why a file is Unreadable.
+LibraryFormat InspectLibraryFile(const std::string &path, LibraryStatus *unreadable = nullptr);
 
 // "Linux library", "Windows DLL (x86-64)", ... for messages.
 const char *LibraryFormatName(LibraryFormat format);

@@ -43,9 +43,11 @@ using ProcByOrdinalFn = void *(*)(unsigned ordinal);
 constexpr const char *kProcByOrdinalSymbol = "RH_Temp_ProcByOrdinal";
 constexpr const char *kLibraryFileName = "libRH_Temp.so";
 
-// A Windows DLL is reached through the wine bridge, a Linux library with the same export and three
+// A Windows DLL is reached through the wine bridge, a Linux library with the same export and four
 // more: the first names the DLL and starts its host program in the background, the second says how
-// far the start has come, the third why the host cannot answer (without waiting on a call).
+// far the start has come, the third why the host cannot answer (without waiting on a call), as a
+// problem's kind and details; the fourth says the same as one English line, for programs built
+// before the third.
 constexpr const char *kBridgeFileName = "libRH_Temp_wine.so";
 constexpr const char *kBridgeLoadSymbol = "RH_Temp_WineBridge_Load";
 constexpr const char *kBridgeStateSymbol = "RH_Temp_WineBridge_State";
@@ -56,5 +58,21 @@ using BridgeStateFn = int32_t (*)();
 using BridgeProblemFn = void (*)(char *buffer, uint32_t size);
 }
 constexpr const char *kBridgeProblemSymbol = "RH_Temp_WineBridge_Problem";
+
+// What RH_Temp_WineBridge_Status fills in: LibraryStatus (LibraryStatus.h) in C, each text
+// zero-terminated and cut to its field.
+struct BridgeStatus {
+    int32_t problem;  // LibraryProblem's number; 0 while the host can answer
+    int32_t unused;
+    int64_t number;
+    char file[4096];
+    char detail[512];
+    char operation[64];
+    char log[4096];
+};
+extern "C" {
+using BridgeStatusFn = void (*)(BridgeStatus *status);
+}
+constexpr const char *kBridgeStatusSymbol = "RH_Temp_WineBridge_Status";
 
 }  // namespace logger_abi

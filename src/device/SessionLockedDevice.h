@@ -28,7 +28,7 @@ public:
     int32_t LoggerWriteConfig(LoggerConfigRecord *config) override { return m_inner.LoggerWriteConfig(config); }
     int32_t LoggerStartErase() override { return m_inner.LoggerStartErase(); }
     char LoggerEraseStatus() override { return m_inner.LoggerEraseStatus(); }
-    std::string Problem() const override { return m_inner.Problem(); }
+    LibraryStatus Problem() const override { return m_inner.Problem(); }
     bool Starting() const override { return m_inner.Starting(); }
 
 private:

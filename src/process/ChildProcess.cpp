@@ -22,9 +22,8 @@ std::vector<char *> Pointers(const std::vector<std::string> &texts) {
 
 ChildProcess::~ChildProcess() { Stop(0); }
 
-std::string ChildProcess::Start(const std::vector<std::string> &arguments,
-                                const std::vector<std::string> &environment, int stdinFd, int stdoutFd,
-                                int stderrFd) {
+int ChildProcess::Start(const std::vector<std::string> &arguments, const std::vector<std::string> &environment,
+                        int stdinFd, int stdoutFd, int stderrFd) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, stdinFd, 0);
@@ -51,11 +50,8 @@ std::string ChildProcess::Start(const std::vector<std::string> &arguments,
     const int error = posix_spawn(&m_pid, argv[0], &actions, &attributes, argv.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) {
-        m_pid = -1;
-        return "cannot start " + arguments[0] + ": " + std::strerror(error);
-    }
-    return {};
+    if (error != 0) m_pid = -1;
+    return error;
 }
 
 bool ChildProcess::Ended() {

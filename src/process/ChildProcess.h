@@ -20,8 +20,8 @@ public:
     ChildProcess &operator=(const ChildProcess &) = delete;
 
     // Starts `arguments[0]` with `environment`; its stdin, stdout and stderr become the three
-    // descriptors given. Empty on success, else why not.
-    std::string Start(const std::vector<std::string> &arguments, const std::vector<std::string> &environment,
+    // descriptors given. 0 on success, else the system's error number.
+    int Start(const std::vector<std::string> &arguments, const std::vector<std::string> &environment,
                       int stdinFd, int stdoutFd, int stderrFd);
 
     bool Started() const { return m_pid > 0; }

@@ -21,14 +21,14 @@ struct LoggerSession::Queue {
     std::deque<Job> answered;       // run, answer not yet handled
     bool running = false;
     bool probing = true;  // the library's first word on itself is still being asked
-    std::string problem;
+    LibraryStatus problem;
     bool starting = false;
     LoggerSession *session = nullptr;  // null once the session has ended: nobody to answer
 };
 
 namespace {
 
-void NoteLibraryState(Device &device, std::string &problem, bool &starting) {
+void NoteLibraryState(Device &device, LibraryStatus &problem, bool &starting) {
     problem = device.Problem();
     starting = device.Starting();
 }
@@ -40,7 +40,7 @@ LoggerSession::LoggerSession(Device &device) : m_queue(std::make_shared<Queue>()
     // The logger lock's claims nest per process, not per thread: with every device call on this one
     // thread, a session of the logger is never taken as held by a call on another.
     std::thread([queue = m_queue, &device] {
-        std::string problem;
+        LibraryStatus problem;
         bool starting = false;
         NoteLibraryState(device, problem, starting);  // what the library says of itself, from the start
         std::unique_lock lock(queue->mutex);
@@ -89,7 +89,7 @@ void LoggerSession::Enqueue(QObject *receiver, std::function<void(Device &)> wor
 
 void LoggerSession::Send(std::function<void(Device &)> call) { Enqueue(nullptr, std::move(call), {}); }
 
-std::string LoggerSession::LibraryProblem() const {
+LibraryStatus LoggerSession::LibraryProblem() const {
     const std::lock_guard lock(m_queue->mutex);
     return m_queue->problem;
 }

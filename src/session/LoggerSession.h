@@ -49,7 +49,7 @@ public:
     // What the library said of itself after the last call that ended (asked on the session's
     // thread, since asking may wait for a call in progress): why it cannot be used, empty while it
     // can; whether it is still starting.
-    std::string LibraryProblem() const;
+    LibraryStatus LibraryProblem() const;
     bool LibraryStarting() const;
 
     // Waits for every call asked and handles their answers now, for tests that drive a window's

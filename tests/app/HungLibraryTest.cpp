@@ -42,7 +42,7 @@ TEST_F(HungLibraryTest, EachCallOfATickHangingLeavesTheWindowAnsweringAndClosabl
         EXPECT_EQ(window->ItemText(kStatus), QStringLiteral("Not Connected"));
         EXPECT_EQ(window->Item(kStatus)->toolTip(),
                   QStringLiteral("The logger library cannot be used: the Windows logger library did not answer "
-                                 "Logger%1 within 30 s")
+                                 "Logger%1 within 30 s; it is stopped and will be started again")
                       .arg(QString::fromLatin1(operation)));
         ASSERT_EQ(boxes.size(), 1u) << "and once in a message";
         EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("did not answer")));

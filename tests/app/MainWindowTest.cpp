@@ -159,24 +159,28 @@ TEST_F(MainWindowTest, ALibraryThatCannotBeUsedSaysWhyOnceAndInTheConnectionTool
     std::vector<MessageBoxRequest> boxes;
     SetMessageBoxHandlerForTesting([&boxes](const MessageBoxRequest &request) { boxes.push_back(request); });
     device.attached = 0;
-    device.problem = "the logger library /opt/RH_Temp.dll is not a device library: it lacks operation 13";
+    device.problem = {LibraryProblem::kOperationMissing, "/opt/RH_Temp.dll", {}, 13};
     Start();
     Tick();
     Tick();
     ExpectConnectedView(false);
-    EXPECT_EQ(window->Item(kStatus)->toolTip(),
-              QStringLiteral("The logger library cannot be used: ") + QString::fromStdString(device.problem));
+    const QString reason = QStringLiteral(
+        "the logger library /opt/RH_Temp.dll is not a device library: it lacks operation 13 (LoggerEraseStatus)");
+    EXPECT_EQ(window->Item(kStatus)->toolTip(), QStringLiteral("The logger library cannot be used: ") + reason);
     ASSERT_EQ(boxes.size(), 1u) << "said once, not at every tick";
-    EXPECT_TRUE(boxes[0].text.contains(QString::fromStdString(device.problem)));
+    EXPECT_TRUE(boxes[0].text.contains(reason));
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("Using your logger on Linux")));
 
+    // Worded again, reason and all, in the language chosen.
     window->SetComboSelection(kLanguage, 1);
     window->OnLanguageChanged();
-    EXPECT_TRUE(window->Item(kStatus)->toolTip().startsWith(
-        QStringLiteral("La biblioth\u00E8que de l'enregistreur ne peut pas \u00EAtre utilis\u00E9e : ")));
+    EXPECT_EQ(window->Item(kStatus)->toolTip(),
+              QStringLiteral("La biblioth\u00E8que de l'enregistreur ne peut pas \u00EAtre utilis\u00E9e : la "
+                             "biblioth\u00E8que /opt/RH_Temp.dll n'est pas une biblioth\u00E8que d'enregistreur : il "
+                             "lui manque l'op\u00E9ration 13 (LoggerEraseStatus)"));
     EXPECT_EQ(boxes.size(), 1u);
 
-    device.problem.clear();
+    device.problem = {};
     device.attached = 1;
     Tick();
     EXPECT_EQ(window->Item(kStatus)->toolTip(), QString());

@@ -5,14 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <dlfcn.h>
 
 #include "device/LibraryDevice.h"
 #include "support/ScopedVariable.h"
@@ -25,6 +30,18 @@ using namespace std::chrono_literals;
 const std::string kBridge = QM471_EXE_FOLDER "libRH_Temp_wine.so";
 const std::string kCrashingLogger = TEST_LIBRARY_DIR "/CrashingLogger.dll";
 const std::string kCrashingLogger32 = TEST_LIBRARY_DIR "/CrashingLogger32.dll";
+const std::string kLoggerWithout13 = TEST_LIBRARY_DIR "/LoggerWithout13.dll";
+
+// What the bridge's English export says now, as a program built before its status export reads it.
+std::string BridgesEnglishLine() {
+    void *bridge = dlopen(kBridge.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (!bridge) return "(the bridge is not loaded)";
+    const auto problem = reinterpret_cast<logger_abi::BridgeProblemFn>(dlsym(bridge, logger_abi::kBridgeProblemSymbol));
+    char line[1024] = "(no English export)";
+    if (problem) problem(line, sizeof line);
+    dlclose(bridge);
+    return line;
+}
 
 class WineBridge : public testing::Test {
 protected:
@@ -87,6 +104,14 @@ TEST_F(WineBridge, ACrashInTheDllFailsThatCallAndALaterCallStartsANewHost) {
     EXPECT_EQ(device.LoggerStartErase(), 0);
     const std::string message = testing::internal::GetCapturedStderr();
     EXPECT_NE(message.find("LoggerStartErase"), std::string::npos) << message;
+    // The kind and its details come across the bridge's interface, and its English line says the same.
+    const LibraryStatus crashed = device.Problem();
+    EXPECT_EQ(crashed.problem, LibraryProblem::kCrashed);
+    EXPECT_EQ(crashed.operation, "LoggerStartErase");
+    EXPECT_EQ(crashed.number, 0xC0000005);
+    EXPECT_EQ(BridgesEnglishLine(), EnglishReason(crashed));
+    EXPECT_NE(EnglishReason(crashed).find("crashed in LoggerStartErase with exception 0xc0000005 (access violation)"),
+              std::string::npos);
     EXPECT_EQ(device.LoggerIsAttached(), 0) << "right after a crash the logger is not there";
 
     // After a short pause the next calls start a new host; the logger must be opened again.
@@ -111,6 +136,8 @@ TEST_F(WineBridge, AHostKilledBetweenCallsIsStartedAgain) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(device.LoggerIsAttached(), 0);
     testing::internal::GetCapturedStderr();
+    EXPECT_EQ(device.Problem().problem, LibraryProblem::kStoppedInCall) << EnglishReason(device.Problem());
+    EXPECT_EQ(device.Problem().operation, "LoggerIsAttached");
     const auto deadline = std::chrono::steady_clock::now() + 120s;
     while (device.HostReadiness() != LibraryDevice::Readiness::Ready && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(50ms);
@@ -118,7 +145,10 @@ TEST_F(WineBridge, AHostKilledBetweenCallsIsStartedAgain) {
 }
 
 // Each failure ends in one line naming what to do and the state of no logger attached, never a
-// hang: a missing DLL, a damaged one, a 32-bit one without 32-bit wine, another user's prefix.
+// hang: a missing DLL, a damaged one, one for another processor, one without an operation, a 32-bit
+// one without 32-bit wine, another user's prefix, a prefix that is a file. The kind and its details
+// come across the bridge's interface; the line on stderr and the bridge's English export are its
+// English sentence.
 TEST_F(WineBridge, FailuresSayWhyAndLeaveNoLoggerAttached) {
     const fs::path folder = fs::path(testing::TempDir()) / "wine-bridge-failures";
     fs::remove_all(folder);
@@ -131,37 +161,78 @@ TEST_F(WineBridge, FailuresSayWhyAndLeaveNoLoggerAttached) {
         in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         std::ofstream(damaged, std::ios::binary).write(bytes.data(), in.gcount());
     }
+    // The same DLL marked for an ARM64 machine: the PE header's machine field.
+    const fs::path arm = folder / "Arm64.dll";
+    {
+        std::ifstream in(kCrashingLogger, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const uint32_t pe = static_cast<uint8_t>(bytes[0x3C]) | static_cast<uint8_t>(bytes[0x3D]) << 8;
+        bytes[pe + 4] = '\x64';
+        bytes[pe + 5] = '\xAA';
+        std::ofstream(arm, std::ios::binary) << bytes;
+    }
     const fs::path othersPrefix = folder / "others-prefix";
     fs::create_directories(othersPrefix);
     ASSERT_EQ(::chown(othersPrefix.c_str(), getuid() + 1, getgid()), 0) << "the tests run as root in CI";
+    const fs::path filePrefix = folder / "file-prefix";
+    std::ofstream(filePrefix) << "not a folder\n";
     const bool wine32 = ::access("/usr/lib/wine/wine", X_OK) == 0;
 
     const struct {
         const char *name;
         std::string dll;
         std::optional<std::string> prefix;  // when the case needs another prefix
-        const char *saying;
+        LibraryStatus expected;             // its log: any
+        bool throughBridge;
     } cases[] = {
-        {"missing DLL", (folder / "RH_Temp.dll").string(), std::nullopt, "No such file or directory"},
-        {"damaged DLL", damaged.string(), std::nullopt, "Damaged.dll"},
-        {"another user's prefix", kCrashingLogger, othersPrefix.string(), "belongs to another user"},
-        {"32-bit DLL", kCrashingLogger32, std::nullopt, wine32 ? "" : "wine32"},
+        {"missing DLL", (folder / "RH_Temp.dll").string(), std::nullopt,
+         {LibraryProblem::kLibraryMissing, (folder / "RH_Temp.dll").string()}, false},
+        {"damaged DLL", damaged.string(), std::nullopt, {LibraryProblem::kNotAValidDll, damaged.string(), {}, 64}, true},
+        {"DLL for another processor", arm.string(), std::nullopt,
+         {LibraryProblem::kDllForOtherProcessor, arm.string()}, true},
+        {"DLL without an operation", kLoggerWithout13, std::nullopt,
+         {LibraryProblem::kOperationMissing, kLoggerWithout13, {}, 13}, true},
+        {"another user's prefix", kCrashingLogger, othersPrefix.string(),
+         {LibraryProblem::kPrefixOtherUser, othersPrefix.string()}, true},
+        {"a prefix that is a file", kCrashingLogger, filePrefix.string(),
+         {LibraryProblem::kPrefixUnusable, filePrefix.string(), std::strerror(ENOTDIR)}, true},
     };
-    for (const auto &c : cases) {
-        if (*c.saying == '\0') continue;  // this machine has 32-bit wine: nothing to say
-        ScopedVariable prefix("WINEPREFIX", c.prefix ? c.prefix : std::optional<std::string>(std::getenv("WINEPREFIX")));
+    const auto failing = [](const std::string &name, const std::string &dll, const std::optional<std::string> &prefixFolder) {
+        ScopedVariable prefix("WINEPREFIX", prefixFolder ? prefixFolder : std::optional<std::string>(std::getenv("WINEPREFIX")));
         testing::internal::CaptureStderr();
         const auto start = std::chrono::steady_clock::now();
+        LibraryStatus said;
+        std::string english;
         {
-            LibraryDevice device(c.dll, kBridge);
-            EXPECT_EQ(WaitForHost(device, 60s), LibraryDevice::Readiness::Failed) << c.name;
-            EXPECT_EQ(device.LoggerIsAttached(), 0) << c.name;
-            EXPECT_EQ(device.LoggerOpen(), -1) << c.name;
+            LibraryDevice device(dll, kBridge);
+            EXPECT_EQ(WaitForHost(device, 60s), LibraryDevice::Readiness::Failed) << name;
+            EXPECT_EQ(device.LoggerIsAttached(), 0) << name;
+            EXPECT_EQ(device.LoggerOpen(), -1) << name;
+            said = device.Problem();
+            english = BridgesEnglishLine();
         }
         const std::string message = testing::internal::GetCapturedStderr();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 60s) << c.name;
-        EXPECT_NE(message.find(c.saying), std::string::npos) << c.name << ": " << message;
-        EXPECT_EQ(message.find('\n'), message.size() - 1) << c.name << ": one line, said once: " << message;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 60s) << name;
+        EXPECT_NE(message.find(EnglishReason(said)), std::string::npos) << name << ": " << message;
+        EXPECT_EQ(message.find('\n'), message.size() - 1) << name << ": one line, said once: " << message;
+        return std::pair{said, english};
+    };
+    for (const auto &c : cases) {
+        const auto [said, english] = failing(c.name, c.dll, c.prefix);
+        LibraryStatus expected = c.expected;
+        expected.log = said.log;
+        EXPECT_EQ(said, expected) << c.name << ": " << EnglishReason(said);
+        if (c.throughBridge) {
+            EXPECT_EQ(english, EnglishReason(said)) << c.name;
+        }
+    }
+    // This machine's wine may run a 32-bit DLL; when it cannot, it is said so, with what to install.
+    if (!wine32) {
+        const auto [said, english] = failing("32-bit DLL", kCrashingLogger32, std::nullopt);
+        EXPECT_TRUE(said.problem == LibraryProblem::kWineMissing || said.problem == LibraryProblem::kWine32Missing)
+            << EnglishReason(said);
+        EXPECT_NE(EnglishReason(said).find("wine32:i386"), std::string::npos) << EnglishReason(said);
+        EXPECT_EQ(english, EnglishReason(said));
     }
 }
 
@@ -171,7 +242,7 @@ TEST_F(WineBridge, ACallStuckInTheDllEndsAtItsLimitAndSaysWhy) {
     const ScopedVariable limit("QM471_BRIDGE_CALL_SECONDS", "2");
     LibraryDevice device(kCrashingLogger, kBridge);
     ASSERT_EQ(WaitForHost(device), LibraryDevice::Readiness::Ready);
-    EXPECT_EQ(device.Problem(), "");
+    EXPECT_TRUE(device.Problem().Usable());
     LoggerConfigRecord record{};
     reinterpret_cast<uint8_t *>(&record)[0] = 'H';
     testing::internal::CaptureStderr();
@@ -181,14 +252,14 @@ TEST_F(WineBridge, ACallStuckInTheDllEndsAtItsLimitAndSaysWhy) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_GE(taken, 2s) << "not before its limit";
     EXPECT_LT(taken, 60s) << "ended by its limit, not by the DLL";
-    EXPECT_NE(device.Problem().find("did not answer LoggerWriteConfig within 2 s"), std::string::npos)
-        << device.Problem();
+    EXPECT_EQ(device.Problem(), LibraryStatus::InCall(LibraryProblem::kCallTimedOut, "LoggerWriteConfig", 2))
+        << EnglishReason(device.Problem());
     EXPECT_NE(said.find("did not answer LoggerWriteConfig within 2 s"), std::string::npos) << said;
     const auto deadline = std::chrono::steady_clock::now() + 120s;
     while (device.LoggerIsAttached() != 1 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(device.LoggerIsAttached(), 1);
-    EXPECT_EQ(device.Problem(), "");
+    EXPECT_TRUE(device.Problem().Usable());
 }
 
 // Threads that read through the bridge at once each get their own reply: a reply read out of a
@@ -224,7 +295,7 @@ TEST_F(WineBridge, AFirstStartMakesItsPrefixAndThenAnswers) {
     {
         LibraryDevice device(kCrashingLogger, kBridge);
         EXPECT_EQ(device.HostReadiness(), LibraryDevice::Readiness::Starting);
-        ASSERT_EQ(WaitForHost(device), LibraryDevice::Readiness::Ready) << device.Problem();
+        ASSERT_EQ(WaitForHost(device), LibraryDevice::Readiness::Ready) << EnglishReason(device.Problem());
         EXPECT_EQ(device.LoggerIsAttached(), 1);
         EXPECT_TRUE(fs::exists(prefix / "system.reg")) << "the prefix is made";
     }

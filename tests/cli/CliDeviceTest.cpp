@@ -18,6 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Wine's own version.dll, a Windows DLL that is no device library.
+const std::string kSystemDll = "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/version.dll";
+
 std::string Content(const fs::path &file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -100,11 +103,10 @@ TEST_F(CliDeviceTest, UseRefusesWhatNoProgramCouldLoadAndStoresNothing) {
         EXPECT_EQ(refused.out, "");
     }
     // A Windows DLL, but a system one: its ordinals 1 to 13 are other functions, under their names.
-    const std::string systemDll = "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/version.dll";
-    if (fs::exists(systemDll)) {
-        const ToolResult refused = Device({"use", systemDll});
+    if (fs::exists(kSystemDll)) {
+        const ToolResult refused = Device({"use", kSystemDll});
         EXPECT_EQ(refused.exitCode, 1);
-        EXPECT_EQ(refused.err, "qm471-cli: " + systemDll +
+        EXPECT_EQ(refused.err, "qm471-cli: " + kSystemDll +
                                    " is not a device library: it exports none of the logger's ten operations by "
                                    "ordinal (1, 2, 3, 6, 7, 8, 9, 10, 12, 13); the choice is left as it was\n");
     }
@@ -115,16 +117,35 @@ TEST_F(CliDeviceTest, UseRefusesWhatNoProgramCouldLoadAndStoresNothing) {
     }
 }
 
-// A library the programs cannot use is not an unplugged logger: its own status and its reason.
+// A library the programs cannot use is not an unplugged logger: its own status and its reason, in
+// JSON with the kind's name a script can rely on.
 TEST_F(CliDeviceTest, ALibraryThatCannotBeUsedIsSaidSoNotTakenForNoLogger) {
+    const std::string notALogger = TEST_LIBRARY_DIR "/libtest_not_a_logger.so";
+    const struct {
+        std::string library, kind, problem;
+    } cases[] = {
+        {notALogger, "not-a-device-library",
+         "the logger library " + notALogger + " is not a device library: it offers none of the logger's ten operations"},
+        {TEST_LIBRARY_DIR "/libtest_logger_without_13.so", "operation-missing",
+         "the logger library " TEST_LIBRARY_DIR "/libtest_logger_without_13.so is not a device library: it lacks "
+         "operation 13 (LoggerEraseStatus)"},
+        // Wine's own version.dll: all the ordinals, none of them the logger's operations.
+        {kSystemDll, "not-a-device-library",
+         "the logger library " + kSystemDll + " is not a device library: it offers none of the logger's ten operations"},
+    };
+    for (const auto &c : cases) {
+        if (c.library == kSystemDll && !fs::exists(kSystemDll)) continue;  // wine is not installed
+        ScopedVariable library("QM471_DEVICE_LIBRARY", c.library);
+        const ToolResult status = Cli({"status", "--json"});
+        EXPECT_EQ(status.exitCode, 5) << status.err;
+        const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(status.out)).object();
+        EXPECT_EQ(object[QStringLiteral("attached")], false);
+        EXPECT_EQ(object[QStringLiteral("problem")].toString().toStdString(), c.problem) << status.out;
+        EXPECT_EQ(object[QStringLiteral("problem-kind")].toString().toStdString(), c.kind) << status.out;
+        EXPECT_NE(status.err.find("qm471-cli: the logger library cannot be used: " + c.problem + "\n"), std::string::npos)
+            << status.err;
+    }
     ScopedVariable lacking("QM471_DEVICE_LIBRARY", TEST_LIBRARY_DIR "/libtest_logger_without_13.so");
-    const ToolResult status = Cli({"status", "--json"});
-    EXPECT_EQ(status.exitCode, 5) << status.err;
-    const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(status.out)).object();
-    EXPECT_EQ(object[QStringLiteral("attached")], false);
-    EXPECT_TRUE(object[QStringLiteral("problem")].toString().endsWith(
-        QStringLiteral("libtest_logger_without_13.so is not a device library: it lacks operation 13")))
-        << status.out;
     const ToolResult download = Cli({"download", "-o", File("x.dat")});
     EXPECT_EQ(download.exitCode, 5);
     EXPECT_NE(download.err.find("qm471-cli: the logger library cannot be used: "), std::string::npos) << download.err;
@@ -173,7 +194,6 @@ TEST_F(CliDeviceWineTest, CheckSaysWhatHappenedAndHowLongItTook) {
     const fs::path othersPrefix = fs::path(File("others-prefix"));
     fs::create_directories(othersPrefix);
     ASSERT_EQ(::chown(othersPrefix.c_str(), getuid() + 1, getgid()), 0) << "the tests run as root in CI";
-    const std::string systemDll = "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/version.dll";
     const struct {
         const char *name;
         std::vector<std::pair<std::string, std::string>> variables;
@@ -193,11 +213,11 @@ TEST_F(CliDeviceWineTest, CheckSaysWhatHappenedAndHowLongItTook) {
          "did not answer LoggerIsAttached within 2 s",
          2},
         {"another user's prefix", {{"WINEPREFIX", othersPrefix.string()}}, 1, "logger:     cannot be reached: wine cannot use this prefix", 0},
-        {"a system DLL", {{"QM471_DEVICE_LIBRARY", systemDll}}, 5,
+        {"a system DLL", {{"QM471_DEVICE_LIBRARY", kSystemDll}}, 5,
          "library:    not a device library: it exports none of the logger's ten operations", 0},
     };
     for (const auto &c : cases) {
-        if (c.name == std::string("a system DLL") && !fs::exists(systemDll)) continue;
+        if (c.name == std::string("a system DLL") && !fs::exists(kSystemDll)) continue;
         std::vector<std::unique_ptr<ScopedVariable>> variables;
         variables.push_back(std::make_unique<ScopedVariable>("QM471_DEVICE_LIBRARY", TEST_LIBRARY_DIR "/CrashingLogger.dll"));
         for (const auto &[name, value] : c.variables) variables.push_back(std::make_unique<ScopedVariable>(name.c_str(), value));

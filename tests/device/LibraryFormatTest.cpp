@@ -45,10 +45,11 @@ TEST(LibraryFormat, FirstBytesTellTheLoaderAndTheHost) {
 }
 
 TEST(LibraryFormat, AMissingFileOrADeviceIsUnreadableAndSaysWhy) {
-    EXPECT_EQ(InspectLibraryFile("/nonexistent/RH_Temp.dll"), LibraryFormat::Unreadable);
-    std::string problem;
-    EXPECT_EQ(InspectLibraryFile("/dev/zero", &problem), LibraryFormat::Unreadable);
-    EXPECT_EQ(problem, "not a regular file");
+    LibraryStatus missing, device;
+    EXPECT_EQ(InspectLibraryFile("/nonexistent/RH_Temp.dll", &missing), LibraryFormat::Unreadable);
+    EXPECT_EQ(missing, (LibraryStatus{LibraryProblem::kLibraryMissing, "/nonexistent/RH_Temp.dll"}));
+    EXPECT_EQ(InspectLibraryFile("/dev/zero", &device), LibraryFormat::Unreadable);
+    EXPECT_EQ(device, (LibraryStatus{LibraryProblem::kNotAFile, "/dev/zero"}));
 }
 
 }  // namespace

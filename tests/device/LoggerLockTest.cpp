@@ -191,9 +191,9 @@ namespace {
 TEST(SessionLockedDevice, PassesOnWhatTheLibrarySaysOfItself) {
     FakeDevice library;
     SessionLockedDevice device(library, std::chrono::milliseconds{0});
-    EXPECT_EQ(device.Problem(), "");
+    EXPECT_TRUE(device.Problem().Usable());
     EXPECT_FALSE(device.Starting());
-    library.problem = "the logger library /opt/RH_Temp.dll is not a device library: it lacks operation 13";
+    library.problem = {LibraryProblem::kOperationMissing, "/opt/RH_Temp.dll", {}, 13};
     library.starting = true;
     EXPECT_EQ(device.Problem(), library.problem);
     EXPECT_TRUE(device.Starting());

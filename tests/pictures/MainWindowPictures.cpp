@@ -64,7 +64,7 @@ TEST_F(MainWindowPictures, LibraryProblemInBothLanguages) {
         SetUp();
         told.reset();
         device.attached = 0;
-        device.problem = "/home/ann/qm471-dll/version.dll is not a device library: its ordinal 1 is GetFileVersionInfoA";
+        device.problem = LibraryStatus::InCall(LibraryProblem::kCrashed, "LoggerOpen", 0xC0000005);
         Start();
         Tick();
         ASSERT_TRUE(told.has_value());

@@ -87,7 +87,7 @@ TEST(LoggerSession, ACallHungInAnyOperationHoldsUpOnlyTheCallsAskedAfterIt) {
         QCoreApplication::processEvents();
         EXPECT_EQ(device.calls.size(), 1u);
         EXPECT_TRUE(answers.empty());
-        EXPECT_EQ(session.LibraryProblem(), "");
+        EXPECT_TRUE(session.LibraryProblem().Usable());
 
         device.ReleaseHang();
         session.FinishCalls();
@@ -95,8 +95,9 @@ TEST(LoggerSession, ACallHungInAnyOperationHoldsUpOnlyTheCallsAskedAfterIt) {
                   (std::vector<std::string>{std::string(operation.name) + "=" + std::to_string(operation.failed),
                                             "then IsAttached=0"}))
             << "no logger once the limit ended the call";
-        EXPECT_EQ(session.LibraryProblem(),
-                  std::string("the Windows logger library did not answer Logger") + operation.name + " within 30 s");
+        EXPECT_EQ(EnglishReason(session.LibraryProblem()),
+                  std::string("the Windows logger library did not answer Logger") + operation.name +
+                      " within 30 s; it is stopped and will be started again");
         EXPECT_FALSE(session.CallInFlight());
     }
 }

@@ -31,7 +31,7 @@ public:
     int32_t startEraseResult = 1;
     std::deque<char> eraseReplies;
     char eraseDefault = '3';
-    std::string problem;  // what Problem() says: the library cannot be used
+    LibraryStatus problem;  // what Problem() says: the library cannot be used
     // The operation (its name as recorded in `calls`, without arguments) that hangs in the library
     // until ReleaseHang(); then it fails as a call its time limit ended does: no logger, and a reason.
     std::string hangIn;
@@ -136,7 +136,7 @@ public:
         return reply;
     }
     bool Starting() const override { return starting; }
-    std::string Problem() const override {
+    LibraryStatus Problem() const override {
         const std::lock_guard lock(m_hang->mutex);
         return problem;
     }
@@ -173,7 +173,7 @@ private:
         m_hang->released = false;
         hangIn.clear();
         attached = 0;
-        problem = "the Windows logger library did not answer Logger" + std::string(operation) + " within 30 s";
+        problem = LibraryStatus::InCall(LibraryProblem::kCallTimedOut, "Logger" + std::string(operation), 30);
         return true;
     }
 
