@@ -3,12 +3,15 @@
 
 #include <sqlite3.h>
 
-#include <QSqlDriver>
 #include <QVariant>
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "archive/AuditTrail.h"
+#include "archive/EngineConnection.h"
+#include "archive/PostgresBinaryRows.h"
 #include "archive/ReadSnapshot.h"
 #include "archive/SqlStatements.h"
 #include "datafile/IsoTime.h"
@@ -20,13 +23,6 @@ ArchiveFailure Damaged(int64_t firstTime) {
                 .arg(QString::fromStdString(IsoTime(firstTime, false)))};
 }
 
-sqlite3 *SqliteConnection(const QSqlDatabase &database) {
-    const QVariant handle = database.driver()->handle();
-    if (QByteArrayView(handle.typeName()) != "sqlite3*")
-        throw ArchiveFailure{QStringLiteral("the SQLite driver gives no connection to read from")};
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
-
 // Closes an open blob.
 struct BlobCloser {
     void operator()(sqlite3_blob *blob) const { sqlite3_blob_close(blob); }
@@ -36,43 +32,60 @@ struct BlobCloser {
 
 HistoryOverview::HistoryOverview(std::unique_ptr<Archive> archive, int64_t loggerId)
     : m_archive(std::move(archive)), m_loggerId(loggerId) {
-    // SQLite finds a row deep in a block by following the block's chain of pages from its start:
-    // mapped, that touches a few bytes of each page instead of copying it.
-    if (m_archive->Engine() == ArchiveEngine::kSqlite)
+    const bool sqlite = m_archive->Engine() == ArchiveEngine::kSqlite;
+    // SQLite finds a row deep in a block by following the block's chain of pages from its start.
+    // An archive with a map of its pages (Schema.cpp) finds the next page there; in one without,
+    // each page is read for it, which mapped touches a few bytes of the page instead of copying it.
+    if (sqlite && SqlValue(m_archive->Database(), QStringLiteral("PRAGMA auto_vacuum")).toInt() == 0)
         RunSql(m_archive->Database(), QStringLiteral("PRAGMA mmap_size = %1").arg(qint64{1} << 30));
     m_snapshot = std::make_unique<ReadSnapshot>(*m_archive);
     const QSqlDatabase database = m_archive->Database();
     const std::vector<HistoryBlockRuns> runs = HistoryRunsBetween(
         database, loggerId, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
     OutlineBlocks(database, loggerId, {}, runs, m_outline);
-    const bool sqlite = m_archive->Engine() == ArchiveEngine::kSqlite;
-    QSqlQuery stretches =
-        RunSql(database,
-               QStringLiteral("SELECT b.first_time, b.sample_count, %1, s.stretches FROM history_blocks b "
-                              "LEFT JOIN history_stretches s ON s.logger_id = b.logger_id AND s.first_time = b.first_time "
-                              "WHERE b.logger_id = ? ORDER BY b.first_time")
-                   .arg(sqlite ? QStringLiteral("b.rowid") : QStringLiteral("0")),
-               {static_cast<qlonglong>(loggerId)});
+    // Each block as the runs listed it, with its stretches.
     std::size_t firstSample = 0;
-    for (const HistoryBlockRuns &block : runs) {
-        if (!stretches.next() || stretches.value(0).toLongLong() != block.firstTime) throw Damaged(block.firstTime);
-        const int64_t rows = stretches.value(1).toLongLong();
-        if (rows <= 0) throw Damaged(block.firstTime);
-        if (stretches.value(3).isNull())
+    const auto take = [&](int64_t firstTime, int64_t rows, int64_t rowId, const std::optional<QByteArrayView> &kept) {
+        if (m_blocks.size() >= runs.size()) throw ArchiveFailure{QStringLiteral("the blocks of its history do not match their runs")};
+        const HistoryBlockRuns &block = runs[m_blocks.size()];
+        if (firstTime != block.firstTime || rows <= 0) throw Damaged(block.firstTime);
+        if (!kept)
             throw ArchiveFailure{QStringLiteral("the block of its history from %1 has no stretches kept")
                                      .arg(QString::fromStdString(IsoTime(block.firstTime, false)))};
-        Block &kept = m_blocks.emplace_back();
-        kept.firstSample = firstSample;
-        kept.rows = static_cast<std::size_t>(rows);
-        kept.firstTime = block.firstTime;
-        kept.runs = block.runs.size();
-        kept.rowId = stretches.value(2).toLongLong();
-        kept.stretches = DecodeHistoryStretches(stretches.value(3).toByteArray(), kept.rows, block.firstTime);
-        firstSample += kept.rows;
+        Block &held = m_blocks.emplace_back();
+        held.firstSample = firstSample;
+        held.rows = static_cast<std::size_t>(rows);
+        held.firstTime = block.firstTime;
+        held.runs = block.runs.size();
+        held.rowId = rowId;
+        held.stretches = DecodeHistoryStretches(*kept, held.rows, block.firstTime);
+        firstSample += held.rows;
+    };
+    if (sqlite) {
+        QSqlQuery blocks = RunSql(database,
+                                  QStringLiteral("SELECT b.first_time, b.sample_count, b.rowid, s.stretches "
+                                                 "FROM history_blocks b LEFT JOIN history_stretches s "
+                                                 "ON s.logger_id = b.logger_id AND s.first_time = b.first_time "
+                                                 "WHERE b.logger_id = ? ORDER BY b.first_time"),
+                                  {static_cast<qlonglong>(loggerId)});
+        while (blocks.next()) {
+            const QByteArray kept = blocks.value(3).toByteArray();
+            take(blocks.value(0).toLongLong(), blocks.value(1).toLongLong(), blocks.value(2).toLongLong(),
+                 blocks.value(3).isNull() ? std::nullopt : std::optional<QByteArrayView>(kept));
+        }
+    } else {
+        const PostgresBinaryRows blocks(database,
+                                        "SELECT b.first_time, b.sample_count::bigint, s.stretches "
+                                        "FROM history_blocks b LEFT JOIN history_stretches s "
+                                        "ON s.logger_id = b.logger_id AND s.first_time = b.first_time "
+                                        "WHERE b.logger_id = $1 ORDER BY b.first_time",
+                                        {std::to_string(loggerId)});
+        for (int row = 0; row < blocks.Count(); ++row)
+            take(blocks.Integer(row, 0), blocks.Integer(row, 1), 0,
+                 blocks.IsNull(row, 2) ? std::nullopt : std::optional<QByteArrayView>(blocks.Bytes(row, 2)));
     }
-    if (stretches.next() || firstSample != m_outline.samples)
+    if (m_blocks.size() != runs.size() || firstSample != m_outline.samples)
         throw ArchiveFailure{QStringLiteral("the blocks of its history do not match their runs")};
-    stretches.finish();
     m_chainHead = AuditChainHead(database).Text();
 }
 
@@ -139,32 +152,34 @@ void HistoryOverview::ReadSqlite(std::span<const Piece> pieces, LoggerSample *ou
 
 void HistoryOverview::ReadPostgres(std::span<const Piece> pieces, LoggerSample *out) const {
     // One statement for them all, the pieces as a list of numbers this code wrote.
-    QStringList wanted;
+    std::string wanted;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         const Piece &piece = pieces[k];
-        wanted << QStringLiteral("(%1::bigint, %2::bigint, %3, %4)")
-                      .arg(k)
-                      .arg(piece.block->firstTime)
-                      .arg(HistoryRowsOffset(piece.block->runs) + piece.first * kHistoryRowBytes + 1)
-                      .arg((piece.end - piece.first) * kHistoryRowBytes);
+        wanted += (k ? ",(" : "(") + std::to_string(k) + "::bigint," + std::to_string(piece.block->firstTime) +
+                  "::bigint," +
+                  std::to_string(HistoryRowsOffset(piece.block->runs) + piece.first * kHistoryRowBytes + 1) + "," +
+                  std::to_string((piece.end - piece.first) * kHistoryRowBytes) + ")";
     }
-    QSqlQuery read = RunSql(m_archive->Database(),
-                            QStringLiteral("SELECT w.k, octet_length(b.sample_rows), "
-                                           "substring(b.sample_rows FROM w.at FOR w.bytes) "
-                                           "FROM (VALUES %1) AS w (k, first_time, at, bytes) "
-                                           "JOIN history_blocks b ON b.logger_id = ? AND b.first_time = w.first_time "
-                                           "ORDER BY w.k")
-                                .arg(wanted.join(QLatin1Char(','))),
-                            {static_cast<qlonglong>(m_loggerId)});
-    for (const Piece &piece : pieces) {
+    const PostgresBinaryRows read(m_archive->Database(),
+                                  "SELECT w.k, octet_length(b.sample_rows)::bigint, "
+                                  "substring(b.sample_rows FROM w.at FOR w.bytes) FROM (VALUES " +
+                                      wanted +
+                                      ") AS w (k, first_time, at, bytes) "
+                                      "JOIN history_blocks b ON b.logger_id = $1 AND b.first_time = w.first_time "
+                                      "ORDER BY w.k",
+                                  {std::to_string(m_loggerId)});
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const Piece &piece = pieces[k];
         const Block &block = *piece.block;
-        if (!read.next() || read.value(1).toULongLong() != HistoryRowsOffset(block.runs) + block.rows * kHistoryRowBytes)
+        const int row = static_cast<int>(k);
+        if (row >= read.Count() || read.Integer(row, 0) != static_cast<int64_t>(k) ||
+            read.Integer(row, 1) != static_cast<int64_t>(HistoryRowsOffset(block.runs) + block.rows * kHistoryRowBytes))
             throw Damaged(block.firstTime);
-        const QByteArray bytes = read.value(2).toByteArray();
+        const QByteArrayView bytes = read.Bytes(row, 2);
         if (static_cast<std::size_t>(bytes.size()) != (piece.end - piece.first) * kHistoryRowBytes)
             throw Damaged(block.firstTime);
-        for (std::size_t row = piece.first; row < piece.end; ++row)
-            Take(piece, row, bytes.constData() + (row - piece.first) * kHistoryRowBytes, *out++);
+        for (std::size_t r = piece.first; r < piece.end; ++r)
+            Take(piece, r, bytes.data() + (r - piece.first) * kHistoryRowBytes, *out++);
     }
 }
 

@@ -3,26 +3,16 @@
 
 #include <libpq-fe.h>
 
-#include <QSqlDriver>
 #include <QVariant>
 #include <charconv>
 #include <cmath>
 #include <string>
 
+#include "archive/EngineConnection.h"
 #include "archive/SqlStatements.h"
 #include "archive/StatementWatch.h"
 
 namespace {
-
-// Qt's connection: the driver hands out libpq's handle for exactly this, under the name of the
-// struct behind PGconn.
-PGconn *Connection(const QSqlDatabase &database) {
-    const QVariant handle = database.driver()->handle();
-    const QByteArrayView type(handle.typeName());
-    if (type != "pg_conn*" && type != "PGconn*")
-        throw ArchiveFailure{QStringLiteral("the PostgreSQL connection cannot take a bulk copy")};
-    return *static_cast<PGconn *const *>(handle.constData());
-}
 
 QString ConnectionProblem(PGconn *connection) { return QString::fromUtf8(PQerrorMessage(connection)).simplified(); }
 
@@ -87,7 +77,7 @@ QString Finish(PGconn *connection) {
 }  // namespace
 
 void CopySampleRows(const QSqlDatabase &database, int64_t loggerId, std::span<const SampleRow> rows) {
-    PGconn *connection = Connection(database);
+    PGconn *connection = PostgresConnection(database);
     const std::string text = CopyText(loggerId, rows);
     const StatementWatch watch(database);
     const auto failure = [&watch](const QString &problem) {

@@ -174,6 +174,11 @@ void PrepareSchema(const Archive &archive) {
     int version = StoredVersion(database);
     RefuseNewer(version);
     if (version == kArchiveSchemaVersion) return;
+    // A new SQLite file keeps a map of its pages (free pages are still reused, never given back
+    // unasked): a row deep in a packed block is then found without reading every page before it.
+    // Only an empty file takes the setting.
+    if (version == 0 && archive.Engine() == ArchiveEngine::kSqlite)
+        RunSql(database, QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL"));
     WriteTransaction transaction(archive);
     // Another program may have created or migrated it while this one waited.
     version = StoredVersion(database);

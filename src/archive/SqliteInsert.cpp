@@ -3,20 +3,12 @@
 
 #include <sqlite3.h>
 
-#include <QSqlDriver>
 #include <QVariant>
 
+#include "archive/EngineConnection.h"
 #include "archive/SqlStatements.h"
 
 namespace {
-
-// Qt's connection: its SQLite driver hands out the engine's handle, the library this one links.
-sqlite3 *Connection(const QSqlDatabase &database) {
-    const QVariant handle = database.driver()->handle();
-    if (QByteArrayView(handle.typeName()) != "sqlite3*")
-        throw ArchiveFailure{QStringLiteral("the SQLite driver gives no connection to write to")};
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
 
 class Statement {
 public:
@@ -45,7 +37,7 @@ void BindValue(sqlite3_stmt *statement, int column, const std::optional<double> 
 }  // namespace
 
 void InsertSqliteSampleRows(const QSqlDatabase &database, int64_t loggerId, std::span<const SampleRow> rows) {
-    const Statement statement(Connection(database),
+    const Statement statement(SqliteConnection(database),
                               "INSERT INTO samples (logger_id, sample_time, variant, temperature_c, humidity, flags, "
                               "download_id, source_index) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     sqlite3_stmt *insert = statement.Get();

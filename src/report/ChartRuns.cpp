@@ -231,10 +231,24 @@ std::optional<PieceExtremes> PieceExtremesOf(const SegmentSamples &segment, Samp
             missing = true;
     };
     std::size_t at = piece.first;
+    bool notedOutside = false;
     for (; stretch != stretches->end() && stretch->end <= piece.end && (!found || found->extremes.drawable);
          ++stretch) {
         scan({at, stretch->first});
         const StretchExtremes &whole = Of<Value>(*stretch);
+        at = stretch->end;
+        if (missing) {
+            // The pass is made again once what is noted is read: only what that one needs is noted.
+            if (!whole.drawable) {
+                segment.Of(piece);  // drawn sample by sample then
+                return std::nullopt;
+            }
+            if (wantOutside && whole.outside && !notedOutside) {
+                segment.Of({stretch->first, stretch->end});
+                notedOutside = true;
+            }
+            continue;
+        }
         PieceExtremes part{whole, std::nullopt};
         // Where the first value outside lies, from the first stretch that holds one.
         if (wantOutside && whole.drawable && whole.outside && !(found && found->outsideAt)) {
@@ -244,9 +258,8 @@ std::optional<PieceExtremes> PieceExtremesOf(const SegmentSamples &segment, Samp
                 missing = true;
         }
         join(part);
-        at = stretch->end;
     }
-    if (found && found->extremes.drawable) scan({at, piece.end});
+    if (missing || found->extremes.drawable) scan({at, piece.end});
     if (missing) return std::nullopt;
     return found;
 }
@@ -339,39 +352,60 @@ private:
     double m_lastTime = 0;
 };
 
-// The traces of the samples, with a summary when there is one; `missing` tells whether samples the
-// window needs were not at hand (the traces are then incomplete).
-ChartTraces Trace(const ChartSamples &samples, const ChartSummary *summary, const TimeWindow &window,
-                  int markColumns, bool &missing) {
+// Samples of a segment that lie in one column and one mark column: the trace works out the mapping
+// once for each, not for every sample.
+struct Piece {
+    std::size_t segment;
+    SampleRange samples;
+    long long column;
+    long long markColumn;
+};
+
+// The window's pieces, found by the mapping alone, in time order.
+std::vector<Piece> PiecesOf(const std::vector<DataSegment> &segments, const TimeWindow &window, int markColumns) {
     const ColumnMap columns(window);
     const ColumnMap marks({window.first, window.last, markColumns});
-    TraceBuilder temperature(columns.Width());
-    TraceBuilder humidity(columns.Width());
-    missing = false;
-    const std::vector<DataSegment> &segments = samples.Segments();
+    std::vector<Piece> pieces;
     for (std::size_t s = 0; s < segments.size(); ++s) {
         const DataSegment &segment = segments[s];
         const SampleRange range = RangeInWindow(segment, window);
-        if (range.first == range.end) continue;
-        const ValueLimits temperatureLimits = TemperatureLimitsOf(segment.header);
-        const ValueLimits humidityLimits = HumidityLimitsOf(segment.header);
-        const SegmentSamples source(samples, segment, summary ? &summary->segments[s] : nullptr);
-        const double start = static_cast<double>(segment.TimeOf(range.first));
-        temperature.StartSegment(start);
-        humidity.StartSegment(start);
-        // In pieces that lie in one column and one mark column, so the mapping is not worked out
-        // for every sample.
         for (std::size_t k = range.first; k < range.end;) {
             const double pieceStart = static_cast<double>(segment.TimeOf(k));
             const long long column = columns.Of(pieceStart);
             const long long markColumn = marks.Of(pieceStart);
             const std::size_t pieceEnd = std::min(ColumnEnd(segment, k, range.end, column, columns),
                                                   ColumnEnd(segment, k, range.end, markColumn, marks));
-            temperature.AddPiece<&LoggerSample::temperatureC>(segment, source, {k, pieceEnd}, column, markColumn,
-                                                              temperatureLimits);
-            humidity.AddPiece<&LoggerSample::humidity>(segment, source, {k, pieceEnd}, column, markColumn,
-                                                       humidityLimits);
+            pieces.push_back({s, {k, pieceEnd}, column, markColumn});
             k = pieceEnd;
+        }
+    }
+    return pieces;
+}
+
+// The traces of the window's pieces, with a summary when there is one; `missing` tells whether
+// samples they need were not at hand (the traces are then incomplete).
+ChartTraces Trace(const ChartSamples &samples, const ChartSummary *summary, const TimeWindow &window,
+                  const std::vector<Piece> &pieces, bool &missing) {
+    const double columnWidth = ColumnMap(window).Width();
+    TraceBuilder temperature(columnWidth);
+    TraceBuilder humidity(columnWidth);
+    missing = false;
+    const std::vector<DataSegment> &segments = samples.Segments();
+    for (std::size_t p = 0; p < pieces.size();) {
+        const std::size_t s = pieces[p].segment;
+        const DataSegment &segment = segments[s];
+        const ValueLimits temperatureLimits = TemperatureLimitsOf(segment.header);
+        const ValueLimits humidityLimits = HumidityLimitsOf(segment.header);
+        const SegmentSamples source(samples, segment, summary ? &summary->segments[s] : nullptr);
+        const double start = static_cast<double>(segment.TimeOf(pieces[p].samples.first));
+        temperature.StartSegment(start);
+        humidity.StartSegment(start);
+        for (; p < pieces.size() && pieces[p].segment == s; ++p) {
+            const Piece &piece = pieces[p];
+            temperature.AddPiece<&LoggerSample::temperatureC>(segment, source, piece.samples, piece.column,
+                                                              piece.markColumn, temperatureLimits);
+            humidity.AddPiece<&LoggerSample::humidity>(segment, source, piece.samples, piece.column, piece.markColumn,
+                                                       humidityLimits);
         }
         missing = missing || source.Missing();
     }
@@ -388,7 +422,7 @@ ChartTraces TraceWindow(const DataFileContent &content, const TimeWindow &window
     // A view of the caller's content, which outlives the call.
     const ContentSamples samples(std::shared_ptr<const DataFileContent>(&content, [](const DataFileContent *) {}));
     bool missing = false;
-    return Trace(samples, nullptr, window, markColumns, missing);
+    return Trace(samples, nullptr, window, PiecesOf(content.segments, window, markColumns), missing);
 }
 
 ChartSummary SummarizeForChart(std::shared_ptr<const DataFileContent> content, std::size_t stretchSamples) {
@@ -413,9 +447,11 @@ ChartSummary SummarizeForChart(std::shared_ptr<const DataFileContent> content, s
 }
 
 ChartTraces TraceWindow(const ChartSummary &summary, const TimeWindow &window, int markColumns) {
+    // The same pieces in every pass.
+    const std::vector<Piece> pieces = PiecesOf(summary.samples->Segments(), window, markColumns);
     for (;;) {
         bool missing = false;
-        ChartTraces traces = Trace(*summary.samples, &summary, window, markColumns, missing);
+        ChartTraces traces = Trace(*summary.samples, &summary, window, pieces, missing);
         if (!missing) return traces;
         if (!summary.samples->ReadNoted()) {
             traces.complete = false;

@@ -84,6 +84,8 @@ ChartSummary SummaryOfOverview(std::shared_ptr<const HistoryOverview> overview) 
             const std::size_t end = std::min(first + kHistoryStretchRows, block.firstSample + block.rows);
             while (s + 1 < segments.size() && segments[s + 1].firstSample <= first) ++s;
             const DataSegment &segment = segments[s];
+            if (summary.segments[s].empty())
+                summary.segments[s].reserve(segment.SampleCount() / kHistoryStretchRows + 2);
             // A stretch across segments is of no use: the samples there are read instead.
             if (first < segment.firstSample || end > segment.firstSample + segment.SampleCount()) continue;
             const std::size_t inSegment = first - segment.firstSample;

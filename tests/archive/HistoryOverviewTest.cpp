@@ -5,6 +5,7 @@
 // samples outside the limits; and an archive of the schema before gets its stretches.
 #include <gtest/gtest.h>
 
+#include <QSqlDatabase>
 #include <QVariant>
 #include <cmath>
 #include <cstring>
@@ -94,6 +95,15 @@ const View kViews[] = {
     {"past the end", {kEnd + 86400, kEnd + 2 * 86400, 600}, 300},
 };
 
+// The whole and the hours about a block's edge, traced from the summary and from every sample.
+void ExpectWholeAndBlockEdgeAlike(const ChartSummary &summary, const DataFileContent &everySample) {
+    for (const View &view : {kViews[0], kViews[7]}) {
+        SCOPED_TRACE(view.name);
+        ExpectSameTraces(TraceWindow(summary, view.window, view.markColumns),
+                         TraceWindow(everySample, view.window, view.markColumns));
+    }
+}
+
 TEST_F(HistoryOverviewTest, DrawsEveryViewAsEverySampleDoesReadingOnlyWhatTheViewNeeds) {
     Fill(*Open());
     const LoggerHistory history = ReadHistory(*Open(), 1, {});
@@ -120,6 +130,34 @@ TEST_F(HistoryOverviewTest, DrawsEveryViewAsEverySampleDoesReadingOnlyWhatTheVie
     for (const SampleRange &range : ranges)
         for (std::size_t k = range.first; k < range.end; ++k, ++at)
             EXPECT_EQ(std::memcmp(&read[at], &history.content.samples[k], sizeof(LoggerSample)), 0) << k;
+}
+
+// A new SQLite archive keeps a map of its pages, where a row deep in a block is found; one made
+// before has none, and its rows are found by the chain of the block's pages instead: drawn alike.
+TEST_F(HistoryOverviewTest, AnSqliteArchiveWithAndWithoutAMapOfItsPagesIsDrawnAlike) {
+    if (m_location.engine != ArchiveEngine::kSqlite) GTEST_SKIP() << "an SQLite file's setting";
+    for (const bool mapped : {true, false}) {
+        SCOPED_TRACE(mapped ? "with a map of its pages" : "without");
+        m_location.path = m_folder.filePath(mapped ? QStringLiteral("new.sqlite") : QStringLiteral("older.sqlite"));
+        if (!mapped) {
+            // As an earlier version created it: its first table made before any setting.
+            QSqlDatabase older = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+            older.setDatabaseName(m_location.path);
+            ASSERT_TRUE(older.open());
+            Execute(older, "CREATE TABLE made_before (x INTEGER)");
+            Execute(older, "DROP TABLE made_before");
+            older.close();
+            older = {};
+            QSqlDatabase::removeDatabase(QStringLiteral("older"));
+        }
+        const auto archive = Open();
+        ASSERT_TRUE(archive);
+        EXPECT_EQ(CountOf(*archive, "PRAGMA auto_vacuum"), mapped ? 2 : 0);
+        Fill(*archive);
+        const LoggerHistory history = ReadHistory(*archive, 1, {});
+        const ChartSummary summary = SummaryOfOverview(Overview());
+        ExpectWholeAndBlockEdgeAlike(summary, history.content);
+    }
 }
 
 // The overview keeps its view of the archive: an archiving after it changes none of what it reads.
@@ -168,11 +206,7 @@ TEST_F(HistoryOverviewTest, AnArchiveOfTheFourthSchemaGetsItsStretches) {
         << report.mismatch.toStdString() << report.problem.toStdString();
     const LoggerHistory history = ReadHistory(*archive, 1, {});
     const ChartSummary summary = SummaryOfOverview(Overview());
-    for (const View &view : {kViews[0], kViews[7]}) {
-        SCOPED_TRACE(view.name);
-        ExpectSameTraces(TraceWindow(summary, view.window, view.markColumns),
-                         TraceWindow(history.content, view.window, view.markColumns));
-    }
+    ExpectWholeAndBlockEdgeAlike(summary, history.content);
 }
 
 // A block whose stretches are missing or damaged is no overview: the chart program then says why.
