@@ -47,11 +47,19 @@ private:
 };
 
 ChartDrawing::ChartDrawing(QChart *chart, const QValueAxis *timeAxis, const QValueAxis *valueAxis, const QPen &pen)
-    : QGraphicsObject(chart), m_chart(chart), m_timeAxis(timeAxis), m_valueAxis(valueAxis), m_pen(pen) {
+    : QGraphicsObject(chart),
+      m_chart(chart),
+      m_timeAxis(timeAxis),
+      m_valueAxis(valueAxis),
+      m_pen(pen),
+      m_plotArea(chart->plotArea()) {
     setZValue(kAboveSeries);
     setAcceptedMouseButtons(Qt::NoButton);
-    connect(chart, &QChart::plotAreaChanged, this, [this] {
+    // The scene files an item under the rectangle it gave: told before the rectangle changes, never
+    // after, or it would keep a drawing deleted since under the old one and paint it.
+    connect(chart, &QChart::plotAreaChanged, this, [this](const QRectF &plotArea) {
         prepareGeometryChange();
+        m_plotArea = plotArea;
         update();
     });
 }
@@ -62,6 +70,7 @@ void ChartDrawing::SetRuns(std::vector<ChartRun> runs) {
 }
 
 void ChartDrawing::SetPen(const QPen &pen) {
+    prepareGeometryChange();  // the width reaches beyond the plot
     m_pen = pen;
     m_markImage = QPixmap();
     update();
@@ -84,7 +93,7 @@ void ChartDrawing::SetMarks(std::vector<ChartPoint> marks) {
 // Marks of samples on the plot's edge reach half beyond it.
 QRectF ChartDrawing::boundingRect() const {
     const qreal reach = m_diameter / 2 + m_pen.widthF() + 1;
-    return m_chart->plotArea().adjusted(-reach, -reach, reach, reach);
+    return m_plotArea.adjusted(-reach, -reach, reach, reach);
 }
 
 void ChartDrawing::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) {

@@ -46,6 +46,7 @@ private:
     const QValueAxis *m_timeAxis;
     const QValueAxis *m_valueAxis;
     QPen m_pen;
+    QRectF m_plotArea;  // the chart's, as the scene was last told: what the bounding rectangle is made of
     std::vector<ChartRun> m_runs;
     std::vector<ChartPoint> m_marks;
     MarkShape m_shape = MarkShape::kCircle;

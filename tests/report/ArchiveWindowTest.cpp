@@ -273,4 +273,20 @@ TEST_F(ArchiveWindow, AHistoryWhoseSamplesCannotBeReadIsNotLeftShown) {
         << window.ProblemLabel()->text().toStdString();
 }
 
+// On screen, the chart is painted while the history's samples are read and after they arrive: the
+// drawings made for the overview and deleted with it are no longer painted (the scene had kept them
+// filed under a plot rectangle they no longer gave, and painted them after they were deleted).
+TEST_F(ArchiveWindow, AShownWindowPaintsAHistoryWhileAndAfterItsSamplesAreRead) {
+    ReportWindow window;
+    window.resize(1200, 820);
+    window.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window.OpenHistory(ReadOverviewFromArchive(OpenArchive(location).archive, logger)));
+    EXPECT_FALSE(window.grab().isNull());
+    while (window.Reading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_FALSE(window.grab().isNull());
+    EXPECT_EQ(window.SampleView()->model()->rowCount(), 3 * kDay);
+}
+
 }  // namespace
