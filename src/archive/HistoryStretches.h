@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// What the chart draws of a history, kept beside its packed blocks: for every 64 consecutive rows of
+// What the chart draws of a history, kept beside its packed blocks: for every 128 consecutive rows of
 // a block (counted from its first row, its last stretch perhaps shorter), per quantity, the lowest
 // and highest values, where each first occurs and whether all of them can be drawn. A history of
 // years is then drawn from a few megabytes instead of every sample, reading samples only where a
@@ -16,7 +16,10 @@
 
 #include "archive/HistoryBlocks.h"
 
-constexpr std::size_t kHistoryStretchRows = 64;
+// Large enough that the chart's work is mostly a few hundred pieces read where its columns begin,
+// not the stretches between them.
+constexpr std::size_t kHistoryStretchRows = 128;
+static_assert(kHistoryStretchRows <= 256, "a stretch keeps its places in a byte");
 
 struct StoredExtremes {
     float low = 0;
