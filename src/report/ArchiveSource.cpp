@@ -51,6 +51,11 @@ ArchiveRead ReadFromArchive(const Archive &archive, const ArchivedLogger &logger
     return read;
 }
 
+bool CoversWholeHistory(const ArchivedLogger &logger, const HistoryPeriod &period) {
+    if (!logger.first || !logger.last) return false;
+    return (!period.from || *period.from <= *logger.first) && (!period.to || *period.to >= *logger.last);
+}
+
 ArchiveOverviewRead ReadOverviewFromArchive(std::unique_ptr<Archive> archive, const ArchivedLogger &logger) {
     ArchiveOverviewRead read;
     read.origin = OriginOf(*archive, logger);

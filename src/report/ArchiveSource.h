@@ -54,4 +54,8 @@ struct ArchiveOverviewRead {
     ArchivedLogger logger;
 };
 
+// Whether `period` takes in the whole of the logger's history as it was listed, as the archive
+// dialog's period does until it is changed.
+bool CoversWholeHistory(const ArchivedLogger &logger, const HistoryPeriod &period);
+
 ArchiveOverviewRead ReadOverviewFromArchive(std::unique_ptr<Archive> archive, const ArchivedLogger &logger);

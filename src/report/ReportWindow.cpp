@@ -613,8 +613,8 @@ std::optional<ReportWindow::ChosenHistory> ReportWindow::AskHistory(const QStrin
 void ReportWindow::OnOpenFromArchiveClicked() {
     std::optional<ChosenHistory> chosen = AskHistory(Text(ReportText::kArchiveDialogTitle));
     if (!chosen) return;
-    // The whole history is drawn at once from its overview; a period is read as it is shown.
-    if (!chosen->period.from && !chosen->period.to)
+    // The whole history is drawn at once from its overview; a part of it is read as it is shown.
+    if (CoversWholeHistory(chosen->logger, chosen->period))
         OpenHistory(ReadOverviewFromArchive(std::move(chosen->archive), chosen->logger));
     else
         OpenHistory(ReadFromArchive(*chosen->archive, chosen->logger, chosen->period));

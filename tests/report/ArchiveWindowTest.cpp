@@ -122,11 +122,31 @@ TEST_F(ArchiveWindow, TheDialogListsTheLoggersAndStartsWithTheWholeHistory) {
     const HistoryPeriod whole = dialog.ChosenPeriod();
     EXPECT_EQ(whole.from, logger.first);
     EXPECT_EQ(whole.to, logger.last);
+    EXPECT_TRUE(CoversWholeHistory(dialog.ChosenLogger(), whole));  // opened from its overview
     dialog.FromEdit()->setDateTime(QDateTime::fromSecsSinceEpoch(kStart + 3600));
     EXPECT_EQ(dialog.ChosenPeriod().from, kStart + 3600);
+    EXPECT_FALSE(CoversWholeHistory(dialog.ChosenLogger(), dialog.ChosenPeriod()));
 
     ArchiveDialog empty({}, QStringLiteral("Open from the Archive"));
     EXPECT_FALSE(empty.Buttons()->button(QDialogButtonBox::Ok)->isEnabled());
+}
+
+// The dialog's period until it is changed takes in the whole history: that one opens from its
+// overview; one that leaves out a second at either end is read as a period.
+TEST(ArchivePeriod, ThePeriodTheDialogStartsWithTakesInTheWholeHistory) {
+    ArchivedLogger logger;
+    logger.first = kStart;
+    logger.last = kStart + 86400;
+    const struct {
+        HistoryPeriod period;
+        bool whole;
+    } cases[] = {
+        {{kStart, kStart + 86400}, true},       {{}, true},
+        {{kStart - 60, kStart + 90000}, true},  {{kStart + 1, kStart + 86400}, false},
+        {{kStart, kStart + 86399}, false},      {{std::nullopt, kStart + 86399}, false},
+    };
+    for (const auto &c : cases) EXPECT_EQ(CoversWholeHistory(logger, c.period), c.whole);
+    EXPECT_FALSE(CoversWholeHistory(ArchivedLogger{}, {}));  // a history without samples
 }
 
 // The report of a history names the archive, the logger, the period and the audit trail's head
