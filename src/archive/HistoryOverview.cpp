@@ -46,7 +46,8 @@ HistoryOverview::HistoryOverview(std::unique_ptr<Archive> archive, int64_t logge
     // Each block as the runs listed it, with its stretches.
     std::size_t firstSample = 0;
     const auto take = [&](int64_t firstTime, int64_t rows, int64_t rowId, const std::optional<QByteArrayView> &kept) {
-        if (m_blocks.size() >= runs.size()) throw ArchiveFailure{QStringLiteral("the blocks of its history do not match their runs")};
+        if (m_blocks.size() >= runs.size())
+            throw ArchiveFailure{QStringLiteral("the blocks of its history do not match their runs")};
         const HistoryBlockRuns &block = runs[m_blocks.size()];
         if (firstTime != block.firstTime || rows <= 0) throw Damaged(block.firstTime);
         if (!kept)
@@ -130,9 +131,9 @@ void HistoryOverview::ReadSqlite(std::span<const Piece> pieces, LoggerSample *ou
         const Block &block = *piece.block;
         if (&block != open) {
             sqlite3_blob *opened = nullptr;
-            const int result = blob ? sqlite3_blob_reopen(blob.get(), block.rowId)
-                                    : sqlite3_blob_open(connection, "main", "history_blocks", "sample_rows",
-                                                        block.rowId, 0, &opened);
+            const int result =
+                blob ? sqlite3_blob_reopen(blob.get(), block.rowId)
+                     : sqlite3_blob_open(connection, "main", "history_blocks", "sample_rows", block.rowId, 0, &opened);
             if (!blob) blob.reset(opened);
             if (result != SQLITE_OK) throw ArchiveFailure{QString::fromUtf8(sqlite3_errmsg(connection))};
             open = &block;

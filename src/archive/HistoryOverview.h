@@ -43,7 +43,6 @@ public:
     const HistoryOutline &Outline() const { return m_outline; }
     const std::vector<Block> &Blocks() const { return m_blocks; }
     const QString &ChainHead() const { return m_chainHead; }
-    const Archive &Source() const { return *m_archive; }
 
     // The samples of `ranges` (in order, apart, inside the history) one range after another, read in
     // one go; throws ArchiveFailure, for a block that is not what the overview read too.

@@ -59,7 +59,8 @@ std::vector<StoredStretch> StretchesOf(std::span<const HistoryRow> rows) {
     std::vector<StoredStretch> stretches;
     stretches.reserve((rows.size() + kHistoryStretchRows - 1) / kHistoryStretchRows);
     for (std::size_t first = 0; first < rows.size(); first += kHistoryStretchRows) {
-        const std::span<const HistoryRow> stretch = rows.subspan(first, std::min(kHistoryStretchRows, rows.size() - first));
+        const std::span<const HistoryRow> stretch =
+            rows.subspan(first, std::min(kHistoryStretchRows, rows.size() - first));
         stretches.push_back({Scan<&LoggerSample::temperatureC>(stretch), Scan<&LoggerSample::humidity>(stretch)});
     }
     return stretches;
@@ -128,17 +129,18 @@ void CheckHistoryStretches(const QSqlDatabase &database, int64_t loggerId) {
                                      {id});
     if (!orphan.isNull()) throw Damaged(orphan.toLongLong());
     QSqlQuery keys =
-        RunSql(database, QStringLiteral("SELECT first_time FROM history_blocks WHERE logger_id = ? ORDER BY first_time"),
-               {id});
+        RunSql(database,
+               QStringLiteral("SELECT first_time FROM history_blocks WHERE logger_id = ? ORDER BY first_time"), {id});
     std::vector<qlonglong> blocks;
     while (keys.next()) blocks.push_back(keys.value(0).toLongLong());
     keys.finish();
     for (const qlonglong firstTime : blocks) {
-        QSqlQuery block = RunSql(database,
-                                 QStringLiteral("SELECT s.stretches, b.sample_rows FROM history_blocks b "
-                                                "LEFT JOIN history_stretches s ON s.logger_id = b.logger_id AND "
-                                                "s.first_time = b.first_time WHERE b.logger_id = ? AND b.first_time = ?"),
-                                 {id, firstTime});
+        QSqlQuery block =
+            RunSql(database,
+                   QStringLiteral("SELECT s.stretches, b.sample_rows FROM history_blocks b "
+                                  "LEFT JOIN history_stretches s ON s.logger_id = b.logger_id AND "
+                                  "s.first_time = b.first_time WHERE b.logger_id = ? AND b.first_time = ?"),
+                   {id, firstTime});
         if (!block.next()) continue;
         const QVariant kept = block.value(0);
         const std::vector<HistoryRow> rows = DecodeHistoryBlock(block.value(1).toByteArray());

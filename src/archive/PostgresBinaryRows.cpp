@@ -3,7 +3,6 @@
 
 #include <libpq-fe.h>
 
-
 #include "archive/EngineConnection.h"
 #include "archive/SqlStatements.h"
 #include "archive/StatementWatch.h"
@@ -18,8 +17,9 @@ PostgresBinaryRows::PostgresBinaryRows(const QSqlDatabase &database, const std::
                             nullptr, 1);
     if (PQresultStatus(m_result) == PGRES_TUPLES_OK) return;
     const char *message = m_result ? PQresultErrorField(m_result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-    const QString problem = watch.Expired() ? watch.Reason()
-                                            : QString::fromUtf8(message ? message : PQerrorMessage(connection)).simplified();
+    const QString problem = watch.Expired()
+                                ? watch.Reason()
+                                : QString::fromUtf8(message ? message : PQerrorMessage(connection)).simplified();
     PQclear(m_result);
     throw ArchiveFailure{problem};
 }
@@ -31,7 +31,8 @@ int PostgresBinaryRows::Count() const { return PQntuples(m_result); }
 bool PostgresBinaryRows::IsNull(int row, int column) const { return PQgetisnull(m_result, row, column) != 0; }
 
 int64_t PostgresBinaryRows::Integer(int row, int column) const {
-    if (PQgetlength(m_result, row, column) != 8) throw ArchiveFailure{QStringLiteral("a number the archive cannot read")};
+    if (PQgetlength(m_result, row, column) != 8)
+        throw ArchiveFailure{QStringLiteral("a number the archive cannot read")};
     const auto *bytes = reinterpret_cast<const unsigned char *>(PQgetvalue(m_result, row, column));
     uint64_t value = 0;
     for (int i = 0; i < 8; ++i) value = (value << 8) | bytes[i];  // network order

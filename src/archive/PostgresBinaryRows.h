@@ -16,7 +16,8 @@ class PostgresBinaryRows {
 public:
     // `parameters` as text, $1 on; watched as every statement of the archive is. Throws
     // ArchiveFailure.
-    PostgresBinaryRows(const QSqlDatabase &database, const std::string &sql, const std::vector<std::string> &parameters);
+    PostgresBinaryRows(const QSqlDatabase &database, const std::string &sql,
+                       const std::vector<std::string> &parameters);
     PostgresBinaryRows(const PostgresBinaryRows &) = delete;
     PostgresBinaryRows &operator=(const PostgresBinaryRows &) = delete;
     ~PostgresBinaryRows();

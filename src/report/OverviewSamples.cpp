@@ -18,7 +18,8 @@ const LoggerSample *OverviewSamples::Samples(std::size_t first, std::size_t end)
 bool OverviewSamples::ReadNoted() const {
     if (m_noted.empty()) return false;
     // The stretches wanted, joined where they meet, and joined with those held that they meet.
-    std::sort(m_noted.begin(), m_noted.end(), [](const SampleRange &a, const SampleRange &b) { return a.first < b.first; });
+    std::sort(m_noted.begin(), m_noted.end(),
+              [](const SampleRange &a, const SampleRange &b) { return a.first < b.first; });
     std::vector<SampleRange> wanted;
     for (const SampleRange &range : m_noted) {
         if (!wanted.empty() && range.first <= wanted.back().end)
@@ -90,7 +91,8 @@ ChartSummary SummaryOfOverview(std::shared_ptr<const HistoryOverview> overview) 
             if (first < segment.firstSample || end > segment.firstSample + segment.SampleCount()) continue;
             const std::size_t inSegment = first - segment.firstSample;
             const StoredStretch &stored = block.stretches[k];
-            summary.segments[s].push_back({static_cast<uint32_t>(inSegment), static_cast<uint32_t>(end - segment.firstSample),
+            summary.segments[s].push_back({static_cast<uint32_t>(inSegment),
+                                           static_cast<uint32_t>(end - segment.firstSample),
                                            place(stored.temperature, inSegment, TemperatureLimitsOf(segment.header)),
                                            place(stored.humidity, inSegment, HumidityLimitsOf(segment.header))});
         }

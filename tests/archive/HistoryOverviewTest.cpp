@@ -73,9 +73,7 @@ protected:
     }
 
     // The history's overview, through an archive of its own as the chart program opens it.
-    std::shared_ptr<const HistoryOverview> Overview() {
-        return std::make_shared<const HistoryOverview>(Open(), 1);
-    }
+    std::shared_ptr<const HistoryOverview> Overview() { return std::make_shared<const HistoryOverview>(Open(), 1); }
 };
 
 const double kEnd = kStart + 29.0 * 86400 + 7200 + 30;
@@ -123,8 +121,8 @@ TEST_F(HistoryOverviewTest, DrawsEveryViewAsEverySampleDoesReadingOnlyWhatTheVie
         EXPECT_TRUE(Drawn(overviewed, view.window) == Drawn(everySample, view.window));
     }
     // The samples read are those at the edges: a block's rows read in place equal the history's.
-    const std::vector<SampleRange> ranges = {{0, 3}, {16380, 16390}, {overview->Outline().samples - 2,
-                                                                       overview->Outline().samples}};
+    const std::vector<SampleRange> ranges = {
+        {0, 3}, {16380, 16390}, {overview->Outline().samples - 2, overview->Outline().samples}};
     const std::vector<LoggerSample> read = overview->ReadSamples(ranges);
     std::size_t at = 0;
     for (const SampleRange &range : ranges)
@@ -194,11 +192,13 @@ TEST_F(HistoryOverviewTest, AnArchiveOfTheFourthSchemaGetsItsStretches) {
     EXPECT_EQ(CountOf(*archive, "SELECT COUNT(*) FROM history_stretches"),
               CountOf(*archive, "SELECT COUNT(*) FROM history_blocks"));
     if (m_location.engine == ArchiveEngine::kPostgresql) {
-        EXPECT_EQ(CountOf(*archive, "SELECT COUNT(*) FROM history_blocks WHERE pg_column_compression(sample_rows) "
-                                    "IS NOT NULL"),
+        EXPECT_EQ(CountOf(*archive,
+                          "SELECT COUNT(*) FROM history_blocks WHERE pg_column_compression(sample_rows) "
+                          "IS NOT NULL"),
                   0);
-        EXPECT_EQ(CountOf(*archive, "SELECT COUNT(*) FROM pg_attribute WHERE attrelid = 'history_blocks'::regclass "
-                                    "AND attname = 'sample_rows' AND attstorage = 'e'"),
+        EXPECT_EQ(CountOf(*archive,
+                          "SELECT COUNT(*) FROM pg_attribute WHERE attrelid = 'history_blocks'::regclass "
+                          "AND attname = 'sample_rows' AND attstorage = 'e'"),
                   1);
     }
     const VerifyReport report = VerifyArchive(*archive, TestProvenance());

@@ -80,4 +80,3 @@ QImage Drawn(const ChartTraces &traces, const TimeWindow &window) {
     humidityMarks.SetMarks(traces.humidity.marks);
     return view.grab().toImage();
 }
-
