@@ -268,7 +268,7 @@ private:
         };
         HistoryRowStream rows = packed([&] {
             return HistoryRowStream(m_database, loggerId, std::numeric_limits<int64_t>::min(),
-                                    std::numeric_limits<int64_t>::max());
+                                    std::numeric_limits<int64_t>::max(), true);
         });
         int64_t lastTime = 0;
         std::vector<StoredValues> atTime;  // the variants seen at the current time
@@ -323,7 +323,8 @@ private:
         }
         // What the chart draws of each block is what its rows hold.
         packed([&] {
-            CheckHistoryStretches(m_database, loggerId);
+            if (const std::optional<int64_t> damaged = rows.DamagedStretchesAt()) throw DamagedStretches(*damaged);
+            CheckNoStrayStretches(m_database, loggerId);
             return 0;
         });
         CheckCounts(loggerId, downloads);

@@ -236,8 +236,9 @@ void FillHistoryBlocks(const QSqlDatabase &database) {
     }
 }
 
-HistoryBlockCursor::HistoryBlockCursor(const QSqlDatabase &database, int64_t loggerId, int64_t first, int64_t last)
-    : m_database(database), m_loggerId(loggerId), m_first(first), m_last(last) {}
+HistoryBlockCursor::HistoryBlockCursor(const QSqlDatabase &database, int64_t loggerId, int64_t first, int64_t last,
+                                       bool checkStretches)
+    : m_database(database), m_loggerId(loggerId), m_first(first), m_last(last), m_checkStretches(checkStretches) {}
 
 std::size_t HistoryBlockCursor::RowsAtMost() const {
     return SqlValue(m_database,
@@ -259,21 +260,30 @@ bool HistoryBlockCursor::FetchBlocks() {
     }
     QSqlQuery blocks =
         RunSql(m_database,
-               QStringLiteral("SELECT first_time, last_time, sample_count, sample_rows, runs FROM history_blocks "
+               QStringLiteral("SELECT first_time, last_time, sample_count, sample_rows, runs%4 FROM history_blocks b "
                               "WHERE %1%2 ORDER BY first_time LIMIT %3")
                    .arg(QLatin1StringView(kOverlapping), after)
-                   .arg(kBlocksAtATime),
+                   .arg(kBlocksAtATime)
+                   .arg(m_checkStretches ? QStringLiteral(", (SELECT s.stretches FROM history_stretches s WHERE "
+                                                          "s.logger_id = b.logger_id AND s.first_time = b.first_time)")
+                                         : QString()),
                values);
     while (blocks.next()) {
         m_fetched.push_back({blocks.value(0).toLongLong(), blocks.value(1).toLongLong(), blocks.value(2).toLongLong(),
-                             blocks.value(3).toByteArray(), blocks.value(4).toByteArray()});
+                             blocks.value(3).toByteArray(), blocks.value(4).toByteArray(), std::nullopt});
+        if (m_checkStretches && !blocks.value(5).isNull()) m_fetched.back().stretches = blocks.value(5).toByteArray();
         m_lastFetched = m_fetched.back().firstTime;
     }
     return !m_fetched.empty();
 }
 
 bool HistoryBlockCursor::NextBlock() {
-    if (!m_fetched.empty()) m_fetched.pop_front();  // the block just read
+    if (!m_fetched.empty()) {  // the block just read
+        const Block &read = m_fetched.front();
+        if (m_checkStretches && !m_damagedStretches && !KeptStretchesMatch(read.bytes, read.stretches))
+            m_damagedStretches = read.firstTime;
+        m_fetched.pop_front();
+    }
     if (m_fetched.empty() && !FetchBlocks()) {
         m_block.reset();
         return false;

@@ -76,9 +76,12 @@ void CopyHistoryBlocksWithRuns(const QSqlDatabase &database, const QString &from
 class HistoryBlockReader;
 
 // A logger's history rows between two times (both included) in time order, a block at a time.
+// With `checkStretches`, each block's kept stretches are checked against its rows once they have
+// all been read (HistoryStretches.h), for the caller to ask about once it checked the rows.
 class HistoryBlockCursor {
 public:
-    HistoryBlockCursor(const QSqlDatabase &database, int64_t loggerId, int64_t first, int64_t last);
+    HistoryBlockCursor(const QSqlDatabase &database, int64_t loggerId, int64_t first, int64_t last,
+                       bool checkStretches = false);
     HistoryBlockCursor(const HistoryBlockCursor &) = delete;
     HistoryBlockCursor &operator=(const HistoryBlockCursor &) = delete;
     ~HistoryBlockCursor();
@@ -88,6 +91,9 @@ public:
     // How many rows the blocks to read hold, those outside the two times included; throws
     // ArchiveFailure.
     std::size_t RowsAtMost() const;
+    // With checkStretches: the first time of the first block read whose kept stretches are not
+    // those of its rows.
+    std::optional<int64_t> DamagedStretchesAt() const { return m_damagedStretches; }
 
 private:
     struct Block {
@@ -96,6 +102,7 @@ private:
         int64_t count = 0;
         QByteArray bytes;
         QByteArray runs;
+        std::optional<QByteArray> stretches;  // with checkStretches: none when the block has none
     };
 
     // Reads the next few blocks whole, so no query stays open while the caller runs others (on
@@ -108,9 +115,11 @@ private:
     int64_t m_loggerId;
     int64_t m_first;
     int64_t m_last;
+    bool m_checkStretches;
     std::deque<Block> m_fetched;
     std::optional<int64_t> m_lastFetched;   // the first time of the last block fetched
     std::optional<int64_t> m_previousTime;  // of the last row read
+    std::optional<int64_t> m_damagedStretches;
     std::unique_ptr<HistoryBlockReader> m_block;
     HistoryRow m_row;
 };

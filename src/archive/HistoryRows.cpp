@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "archive/HistoryRows.h"
 
-HistoryRowStream::HistoryRowStream(const QSqlDatabase &database, int64_t loggerId, int64_t first, int64_t last)
-    : m_first(database, loggerId, first, last) {
+HistoryRowStream::HistoryRowStream(const QSqlDatabase &database, int64_t loggerId, int64_t first, int64_t last,
+                                   bool checkStretches)
+    : m_first(database, loggerId, first, last, checkStretches) {
     for (SampleRow &row : StoredRowsBetween(database, loggerId, first, last))
         if (row.variant > 0) m_others.push_back(row);
 }

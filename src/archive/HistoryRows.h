@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <optional>
 #include <vector>
 
 #include "archive/Archive.h"
@@ -17,10 +18,13 @@
 // ArchiveFailure, a damaged block's included.
 class HistoryRowStream {
 public:
-    HistoryRowStream(const QSqlDatabase &database, int64_t loggerId, int64_t first, int64_t last);
+    // `checkStretches` as HistoryBlockCursor's.
+    HistoryRowStream(const QSqlDatabase &database, int64_t loggerId, int64_t first, int64_t last,
+                     bool checkStretches = false);
 
     // The next row, or nullptr after the last.
     const SampleRow *Next();
+    std::optional<int64_t> DamagedStretchesAt() const { return m_first.DamagedStretchesAt(); }
 
 private:
     HistoryBlockCursor m_first;

@@ -120,31 +120,17 @@ void FillHistoryStretches(const QSqlDatabase &database) {
     }
 }
 
-void CheckHistoryStretches(const QSqlDatabase &database, int64_t loggerId) {
-    const qlonglong id = loggerId;
-    const QVariant orphan = SqlValue(database,
-                                     QStringLiteral("SELECT MIN(s.first_time) FROM history_stretches s WHERE "
-                                                    "s.logger_id = ? AND NOT EXISTS (SELECT 1 FROM history_blocks b "
-                                                    "WHERE b.logger_id = s.logger_id AND b.first_time = s.first_time)"),
-                                     {id});
-    if (!orphan.isNull()) throw Damaged(orphan.toLongLong());
-    QSqlQuery keys =
-        RunSql(database,
-               QStringLiteral("SELECT first_time FROM history_blocks WHERE logger_id = ? ORDER BY first_time"), {id});
-    std::vector<qlonglong> blocks;
-    while (keys.next()) blocks.push_back(keys.value(0).toLongLong());
-    keys.finish();
-    for (const qlonglong firstTime : blocks) {
-        QSqlQuery block =
-            RunSql(database,
-                   QStringLiteral("SELECT s.stretches, b.sample_rows FROM history_blocks b "
-                                  "LEFT JOIN history_stretches s ON s.logger_id = b.logger_id AND "
-                                  "s.first_time = b.first_time WHERE b.logger_id = ? AND b.first_time = ?"),
-                   {id, firstTime});
-        if (!block.next()) continue;
-        const QVariant kept = block.value(0);
-        const std::vector<HistoryRow> rows = DecodeHistoryBlock(block.value(1).toByteArray());
-        block.finish();
-        if (kept.isNull() || kept.toByteArray() != EncodeHistoryStretches(StretchesOf(rows))) throw Damaged(firstTime);
-    }
+bool KeptStretchesMatch(QByteArrayView rows, const std::optional<QByteArray> &kept) {
+    return kept && *kept == EncodeHistoryStretches(StretchesOf(DecodeHistoryBlock(rows)));
+}
+
+ArchiveFailure DamagedStretches(int64_t firstTime) { return Damaged(firstTime); }
+
+void CheckNoStrayStretches(const QSqlDatabase &database, int64_t loggerId) {
+    const QVariant stray = SqlValue(database,
+                                    QStringLiteral("SELECT MIN(s.first_time) FROM history_stretches s WHERE "
+                                                   "s.logger_id = ? AND NOT EXISTS (SELECT 1 FROM history_blocks b "
+                                                   "WHERE b.logger_id = s.logger_id AND b.first_time = s.first_time)"),
+                                    {static_cast<qlonglong>(loggerId)});
+    if (!stray.isNull()) throw Damaged(stray.toLongLong());
 }

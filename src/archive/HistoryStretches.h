@@ -11,10 +11,12 @@
 #include <QSqlDatabase>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "archive/HistoryBlocks.h"
+#include "archive/SqlStatements.h"
 
 // Large enough that the chart's work is mostly a few hundred pieces read where its columns begin,
 // not the stretches between them.
@@ -51,6 +53,10 @@ void InsertHistoryStretches(const QSqlDatabase &database, int64_t loggerId, std:
 // verify to name.
 void FillHistoryStretches(const QSqlDatabase &database);
 
-// Throws ArchiveFailure naming the first of the logger's blocks whose kept stretches are not those
-// of its rows, or that has none, or stretches kept for no block.
-void CheckHistoryStretches(const QSqlDatabase &database, int64_t loggerId);
+// Whether `kept` (none: nothing kept) are the stretches of the block `rows` (its stored bytes);
+// throws ArchiveFailure for rows that are not a block's.
+bool KeptStretchesMatch(QByteArrayView rows, const std::optional<QByteArray> &kept);
+// What is wrong with the stretches kept of the block that begins at `firstTime`.
+ArchiveFailure DamagedStretches(int64_t firstTime);
+// Throws ArchiveFailure naming the first stretches kept of the logger for no block.
+void CheckNoStrayStretches(const QSqlDatabase &database, int64_t loggerId);
