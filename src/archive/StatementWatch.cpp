@@ -4,13 +4,14 @@
 #include <libpq-fe.h>
 #include <sys/socket.h>
 
-#include <QSqlDriver>
-#include <QVariant>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <set>
 #include <thread>
+
+#include "archive/EngineConnection.h"
+#include "archive/SqlStatements.h"
 
 namespace {
 
@@ -106,11 +107,12 @@ private:
 };
 
 int Socket(const QSqlDatabase &database) {
-    const QVariant handle = database.driver()->handle();
-    const QByteArrayView type(handle.typeName());
-    if (type != "pg_conn*" && type != "PGconn*") return -1;
-    PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
-    return connection ? PQsocket(connection) : -1;
+    try {
+        PGconn *connection = PostgresConnection(database);
+        return connection ? PQsocket(connection) : -1;
+    } catch (const ArchiveFailure &) {
+        return -1;  // a driver without a connection of its own: its statements go unwatched
+    }
 }
 
 }  // namespace
